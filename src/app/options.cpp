@@ -1,0 +1,176 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+bool parseDouble(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string helpText() {
+    return "Usage: quaffora [options]\n"
+           "A glass of your drink fills the screen: tilt to drink, shake to refill.\n"
+           "\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and exit\n"
+           "  --headless             no window: dummy video and audio, fixed frame time\n"
+           "  --fps N                frames per second of the fixed headless frame time (default 60)\n"
+           "  --data-dir DIR         keep the settings database in DIR (default $XDG_DATA_HOME/quaffora)\n"
+           "  --seed N               seed of the random generator (default 1)\n"
+           "  --lang NAME            device language name, e.g. English, Russian, Ukrainian\n"
+           "  --scene NAME           first scene to arrive at: Start, Select or Game (default Start)\n"
+           "  --drink N              item index of the chosen drink before the scene loads\n"
+           "  --seconds S            stop after S seconds of game clock\n"
+           "  --frames N             stop after N frames\n"
+           "  --scenario FILE        run the steps of a JSON scenario file\n"
+           "  --trace FILE           write a JSON Lines trace to FILE\n"
+           "  --trace-every N        also write a trace record every N frames\n"
+           "  --screenshot FILE      save the last frame as a PNG\n"
+           "  --set-string KEY=VALUE write a settings entry before the first scene\n"
+           "  --set-int KEY=N        write an integer settings entry before the first scene\n"
+           "  --size WxH             window size in pixels (default 540x960)\n"
+           "  --verbose              echo the debug log to stderr\n"
+           "\n"
+           "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
+           "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
+}
+
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) -> bool {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--data-dir needs a directory";
+                return std::nullopt;
+            }
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--lang") {
+            if (!value(v)) return std::nullopt;
+            o.lang = std::string(v);
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            o.scene = v;
+        } else if (a == "--drink") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(v, n)) {
+                error = "--drink needs a whole number, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.drink = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            if (!parseDouble(v, s) || s < 0) {
+                error = "--seconds needs a number of seconds, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            long n = 0;
+            if (!parseNumber(v, n) || n < 0) {
+                error = "--frames needs a whole number, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000) {
+                error = "--fps needs a whole number from 1 to 1000, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--scenario") {
+            if (!value(v)) return std::nullopt;
+            o.scenarioFile = v;
+        } else if (a == "--trace") {
+            if (!value(v)) return std::nullopt;
+            o.traceFile = v;
+        } else if (a == "--trace-every") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.traceEvery) || o.traceEvery < 1) {
+                error = "--trace-every needs a whole number of frames, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshotFile = v;
+        } else if (a == "--set-string" || a == "--set-int") {
+            if (!value(v)) return std::nullopt;
+            const size_t eq = v.find('=');
+            if (eq == std::string_view::npos || eq == 0) {
+                error = std::string(a) + " needs KEY=VALUE, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            const std::string key(v.substr(0, eq));
+            const std::string_view val = v.substr(eq + 1);
+            if (a == "--set-string") {
+                o.setStrings.emplace_back(key, std::string(val));
+            } else {
+                long long n = 0;
+                if (!parseNumber(val, n)) {
+                    error = "--set-int needs KEY=N with a whole number, not '" + std::string(v) + "'";
+                    return std::nullopt;
+                }
+                o.setInts.emplace_back(key, n);
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            if (x == std::string_view::npos || !parseNumber(v.substr(0, x), o.width) ||
+                !parseNumber(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 8192 ||
+                o.height > 8192) {
+                error = "--size needs WxH in pixels, e.g. 540x960, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + std::string(a) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+// The command line of the game: parsed options, the help text, and errors that end with exit code 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool verbose = false;
+    std::string dataDir;                   // empty: the platform default
+    uint32_t seed = 1;
+    std::optional<std::string> lang;       // the device language name, e.g. "Russian"
+    std::string scene = "Start";
+    std::optional<int> drink;              // chosen drink's item index before the scene loads
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    int fps = 60;
+    std::string scenarioFile;
+    std::string traceFile;
+    int traceEvery = 0;
+    std::string screenshotFile;
+    std::vector<std::pair<std::string, std::string>> setStrings;
+    std::vector<std::pair<std::string, long long>> setInts;
+    int width = 540, height = 960;
+};
+
+/// Parses argv; on a bad option fills `error` with a one-line message and returns nullopt.
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
+
+/// The --help text.
+std::string helpText();
+
+}  // namespace app

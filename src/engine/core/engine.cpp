@@ -1,0 +1,570 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+namespace {
+Engine* g_current = nullptr;
+std::vector<Routine::Handle> g_runningRoutines;  // the stack of routines being resumed
+
+bool isRunning(Routine::Handle h) {
+    return std::find(g_runningRoutines.begin(), g_runningRoutines.end(), h) != g_runningRoutines.end();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Component
+
+Engine& Component::engine() const { return owner_->engine(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!created_ || destroying_) return;
+    if (on)
+        engine().deliverEnabled(*this);
+    else
+        engine().deliverDisabled(*this);
+}
+
+void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+
+void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+
+// ---------------------------------------------------------------- awaiters
+
+void NextFrameAwaiter::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = {RoutineWait::Kind::NextFrame, Engine::current().time().frameCount, 0.0};
+}
+
+void SecondsAwaiter::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = {RoutineWait::Kind::Seconds, 0, Engine::current().time().time + static_cast<double>(seconds)};
+}
+
+// ---------------------------------------------------------------- Engine
+
+Engine::Engine() : persistent_(std::make_unique<Scene>()), active_(std::make_unique<Scene>()) {
+    persistent_->name = "DontDestroyOnLoad";
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Objects go first so their disabled/destroyed callbacks still find the systems.
+    for (int guard = 0; guard < 8 && (!active_->roots.empty() || !persistent_->roots.empty()); ++guard) {
+        std::vector<Ref<SceneObject>> roots;
+        for (auto& r : active_->roots) roots.emplace_back(r.get());
+        for (auto& r : persistent_->roots) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (SceneObject* o = r.get()) destroyNow(*o);
+    }
+    for (auto& e : routines_)
+        if (e.handle) e.handle.destroy();
+    routines_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) std::terminate();
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->scene_ = parent->scene_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        raw->scene_ = active_.get();
+        active_->roots.push_back(std::move(obj));
+    }
+    if (buildDepth_ > 0) buildCreated_.push_back(raw);
+    return raw;
+}
+
+void Engine::markDestroying(SceneObject& obj) {
+    obj.destroying_ = true;
+    for (auto& c : obj.components_) c->destroying_ = true;
+    for (auto& ch : obj.children_) markDestroying(*ch);
+}
+
+void Engine::destroy(SceneObject* obj) {
+    if (!obj || obj->destroying_) return;
+    markDestroying(*obj);
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::destroy(Component* c) {
+    if (!c || c->destroying_) return;
+    c->destroying_ = true;
+    destroyComponentQueue_.push_back(c);
+}
+
+void Engine::dontDestroyOnLoad(SceneObject* obj) {
+    if (!obj) return;
+    SceneObject* root = obj->root();
+    if (root->scene_ == persistent_.get()) return;
+    auto& from = root->scene_->roots;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (it->get() == root) {
+            persistent_->roots.push_back(std::move(*it));
+            from.erase(it);
+            break;
+        }
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = persistent_.get();
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+}
+
+// ---------------------------------------------------------------- build scopes and callbacks
+
+Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+
+Engine::BuildScope::~BuildScope() {
+    if (--e_.buildDepth_ > 0) return;
+    // Deliver in attach order, once every field of the built trees has been set.
+    std::vector<SceneObject*> built;
+    built.swap(e_.buildCreated_);
+    std::vector<Component*> comps;
+    for (SceneObject* o : built)
+        for (auto& c : o->components_)
+            if (c->inBuild_) comps.push_back(c.get());
+    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    for (Component* c : comps) c->inBuild_ = false;
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c || c->destroying_ || c->created_) continue;
+        if (!c->owner_->activeInHierarchy()) continue;
+        e_.deliverCreated(*c);
+        if (r.get() && c->enabled_) e_.deliverEnabled(*c);
+    }
+}
+
+void Engine::onComponentAttached(Component& c) {
+    if (buildDepth_ > 0) {
+        c.inBuild_ = true;
+        // A component added inside a build to an object that existed before it still needs delivery.
+        if (std::find(buildCreated_.begin(), buildCreated_.end(), c.owner_) == buildCreated_.end())
+            buildCreated_.push_back(c.owner_);
+        return;
+    }
+    if (!c.owner_->activeInHierarchy() || c.owner_->destroying_) return;
+    Ref<Component> r(&c);
+    deliverCreated(c);
+    if (r.get() && c.enabled_) deliverEnabled(c);
+}
+
+void Engine::deliverCreated(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.registryIndex_ = live_.size();
+    live_.push_back(&c);
+    byType_[c.type_].push_back(&c);
+    c.onCreated();
+}
+
+void Engine::deliverEnabled(Component& c) {
+    if (c.live_ || !c.created_ || !c.enabled_ || c.destroying_ || c.inBuild_) return;
+    if (!c.owner_->activeInHierarchy()) return;
+    c.live_ = true;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+    c.onEnabled();
+}
+
+void Engine::deliverDisabled(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.onDisabled();
+    stopRoutines(c);
+}
+
+void Engine::onActivationChanged(SceneObject& obj, bool nowActive) {
+    if (nowActive)
+        activateTree(obj);
+    else
+        deactivateTree(obj);
+}
+
+void Engine::activateTree(SceneObject& obj) {
+    if (!obj.activeSelf_ || obj.destroying_) return;
+    Ref<SceneObject> self(&obj);
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        if (c.inBuild_) continue;
+        Ref<Component> r(&c);
+        if (!c.created_) deliverCreated(c);
+        if (r.get() && c.enabled_) deliverEnabled(c);
+        if (!self.get() || !obj.activeInHierarchy()) return;  // a callback turned the tree off again
+    }
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(obj.children_.size());
+    for (auto& ch : obj.children_) kids.emplace_back(ch.get());
+    for (auto& k : kids)
+        if (SceneObject* ch = k.get(); ch && ch->parent_ == &obj) activateTree(*ch);
+}
+
+void Engine::deactivateTree(SceneObject& obj) {
+    for (size_t i = 0; i < obj.components_.size(); ++i) deliverDisabled(*obj.components_[i]);
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(obj.children_.size());
+    for (auto& ch : obj.children_) kids.emplace_back(ch.get());
+    for (auto& k : kids)
+        if (SceneObject* ch = k.get(); ch && ch->activeSelf_) deactivateTree(*ch);
+}
+
+// ---------------------------------------------------------------- templates and scenes
+
+void Engine::registerTemplate(std::string path, TemplateBuilder builder) {
+    for (auto& t : templates_)
+        if (t.first == path) {
+            t.second = std::move(builder);
+            return;
+        }
+    templates_.emplace_back(std::move(path), std::move(builder));
+}
+
+bool Engine::hasTemplate(std::string_view path) const {
+    for (const auto& t : templates_)
+        if (t.first == path) return true;
+    return false;
+}
+
+std::vector<std::string> Engine::templatesInFolder(std::string_view folder) const {
+    std::vector<std::string> out;
+    for (const auto& t : templates_) {
+        const std::string& p = t.first;
+        if (p.size() > folder.size() + 1 && p.compare(0, folder.size(), folder) == 0 && p[folder.size()] == '/' &&
+            p.find('/', folder.size() + 1) == std::string::npos)
+            out.push_back(p);
+    }
+    return out;
+}
+
+SceneObject* Engine::instantiate(std::string_view path, Vec3 position, float rotationDeg, SceneObject* parent) {
+    const TemplateBuilder* builder = nullptr;
+    for (const auto& t : templates_)
+        if (t.first == path) builder = &t.second;
+    if (!builder) {
+        logLine("template not found: " + std::string(path));
+        return nullptr;
+    }
+    BuildScope scope(*this);
+    SceneObject* root = (*builder)(*this);
+    if (!root) return nullptr;
+    if (parent) root->setParent(parent, false);
+    root->setPosition(position);
+    root->setRotation(rotationDeg);
+    return root;
+}
+
+SceneObject* Engine::instantiateUnder(std::string_view path, SceneObject* parent) {
+    const TemplateBuilder* builder = nullptr;
+    for (const auto& t : templates_)
+        if (t.first == path) builder = &t.second;
+    if (!builder) {
+        logLine("template not found: " + std::string(path));
+        return nullptr;
+    }
+    BuildScope scope(*this);
+    SceneObject* root = (*builder)(*this);
+    if (root && parent) root->setParent(parent, false);
+    return root;
+}
+
+void Engine::registerScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
+
+bool Engine::hasScene(std::string_view name) const { return sceneBuilders_.find(name) != sceneBuilders_.end(); }
+
+void Engine::loadScene(std::string name) {
+    sceneRequests_.push_back(name);
+    pendingScene_ = std::move(name);
+}
+
+std::vector<std::string> Engine::drainSceneRequests() {
+    std::vector<std::string> out;
+    out.swap(sceneRequests_);
+    return out;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    auto it = sceneBuilders_.find(name);
+    if (it == sceneBuilders_.end()) {
+        logLine("scene not found: " + name);
+        return;
+    }
+    for (auto& s : systems_) s->onSceneUnloading(*this);
+    for (int guard = 0; guard < 8 && !active_->roots.empty(); ++guard) {
+        std::vector<Ref<SceneObject>> roots;
+        for (auto& r : active_->roots) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (SceneObject* o = r.get()) destroyNow(*o);
+    }
+    compactRegistry();
+    active_ = std::make_unique<Scene>();
+    active_->name = name;
+    {
+        BuildScope scope(*this);
+        it->second(*this);
+    }
+    for (auto& s : systems_) s->onSceneLoaded(*this, name);
+}
+
+// ---------------------------------------------------------------- finding
+
+void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+    std::vector<SceneObject*> stack;
+    for (const Scene* s : {persistent_.get(), active_.get()}) {
+        for (auto it = s->roots.rbegin(); it != s->roots.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (o->destroying_) continue;
+            fn(*o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+}
+
+SceneObject* Engine::findObject(std::string_view pathOrName) const {
+    SceneObject* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && o.pathEndsWith(pathOrName)) found = &o;
+    });
+    return found;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::startPending() {
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->destroying_ || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->onStart();
+    }
+    startQueue_.clear();
+}
+
+void Engine::runFixedStep() {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->live_ && c->started_ && !c->destroying_) c->onFixedStep();
+    }
+}
+
+void Engine::runFrameStep() {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->live_ && c->started_ && !c->destroying_) c->onFrame();
+    }
+}
+
+void Engine::step(float frameDt) {
+    // Cap the catch-up so that a long stall does not run a burst of fixed steps.
+    if (!(frameDt >= 0.f)) frameDt = 0.f;
+    if (frameDt > 0.3333f) frameDt = 0.3333f;
+    time_.deltaTime = time_.frameDeltaTime = frameDt;
+
+    for (auto& s : systems_) s->onFrameBegin(*this);
+    startPending();
+
+    accumulator_ += frameDt;
+    const double fixedDt = time_.fixedDeltaTime;
+    while (accumulator_ + 1e-9 >= fixedDt) {
+        accumulator_ -= fixedDt;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        runFixedStep();
+        for (auto& s : systems_) s->onFixedStep(*this, time_.fixedDeltaTime);
+        time_.fixedTime += fixedDt;
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDt;
+        startPending();
+    }
+
+    startPending();
+    runFrameStep();
+    resumeRoutines();
+    for (auto& s : systems_) s->onLateFrame(*this, frameDt);
+    for (auto& s : systems_) s->onDraw(*this);
+    processDestruction();
+    if (!pendingScene_.empty()) {
+        std::string next;
+        next.swap(pendingScene_);
+        loadSceneNow(next);
+    }
+    compactRegistry();
+    time_.time += frameDt;
+    ++time_.frameCount;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::unregister(Component& c) {
+    if (c.created_) {
+        if (c.registryIndex_ < live_.size() && live_[c.registryIndex_] == &c) live_[c.registryIndex_] = nullptr;
+        auto& v = byType_[c.type_];
+        v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+        registryDirty_ = true;
+    }
+    for (auto& q : startQueue_)
+        if (q == &c) q = nullptr;
+}
+
+void Engine::compactRegistry() {
+    if (!registryDirty_) return;
+    registryDirty_ = false;
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r)
+        if (live_[r]) {
+            live_[r]->registryIndex_ = w;
+            live_[w++] = live_[r];
+        }
+    live_.resize(w);
+}
+
+void Engine::destroyNow(SceneObject& obj) {
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{&obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    markDestroying(obj);
+    for (SceneObject* o : order)
+        for (auto& c : o->components_) deliverDisabled(*c);
+    for (SceneObject* o : order)
+        for (auto& c : o->components_)
+            if (c->created_) c->onDestroyed();
+    for (SceneObject* o : order)
+        for (auto& c : o->components_) {
+            stopRoutines(*c);
+            unregister(*c);
+            c->expireRefs();
+        }
+    // Freeing the root frees the subtree.
+    auto& list = obj.parent_ ? obj.parent_->children_ : obj.scene_->roots;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &obj) {
+            std::unique_ptr<SceneObject> dead = std::move(*it);
+            list.erase(it);
+            break;
+        }
+}
+
+void Engine::processDestruction() {
+    for (int guard = 0; guard < 16 && (!destroyQueue_.empty() || !destroyComponentQueue_.empty()); ++guard) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponentQueue_);
+        std::vector<Ref<Component>> compRefs(comps.begin(), comps.end());
+        for (auto& r : compRefs) {
+            Component* c = r.get();
+            if (!c) continue;
+            deliverDisabled(*c);
+            if (c->created_) c->onDestroyed();
+            stopRoutines(*c);
+            unregister(*c);
+            c->expireRefs();
+            auto& list = c->owner_->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    std::unique_ptr<Component> dead = std::move(*it);
+                    list.erase(it);
+                    break;
+                }
+        }
+        std::vector<SceneObject*> objs;
+        objs.swap(destroyQueue_);
+        std::vector<Ref<SceneObject>> refs(objs.begin(), objs.end());
+        for (auto& r : refs)
+            if (SceneObject* o = r.get()) destroyNow(*o);
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    if (!owner.live_ || owner.destroying_) {
+        logLine("routine not started: its component is not active");
+        h.destroy();
+        return;
+    }
+    routines_.push_back({&owner, h, false});
+    const size_t index = routines_.size() - 1;
+    g_runningRoutines.push_back(h);
+    h.resume();
+    g_runningRoutines.pop_back();
+    RoutineEntry& e = routines_[index];
+    if (e.handle == h && (h.done() || e.cancelled)) {
+        if (h.promise().error) logLine("routine ended with an error");
+        h.destroy();
+        e.handle = {};
+    }
+}
+
+void Engine::stopRoutines(Component& owner) {
+    for (auto& e : routines_) {
+        if (e.owner != &owner || !e.handle) continue;
+        if (isRunning(e.handle)) {
+            e.cancelled = true;  // destroyed once it suspends
+        } else {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+size_t Engine::runningRoutineCount() const {
+    size_t n = 0;
+    for (const auto& e : routines_)
+        if (e.handle && !e.cancelled) ++n;
+    return n;
+}
+
+void Engine::resumeRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Routine::Handle h = routines_[i].handle;
+        if (!h || routines_[i].cancelled) continue;
+        const RoutineWait& w = h.promise().wait;
+        bool due = true;
+        if (w.kind == RoutineWait::Kind::NextFrame) due = time_.frameCount > w.afterFrame;
+        if (w.kind == RoutineWait::Kind::Seconds) due = time_.time + 1e-9 >= w.until;
+        if (!due) continue;
+        g_runningRoutines.push_back(h);
+        h.resume();
+        g_runningRoutines.pop_back();
+        if (routines_[i].handle == h && (h.done() || routines_[i].cancelled)) {
+            if (h.promise().error) logLine("routine ended with an error");
+            h.destroy();
+            routines_[i].handle = {};
+        }
+    }
+    if (g_runningRoutines.empty())
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
+                        routines_.end());
+}
+
+}  // namespace eng

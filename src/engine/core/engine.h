@@ -1,0 +1,238 @@
+// The engine: scenes, the object and component registry, the frame loop, time, random,
+// object templates, stepped routines and the systems (input, physics, audio, drawing) it drives.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+
+namespace eng {
+
+/// The game clock and step lengths as components read them.
+struct Time {
+    double time = 0.0;           // seconds since start, as of the start of the frame
+    float deltaTime = 0.f;       // this frame's length (the fixed step while in a fixed step)
+    float frameDeltaTime = 0.f;  // this frame's length, also during fixed steps
+    float fixedDeltaTime = 0.02f;
+    double fixedTime = 0.0;      // game time of the fixed step being run
+    uint64_t frameCount = 0;     // frames completed before this one
+    bool inFixedStep = false;
+};
+
+/// One loaded scene (or the persistent one), holding its root objects.
+struct Scene {
+    std::string name;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+};
+
+/// A service the frame loop drives at fixed points (input, physics, tweens, drawing...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// At the very start of a frame, before any step (input is read here).
+    virtual void onFrameBegin(Engine&) {}
+    /// After every component's fixed step, once per fixed step (the physics step).
+    virtual void onFixedStep(Engine&, float /*dt*/) {}
+    /// After the frame steps and routines: late work such as tweens and layout.
+    virtual void onLateFrame(Engine&, float /*dt*/) {}
+    /// Drawing, after the late work.
+    virtual void onDraw(Engine&) {}
+    /// Just before the objects of the outgoing scene are destroyed by a scene load.
+    virtual void onSceneUnloading(Engine&) {}
+    /// After a scene has been built.
+    virtual void onSceneLoaded(Engine&, const std::string& /*name*/) {}
+};
+
+/// Builds the object tree of a template and returns its root (created as a root of the active scene).
+using TemplateBuilder = std::function<SceneObject*(Engine&)>;
+/// Builds a scene's objects (as roots of the scene being loaded).
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine that components of this process talk to (the latest one constructed).
+    static Engine& current();
+    static bool hasCurrent();
+
+    // --- objects
+    /// Creates an active scene object under parent (nullptr: a root of the active scene).
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    /// Marks an object (and everything below it) for destruction at the end of the frame.
+    void destroy(SceneObject* obj);
+    /// Marks one component for destruction at the end of the frame.
+    void destroy(Component* c);
+    /// Moves an object's root to the scene that survives scene loads.
+    void dontDestroyOnLoad(SceneObject* obj);
+
+    /// Groups creation: components created inside get their created/enabled callbacks only when
+    /// the outermost scope ends, after the builder has set their fields (templates, scenes).
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& e);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& e_;
+    };
+
+    // --- templates
+    /// Registers an object template under an asset path such as "Prefabs/Items/Drink_05".
+    void registerTemplate(std::string path, TemplateBuilder builder);
+    bool hasTemplate(std::string_view path) const;
+    /// The template paths directly inside a folder, in registration order.
+    std::vector<std::string> templatesInFolder(std::string_view folder) const;
+    /// Builds a copy of a template at a world position and rotation, under parent when given
+    /// (then the position is local). nullptr (and a log line) when no template has that path.
+    SceneObject* instantiate(std::string_view path, Vec3 position = {}, float rotationDeg = 0.f,
+                             SceneObject* parent = nullptr);
+    SceneObject* instantiateUnder(std::string_view path, SceneObject* parent);
+
+    // --- scenes
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(std::string_view name) const;
+    /// Asks for a scene to be loaded at the end of this frame (the latest request wins).
+    void loadScene(std::string name);
+    /// Loads a scene now (start-up and tests; never from inside a callback).
+    void loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return active_->name; }
+    const std::string& pendingSceneName() const { return pendingScene_; }
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    /// Every scene load asked for since the last call, in order.
+    std::vector<std::string> drainSceneRequests();
+
+    // --- finding
+    /// Active and enabled components of exactly type T in the loaded scenes, in creation order.
+    template <class T>
+    std::vector<T*> findComponents() const {
+        std::vector<T*> out;
+        auto it = byType_.find(typeid(T));
+        if (it == byType_.end()) return out;
+        for (Component* c : it->second)
+            if (c && c->isActiveAndEnabled() && !c->destroying_) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    template <class T>
+    T* findComponent() const {
+        auto it = byType_.find(typeid(T));
+        if (it == byType_.end()) return nullptr;
+        for (Component* c : it->second)
+            if (c && c->isActiveAndEnabled() && !c->destroying_) return static_cast<T*>(c);
+        return nullptr;
+    }
+    /// Every live component of exactly type T (also inactive ones), in creation order.
+    template <class T>
+    std::vector<T*> allComponents() const {
+        std::vector<T*> out;
+        auto it = byType_.find(typeid(T));
+        if (it == byType_.end()) return out;
+        for (Component* c : it->second)
+            if (c && !c->destroying_) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    /// The first active object, in the loaded scenes, whose path is `pathOrName` or ends with
+    /// "/pathOrName".
+    SceneObject* findObject(std::string_view pathOrName) const;
+    /// Calls fn for every object of the loaded scenes, depth first (persistent scene first).
+    void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+    // --- loop
+    /// Runs one frame of the given length (seconds).
+    void step(float frameDt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+
+    // --- systems
+    template <class S, class... Args>
+    S& addSystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* system() const {
+        for (const auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+
+    // --- routines (used by Component)
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(Component& owner);
+    size_t runningRoutineCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend struct NextFrameAwaiter;
+    friend struct SecondsAwaiter;
+
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+        bool cancelled = false;
+    };
+
+    void onComponentAttached(Component& c);
+    void onActivationChanged(SceneObject& obj, bool nowActive);
+    void activateTree(SceneObject& obj);
+    void deactivateTree(SceneObject& obj);
+    void deliverCreated(Component& c);
+    void deliverEnabled(Component& c);
+    void deliverDisabled(Component& c);
+    void startPending();
+    void runFixedStep();
+    void runFrameStep();
+    void resumeRoutines();
+    void processDestruction();
+    void destroyNow(SceneObject& obj);
+    void unregister(Component& c);
+    void compactRegistry();
+    void resumeOne(RoutineEntry& e);
+    void markDestroying(SceneObject& obj);
+
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
+    std::vector<std::pair<std::string, TemplateBuilder>> templates_;
+    std::string pendingScene_;
+    std::vector<std::string> sceneRequests_;
+
+    std::vector<Component*> live_;  // created components in creation order (nullptr: removed)
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Component*> startQueue_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> destroyComponentQueue_;
+    std::vector<SceneObject*> buildCreated_;
+    int buildDepth_ = 0;
+    bool registryDirty_ = false;
+
+    std::vector<RoutineEntry> routines_;
+    Routine::Handle runningRoutine_{};
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    Time time_;
+    Random random_;
+    double accumulator_ = 0.0;
+};
+
+}  // namespace eng

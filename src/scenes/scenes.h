@@ -1,0 +1,16 @@
+// Registers the game's scenes and object templates with the engine.
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+namespace scenes {
+
+/// Registers every scene ("Start", "Select", "Game") and every object template.
+void registerAll(eng::Engine& engine);
+
+/// Creates the objects that live for the whole run, as the first scene does; idempotent.
+void createPersistentObjects(eng::Engine& engine);
+
+}  // namespace scenes
