@@ -1,1 +1,23 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = app::parseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "quaffora: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("quaffora %s\n", QUAFFORA_VERSION);
+        return 0;
+    }
+    return app::run(*options);
+}

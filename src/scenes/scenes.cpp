@@ -4,6 +4,8 @@
 
 namespace scenes {
 
+void setChosenDrink(int /*itemIndex*/) {}
+
 void createPersistentObjects(eng::Engine& /*engine*/) {}
 
 void registerAll(eng::Engine& engine) {

@@ -10,6 +10,9 @@ namespace scenes {
 /// Registers every scene ("Start", "Select", "Game") and every object template.
 void registerAll(eng::Engine& engine);
 
+/// Sets the chosen drink's item index before the first scene loads (--drink).
+void setChosenDrink(int itemIndex);
+
 /// Creates the objects that live for the whole run, as the first scene does; idempotent.
 void createPersistentObjects(eng::Engine& engine);
 

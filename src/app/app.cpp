@@ -1,0 +1,174 @@
+#include "app/app.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/scenario.h"
+#include "app/scenario_runner.h"
+#include "app/systems.h"
+#include "app/trace.h"
+#include "app/trace_fields.h"
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/display.h"
+#include "engine/settings/settings_store.h"
+#include "platform/os/os.h"
+#include "scenes/scenes.h"
+
+namespace app {
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quaffora: %s\n", message.c_str());
+    return 2;
+}
+
+// Assets and data are built beside the executable; the environment may point elsewhere.
+void locateAssets() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return;
+    std::string exe(buf, static_cast<size_t>(n));
+    const std::string dir = exe.substr(0, exe.rfind('/'));
+    const char* a = std::getenv("QUAFFORA_ASSETS");
+    const char* d = std::getenv("QUAFFORA_DATA");
+    if (!a || !*a) eng::setAssetRoot(dir + "/assets");
+    if (!d || !*d) eng::setDataRoot(dir + "/data");
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Ends SDL when the run ends, whichever way it ends.
+struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+};
+
+}  // namespace
+
+int run(const Options& o) {
+    eng::setLogEcho(o.verbose);
+    locateAssets();
+
+    // Everything that can be wrong with the input is reported before the first frame.
+    std::optional<std::vector<ScenarioStep>> steps;
+    if (!o.scenarioFile.empty()) {
+        std::string text, error;
+        if (!readFile(o.scenarioFile, text)) return fail("cannot read the scenario file '" + o.scenarioFile + "'");
+        steps = parseScenario(text, error);
+        if (!steps) return fail(error);
+    }
+    TraceWriter trace;
+    if (!o.traceFile.empty()) {
+        std::string error;
+        if (!trace.open(o.traceFile, error)) return fail(error);
+    }
+
+    if (o.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    // Controllers report motion only while their events flow, and a headless window never has focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlSession sdl;
+    const Uint32 sdlFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_GAMECONTROLLER);
+    if (SDL_Init(sdlFlags) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+
+    const std::string dataDir = o.dataDir.empty() ? eng::SettingsStore::defaultDataDir() : o.dataDir;
+    std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::open(dataDir);
+    eng::setActiveSettings(store.get());
+    for (const auto& [k, v] : o.setStrings) store->setString(k, v);
+    for (const auto& [k, v] : o.setInts) store->setInt(k, v);
+    if (o.lang) plat::setSystemLanguageOverride(*o.lang);
+
+    eng::Display display;
+    {
+        eng::Display::Config cfg;
+        cfg.width = o.width;
+        cfg.height = o.height;
+        cfg.headless = o.headless;
+        std::string error;
+        if (!display.open(cfg, error)) return fail(error + (o.headless ? "" : " (try --headless)"));
+    }
+
+    int exitCode = 0;
+    {
+        auto engine = std::make_unique<eng::Engine>();
+        engine->random().seed(o.seed);
+        addEngineSystems(*engine, o.headless);
+        eng::Input* input = engine->system<eng::Input>();
+        input->setScreenSize(display.width(), display.height());
+        scenes::registerAll(*engine);
+        if (!engine->hasScene(o.scene)) return fail("there is no scene '" + o.scene + "' (Start, Select or Game)");
+        if (o.drink) scenes::setChosenDrink(*o.drink);
+        addTraceFields(trace);
+
+        // The objects that live for the whole run exist before the first scene, as on a phone.
+        scenes::createPersistentObjects(*engine);
+        engine->loadSceneNow(o.scene);
+
+        ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{}, buttonTapper());
+        const double frameTime = 1.0 / o.fps;
+        // A headless run with no limit ends a little after its scenario, or after ten seconds.
+        double limitSeconds = o.seconds.value_or(-1.0);
+        if (o.headless && !o.seconds && !o.frames) limitSeconds = steps ? runner.lastStepTime() + 0.5 : 10.0;
+        const long limitFrames = o.frames.value_or(-1);
+
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        long frame = 0;
+        bool quit = false;
+        while (!quit) {
+            if (limitFrames >= 0 && frame >= limitFrames) break;
+            if (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds) break;
+
+            float dt = static_cast<float>(frameTime);
+            if (!o.headless) {
+                const Uint64 now = SDL_GetPerformanceCounter();
+                dt = static_cast<float>(static_cast<double>(now - last) / freq);
+                last = now;
+            }
+            runner.beforeFrame(*engine, *input);
+            input->setScreenSize(display.width(), display.height());
+            engine->step(dt);
+            ++frame;
+
+            ScenarioRunner::Due due = runner.takeDue();
+            for (const auto& label : due.snapshots) trace.write(label, *engine);
+            for (const auto& file : due.screenshots) display.savePng(file);
+            if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", *engine);
+            if (due.quit || input->quitEventSeen() || plat::quitRequested()) quit = true;
+
+            const bool lastFrame = quit || (limitFrames >= 0 && frame >= limitFrames) ||
+                                   (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds);
+            if (lastFrame && !o.screenshotFile.empty()) {
+                if (!display.savePng(o.screenshotFile)) exitCode = 1;
+            }
+            display.present();
+            if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
+        }
+        trace.write("end", *engine);
+        // Components are destroyed (sounds stop, nothing else is written) before the store closes.
+        engine.reset();
+    }
+    eng::setActiveSettings(nullptr);
+    store.reset();
+    display.close();
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,115 @@
+#include "app/scenario.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+bool readPoint(const json& j, eng::Vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+}
+
+const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return"};
+
+}  // namespace
+
+std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, std::string& error) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "scenario: not valid JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_array()) {
+        error = "scenario: the document must be a JSON array of steps";
+        return std::nullopt;
+    }
+    std::vector<ScenarioStep> steps;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const json& s = doc[i];
+        auto fail = [&](const std::string& why) {
+            error = "scenario step " + std::to_string(i) + ": " + why;
+            return std::nullopt;
+        };
+        if (!s.is_object()) return fail("must be an object");
+        if (!s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0)
+            return fail("needs \"at\": seconds of game clock, not negative");
+        ScenarioStep st;
+        st.at = s["at"].get<double>();
+        int actions = 0;
+        for (auto it = s.begin(); it != s.end(); ++it) {
+            const std::string& k = it.key();
+            const json& v = it.value();
+            if (k == "at") continue;
+            if (k == "mouse" || k == "seconds") continue;  // modifiers, checked with their action
+            ++actions;
+            if (k == "accel") {
+                if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); }))
+                    return fail("\"accel\" needs [x, y, z] in g");
+                st.kind = ScenarioStep::Kind::Accel;
+                st.vec = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+            } else if (k == "shake") {
+                if (!v.is_boolean() || !v.get<bool>()) return fail("\"shake\" takes true");
+                st.kind = ScenarioStep::Kind::Shake;
+            } else if (k == "key") {
+                if (!v.is_string() || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return v.get<std::string>() == n; }))
+                    return fail("\"key\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return");
+                st.kind = ScenarioStep::Kind::Key;
+                st.text = v.get<std::string>();
+            } else if (k == "tap") {
+                if (v.is_string() && !v.get<std::string>().empty()) {
+                    st.kind = ScenarioStep::Kind::TapName;
+                    st.text = v.get<std::string>();
+                } else if (readPoint(v, st.from)) {
+                    st.kind = ScenarioStep::Kind::TapPoint;
+                } else {
+                    return fail("\"tap\" needs a button name or path, or [x, y] window pixels");
+                }
+            } else if (k == "drag") {
+                if (!v.is_object() || !v.contains("from") || !v.contains("to") || !readPoint(v["from"], st.from) ||
+                    !readPoint(v["to"], st.to))
+                    return fail("\"drag\" needs {\"from\": [x, y], \"to\": [x, y]}");
+                st.kind = ScenarioStep::Kind::Drag;
+                if (v.contains("seconds")) {
+                    if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0) return fail("drag \"seconds\" must be a number >= 0");
+                    st.seconds = v["seconds"].get<double>();
+                }
+                if (v.contains("mouse")) {
+                    if (!v["mouse"].is_boolean()) return fail("drag \"mouse\" must be true or false");
+                    st.mouse = v["mouse"].get<bool>();
+                }
+            } else if (k == "lang") {
+                if (!v.is_string() || v.get<std::string>().empty()) return fail("\"lang\" needs a language name");
+                st.kind = ScenarioStep::Kind::Lang;
+                st.text = v.get<std::string>();
+            } else if (k == "snapshot") {
+                if (!v.is_string()) return fail("\"snapshot\" needs a label");
+                st.kind = ScenarioStep::Kind::Snapshot;
+                st.text = v.get<std::string>();
+            } else if (k == "screenshot") {
+                if (!v.is_string() || v.get<std::string>().empty()) return fail("\"screenshot\" needs a file name");
+                st.kind = ScenarioStep::Kind::Screenshot;
+                st.text = v.get<std::string>();
+            } else if (k == "quit") {
+                if (!v.is_boolean() || !v.get<bool>()) return fail("\"quit\" takes true");
+                st.kind = ScenarioStep::Kind::Quit;
+            } else {
+                return fail("unknown action \"" + k + "\"");
+            }
+        }
+        if (actions != 1) return fail("needs exactly one action besides \"at\"");
+        if (s.contains("mouse")) {
+            if (!s["mouse"].is_boolean()) return fail("\"mouse\" must be true or false");
+            st.mouse = s["mouse"].get<bool>();
+        }
+        steps.push_back(std::move(st));
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const ScenarioStep& a, const ScenarioStep& b) { return a.at < b.at; });
+    return steps;
+}
+
+}  // namespace app

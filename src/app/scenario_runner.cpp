@@ -1,0 +1,119 @@
+#include "app/scenario_runner.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "platform/os/os.h"
+
+namespace app {
+namespace {
+
+eng::Key keyByName(const std::string& n) {
+    if (n == "Escape") return eng::Key::Escape;
+    if (n == "Back") return eng::Key::AndroidBack;
+    if (n == "Space") return eng::Key::Space;
+    if (n == "Left") return eng::Key::Left;
+    if (n == "Right") return eng::Key::Right;
+    if (n == "Up") return eng::Key::Up;
+    if (n == "Down") return eng::Key::Down;
+    return eng::Key::Return;
+}
+
+// The finger a scenario uses; the mouse path uses the left button.
+constexpr int kFinger = 0;
+
+void pointer(eng::Input& input, bool mouse, eng::TouchPhase phase, eng::Vec2 px) {
+    if (mouse) {
+        if (phase == eng::TouchPhase::Began)
+            input.queueMouseButton(0, true, px);
+        else if (phase == eng::TouchPhase::Ended)
+            input.queueMouseButton(0, false, px);
+        else
+            input.queueMouseMove(px);
+    } else {
+        input.queueTouch(kFinger, phase, px);
+    }
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(std::vector<ScenarioStep> steps, ButtonTap tap)
+    : steps_(std::move(steps)), tap_(std::move(tap)) {}
+
+void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::Input& input) {
+    using K = ScenarioStep::Kind;
+    switch (s.kind) {
+        case K::Accel: input.setAccelerationOverride(s.vec); break;
+        case K::Shake:
+            // Along z, which the tilt ignores, so a shake never turns the glass.
+            input.queueJolt({0.f, 0.f, 3.f});
+            break;
+        case K::Key: {
+            const eng::Key k = keyByName(s.text);
+            input.queueKey(k, true);
+            deferred_.push_back([&input, k] { input.queueKey(k, false); });
+            break;
+        }
+        case K::TapPoint: {
+            pointer(input, s.mouse, eng::TouchPhase::Began, s.from);
+            const bool mouse = s.mouse;
+            const eng::Vec2 p = s.from;
+            deferred_.push_back([&input, mouse, p] { pointer(input, mouse, eng::TouchPhase::Ended, p); });
+            break;
+        }
+        case K::TapName: {
+            if (!tap_ || !tap_(engine, s.text, true)) {
+                eng::logLine("scenario: no active button '" + s.text + "' to tap at " + std::to_string(s.at) + " s");
+                break;
+            }
+            const std::string name = s.text;
+            ButtonTap tap = tap_;
+            deferred_.push_back([&engine, tap, name] {
+                if (!tap(engine, name, false)) eng::logLine("scenario: button '" + name + "' went away before its release");
+            });
+            break;
+        }
+        case K::Drag: drags_.push_back({s, engine.time().time, false}); break;
+        case K::Lang: plat::setSystemLanguageOverride(s.text); break;
+        case K::Snapshot: due_.snapshots.push_back(s.text); break;
+        case K::Screenshot: due_.screenshots.push_back(s.text); break;
+        case K::Quit: due_.quit = true; break;
+    }
+}
+
+void ScenarioRunner::beforeFrame(eng::Engine& engine, eng::Input& input) {
+    std::vector<std::function<void()>> releases;
+    releases.swap(deferred_);
+    for (auto& r : releases) r();
+
+    const double t = engine.time().time;
+    while (next_ < steps_.size() && steps_[next_].at <= t + 1e-9) startStep(steps_[next_++], engine, input);
+
+    for (auto& d : drags_) {
+        const double elapsed = t - d.start;
+        const double len = std::max(d.step.seconds, 1e-6);
+        const float f = static_cast<float>(std::clamp(elapsed / len, 0.0, 1.0));
+        const eng::Vec2 p = d.step.from + (d.step.to - d.step.from) * f;
+        if (!d.began) {
+            pointer(input, d.step.mouse, eng::TouchPhase::Began, d.step.from);
+            d.began = true;
+        } else if (f < 1.f) {
+            pointer(input, d.step.mouse, eng::TouchPhase::Moved, p);
+        } else {
+            pointer(input, d.step.mouse, eng::TouchPhase::Moved, d.step.to);
+            pointer(input, d.step.mouse, eng::TouchPhase::Ended, d.step.to);
+            d.step.seconds = -1;  // finished
+        }
+    }
+    drags_.erase(std::remove_if(drags_.begin(), drags_.end(), [](const Drag& d) { return d.step.seconds < 0; }), drags_.end());
+}
+
+ScenarioRunner::Due ScenarioRunner::takeDue() {
+    Due out;
+    std::swap(out, due_);
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+// Plays a scenario's steps into the input layer at their game-clock times, and reports the
+// snapshots, screenshots and quit that fall due.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/scenario.h"
+
+namespace eng {
+class Engine;
+class Input;
+}  // namespace eng
+
+namespace app {
+
+class ScenarioRunner {
+public:
+    /// Presses (press = true) or releases the active button whose path ends with `name`, as a
+    /// pointer on it would; false when there is no such button.
+    using ButtonTap = std::function<bool(eng::Engine&, const std::string& name, bool press)>;
+
+    explicit ScenarioRunner(std::vector<ScenarioStep> steps, ButtonTap tap = {});
+
+    /// Queues the input of every step due at the start of this frame (game clock t).
+    void beforeFrame(eng::Engine& engine, eng::Input& input);
+
+    struct Due {
+        std::vector<std::string> snapshots;
+        std::vector<std::string> screenshots;
+        bool quit = false;
+    };
+    /// What the steps that fell due before this frame ask for once it has run.
+    Due takeDue();
+
+    bool done() const { return next_ >= steps_.size() && deferred_.empty() && drags_.empty(); }
+    double lastStepTime() const { return steps_.empty() ? 0.0 : steps_.back().at; }
+
+private:
+    struct Drag {
+        ScenarioStep step;
+        double start;
+        bool began = false;
+    };
+    void startStep(const ScenarioStep& s, eng::Engine& engine, eng::Input& input);
+
+    std::vector<ScenarioStep> steps_;
+    size_t next_ = 0;
+    ButtonTap tap_;
+    std::vector<std::function<void()>> deferred_;  // releases, run at the next frame start
+    std::vector<Drag> drags_;
+    Due due_;
+};
+
+}  // namespace app

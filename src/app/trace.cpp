@@ -1,0 +1,51 @@
+#include "app/trace.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+TraceWriter::TraceWriter() = default;
+
+TraceWriter::~TraceWriter() {
+    if (file_) std::fclose(file_);
+}
+
+bool TraceWriter::open(const std::string& path, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write the trace file '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+void TraceWriter::addField(std::string name, TraceField field) { fields_.emplace_back(std::move(name), std::move(field)); }
+
+TraceJson TraceWriter::record(const std::string& label, eng::Engine& engine) {
+    TraceJson r;
+    r["label"] = label;
+    // The game clock of the frame just run, rounded so that records compare exactly across runs.
+    r["t"] = std::round(engine.time().time * 1e6) / 1e6;
+    r["frame"] = engine.time().frameCount;
+    r["scene"] = engine.activeSceneName();
+    for (auto& [name, field] : fields_) {
+        TraceJson v = field(engine);
+        if (!v.is_null()) r[name] = std::move(v);
+    }
+    r["log"] = eng::drainLog();
+    return r;
+}
+
+void TraceWriter::write(const std::string& label, eng::Engine& engine) {
+    const TraceJson r = record(label, engine);
+    if (!file_) return;
+    const std::string line = r.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+}  // namespace app

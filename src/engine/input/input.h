@@ -1,0 +1,114 @@
+// Input as components read it each frame: touches, the mouse, keys, the back key and the
+// accelerometer. Events from SDL, the desktop's virtual accelerometer and scenarios all arrive
+// here and are applied at the start of the frame.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // pixels, origin bottom-left, y up
+    Vec2 deltaPosition;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// Keys the game reads (the desktop keyboard and the phone's back key).
+enum class Key { Escape, AndroidBack, Space, Left, Right, Up, Down, Return, Count };
+
+class Input : public EngineSystem {
+public:
+    Input();
+    ~Input() override;
+
+    /// The input system of the current engine (nullptr when none was added).
+    static Input* current();
+
+    // --- what components read
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// The i-th touch of this frame (0 is the first finger).
+    const Touch& getTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
+    bool getMouseButtonDown(int button) const { return mouseDown_[idx(button)]; }
+    bool getMouseButton(int button) const { return mouseHeld_[idx(button)]; }
+    bool getMouseButtonUp(int button) const { return mouseUp_[idx(button)]; }
+    /// Mouse position in pixels, origin bottom-left, y up.
+    Vec2 mousePosition() const { return mousePos_; }
+    bool getKeyDown(Key k) const { return keyDown_[static_cast<size_t>(k)]; }
+    bool getKey(Key k) const { return keyHeld_[static_cast<size_t>(k)]; }
+    /// The back key went down this frame (Escape, or the phone's back key).
+    bool backKeyDown() const { return getKeyDown(Key::Escape) || getKeyDown(Key::AndroidBack); }
+    /// The accelerometer reading in g along the device axes (x right, y up the screen, z out of it).
+    Vec3 acceleration() const { return acceleration_; }
+    /// Screen height in pixels used to flip y (set by the app from the display).
+    int screenHeight() const { return screenHeight_; }
+    int screenWidth() const { return screenWidth_; }
+    void setScreenSize(int w, int h) {
+        screenWidth_ = w;
+        screenHeight_ = h;
+    }
+
+    // --- pointer capture: a pointer that the UI took never becomes a swipe
+    void capturePointer(int fingerId);
+    bool pointerCaptured(int fingerId) const;
+
+    // --- what feeds it (queued, applied at the next frame start)
+    /// A finger went down/moved/up at window pixels (origin top-left, as SDL and screenshots use).
+    void queueTouch(int fingerId, TouchPhase phase, Vec2 windowPx);
+    void queueMouseButton(int button, bool down, Vec2 windowPx);
+    void queueMouseMove(Vec2 windowPx);
+    void queueKey(Key k, bool down);
+    /// Overrides the accelerometer from now on (scenarios); nullopt hands it back to the device.
+    void setAccelerationOverride(std::optional<Vec3> g);
+    /// Adds a jolt to the reading of the next frame only (a shake).
+    void queueJolt(Vec3 g);
+    /// The device reading when no override is set (the desktop virtual device or a controller).
+    void setDeviceAcceleration(Vec3 g) { deviceAcceleration_ = g; }
+    Vec3 deviceAcceleration() const { return deviceAcceleration_; }
+
+    /// A device that supplies the reading each frame when no override is set (the desktop's
+    /// virtual accelerometer); not owned.
+    void setDevice(class VirtualAccelerometer* device) { device_ = device; }
+
+    /// Reads SDL's event queue into the input queues (windowed and headless alike).
+    void pumpSdlEvents();
+    bool quitEventSeen() const { return quitSeen_; }
+
+    void onFrameBegin(Engine&) override;
+
+private:
+    static size_t idx(int b) { return b >= 0 && b < 3 ? static_cast<size_t>(b) : 0; }
+    Vec2 flip(Vec2 windowPx) const { return {windowPx.x, static_cast<float>(screenHeight_) - windowPx.y}; }
+
+    struct Event {
+        enum class Kind { Touch, MouseButton, MouseMove, Key } kind;
+        int id = 0;
+        TouchPhase phase = TouchPhase::Began;
+        bool down = false;
+        Key key = Key::Escape;
+        Vec2 px;
+    };
+
+    std::vector<Event> queue_;
+    std::vector<Touch> touches_;
+    std::vector<int> captured_;
+    std::array<bool, 3> mouseDown_{}, mouseHeld_{}, mouseUp_{};
+    Vec2 mousePos_;
+    std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{};
+    Vec3 acceleration_{0.f, -1.f, 0.f};
+    Vec3 deviceAcceleration_{0.f, -1.f, 0.f};
+    std::optional<Vec3> override_;
+    Vec3 jolt_{};
+    bool quitSeen_ = false;
+    class VirtualAccelerometer* device_ = nullptr;
+    int screenWidth_ = 540, screenHeight_ = 960;
+};
+
+}  // namespace eng

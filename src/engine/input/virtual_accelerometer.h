@@ -1,0 +1,45 @@
+// The desktop's accelerometer: a virtual device tilted by the arrow keys or a right-button drag
+// and shaken by Space, or the motion sensor of a connected game controller when there is one.
+//
+// Implemented: smooth tilt about the screen axis (Left/Right held, Up back to upright), a
+// right-button drag that tilts by its horizontal travel, a 3 g jolt along z for one frame on
+// Space, controllers with an accelerometer (hot-plugged). Limitations: no tilt towards or away
+// from the player (z stays 0 for the virtual device); one controller at a time.
+#pragma once
+
+#include "engine/core/math.h"
+
+struct _SDL_GameController;
+
+namespace eng {
+
+class Input;
+
+class VirtualAccelerometer {
+public:
+    VirtualAccelerometer();
+    ~VirtualAccelerometer();
+    VirtualAccelerometer(const VirtualAccelerometer&) = delete;
+    VirtualAccelerometer& operator=(const VirtualAccelerometer&) = delete;
+
+    /// The reading for this frame, from this frame's keys and mouse; dt in seconds.
+    Vec3 update(const Input& input, float dt);
+    /// The device's turn about the screen axis in degrees (counter-clockwise positive).
+    float tiltDegrees() const { return tilt_; }
+    bool usingController() const { return controller_ != nullptr; }
+
+private:
+    void pollController();
+
+    float tilt_ = 0.f;
+    float target_ = 0.f;
+    bool dragging_ = false;
+    float dragStartX_ = 0.f;
+    float dragStartTarget_ = 0.f;
+    _SDL_GameController* controller_ = nullptr;
+    float controllerAccel_[3] = {0.f, -9.80665f, 0.f};
+    double nextProbe_ = 0.0;
+    double clock_ = 0.0;
+};
+
+}  // namespace eng
