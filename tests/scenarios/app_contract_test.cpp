@@ -1,0 +1,115 @@
+// The command line, scenario and trace contract of the headless app.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "scenarios/app_runner.h"
+
+using namespace scenario_test;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+TEST(AppContract, OneSecondTraceHasTheContractFieldsAndRepeatsExactly) {
+    const std::string dir = freshDir("contract");
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = dir + "/data" + std::to_string(i);
+        const std::string trace = dir + "/t" + std::to_string(i) + ".jsonl";
+        const AppRun run = runApp({"--seconds", "1", "--seed", "42", "--data-dir", data, "--trace", trace}, trace);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_FALSE(run.trace.empty());
+        const auto& end = run.trace.back();
+        EXPECT_EQ(end["label"], "end");
+        for (const char* field : {"label", "t", "frame", "scene", "coins", "settings", "log", "sounds", "buttons", "texts"})
+            EXPECT_TRUE(end.contains(field)) << field;
+        EXPECT_EQ(end["frame"], 60);
+        EXPECT_DOUBLE_EQ(end["t"].get<double>(), 1.0);
+        EXPECT_TRUE(end["settings"].is_object());
+        traces[i] = slurp(trace);
+    }
+    EXPECT_EQ(traces[0], traces[1]) << "two runs with the same seed write identical traces";
+}
+
+TEST(AppContract, BadInputGetsOneLineAndExitCodeTwo) {
+    const std::string dir = freshDir("bad");
+    struct Case {
+        std::vector<std::string> args;
+        std::string scenario;  // written to dir/s.json and passed when not empty
+        std::string expect;    // part of the error line
+    };
+    const std::vector<Case> cases = {
+        {{"--frobnicate"}, "", "unknown option"},
+        {{"--fps", "0"}, "", "--fps"},
+        {{"--seconds", "soon"}, "", "--seconds needs a number"},
+        {{"--trace"}, "", "needs a value"},
+        {{"--set-int", "ItemLock_8=abc"}, "", "--set-int"},
+        {{"--scenario", dir + "/missing.json"}, "", "cannot read"},
+        {{}, "not json", "not valid JSON"},
+        {{}, R"([{"at": 0, "snapshot": "a"}, {"at": 1, "tap": 5}])", "scenario step 1"},
+        {{}, R"([{"at": 0, "accel": [1, 0]}])", "scenario step 0"},
+        {{}, R"([{"at": -1, "quit": true}])", "scenario step 0"},
+        {{}, R"([{"at": 0, "quit": true, "shake": true}])", "exactly one action"},
+        {{"--scene", "Nowhere"}, "", "no scene"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (!c.scenario.empty()) {
+            writeFile(dir + "/s.json", c.scenario);
+            args.insert(args.end(), {"--scenario", dir + "/s.json"});
+        }
+        args.insert(args.begin(), {"--data-dir", dir + "/data", "--frames", "2"});
+        const AppRun run = runApp(args);
+        EXPECT_EQ(run.exitCode, 2) << c.expect;
+        EXPECT_NE(run.stderrText.find(c.expect), std::string::npos) << run.stderrText;
+        EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+    }
+}
+
+TEST(AppContract, SnapshotsSettingsAndSkippedTaps) {
+    const std::string dir = freshDir("snap");
+    writeFile(dir + "/s.json", R"([
+        {"at": 0.5, "snapshot": "half"},
+        {"at": 0.6, "tap": "NoSuchButton"},
+        {"at": 0.8, "quit": true}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scenario", dir + "/s.json", "--trace", trace, "--data-dir", dir + "/data",
+                               "--set-int", "ItemLock_8=0", "--set-string", "Scores=12.5"},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto half = recordLabelled(run, "half");
+    ASSERT_TRUE(half.is_object());
+    EXPECT_NEAR(half["t"].get<double>(), 0.5 + 1.0 / 60, 1e-6);
+    EXPECT_EQ(half["settings"]["ItemLock_8"], 0) << "integer entries appear as numbers";
+    EXPECT_EQ(half["settings"]["Scores"], "12.5");
+    EXPECT_DOUBLE_EQ(half["coins"].get<double>(), 12.5);
+    EXPECT_TRUE(traceLogContains(run, "scenario: no active button 'NoSuchButton'"));
+    EXPECT_EQ(run.trace.back()["label"], "end");
+    EXPECT_LT(run.trace.back()["t"].get<double>(), 0.9) << "quit ends the run";
+}
+
+TEST(AppContract, EveryNFramesWritesRecordsAndAScreenshotIsSaved) {
+    const std::string dir = freshDir("every");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--frames", "30", "--trace-every", "10", "--trace", trace, "--data-dir", dir + "/data",
+                               "--screenshot", dir + "/shot.png"},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.trace.size(), 4u);
+    EXPECT_EQ(run.trace[0]["frame"], 10);
+    EXPECT_EQ(run.trace[2]["frame"], 30);
+    std::ifstream png(dir + "/shot.png", std::ios::binary);
+    char sig[8] = {};
+    png.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "scenarios/app_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace scenario_test {
+
+std::string freshDir(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("quaffora-test-" + std::to_string(getpid()) + "-" + tag + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    return base.string();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile) {
+    AppRun out;
+    const std::string exe = std::string(QUAFFORA_TEST_BINARY_DIR) + "/quaffora";
+    const std::string errFile = freshDir("stderr") + "/stderr.txt";
+    std::vector<std::string> argv{exe, "--headless"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    std::ifstream ef(errFile);
+    std::stringstream ss;
+    ss << ef.rdbuf();
+    out.stderrText = ss.str();
+    if (!traceFile.empty()) {
+        std::ifstream tf(traceFile);
+        std::string line;
+        while (std::getline(tf, line))
+            if (!line.empty()) out.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return out;
+}
+
+nlohmann::json recordLabelled(const AppRun& run, const std::string& label) {
+    for (const auto& r : run.trace)
+        if (r.is_object() && r.value("label", "") == label) return r;
+    return nullptr;
+}
+
+bool traceLogContains(const AppRun& run, const std::string& text) {
+    for (const auto& r : run.trace)
+        if (r.is_object() && r.contains("log"))
+            for (const auto& l : r["log"])
+                if (l.is_string() && l.get<std::string>().find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace scenario_test

@@ -1,0 +1,31 @@
+// Runs the real game binary headless with a scenario and reads back its trace, for scenario tests.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace scenario_test {
+
+struct AppRun {
+    int exitCode = -1;
+    std::string stderrText;
+    std::vector<nlohmann::json> trace;  // one record per line
+};
+
+/// A fresh, empty directory under the test temp dir, unique per call.
+std::string freshDir(const std::string& tag);
+
+/// Writes text to a file.
+void writeFile(const std::string& path, const std::string& text);
+
+/// Runs `quaffora --headless <args>`; when traceFile is not empty it is read back into the result.
+AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile = {});
+
+/// The record with this label (the first one), or null json.
+nlohmann::json recordLabelled(const AppRun& run, const std::string& label);
+
+/// True when some log line of any record contains the text.
+bool traceLogContains(const AppRun& run, const std::string& text);
+
+}  // namespace scenario_test
