@@ -84,6 +84,8 @@ int run(const Options& o) {
     }
     // Controllers report motion only while their events flow, and a headless window never has focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
+    plat::setScreenNeverSleeps(false);
     SdlSession sdl;
     const Uint32 sdlFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_GAMECONTROLLER);
     if (SDL_Init(sdlFlags) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());

@@ -1,6 +1,6 @@
 // Operating-system services behind a small interface: device language, number format,
-// links, screen sleep. The desktop implementation lives beside this header; an Android one
-// would replace it without touching callers.
+// links, quitting, screen sleep. The desktop implementation lives beside this header; an Android
+// one would replace it without touching callers.
 #pragma once
 
 #include <optional>
@@ -26,9 +26,31 @@ void setDecimalSeparatorOverride(std::optional<char> sep);
 bool openLink(std::string_view url);
 
 /// Keeps the screen from going to sleep (true) or restores the normal time-out (false).
+/// Call it with false before the video system starts so the screen may sleep until asked otherwise.
 void setScreenNeverSleeps(bool on);
 
-/// True once setScreenNeverSleeps(true) has been asked for in this run.
+/// True while the screen is kept awake, that is after setScreenNeverSleeps(true) until a call with false.
 bool screenNeverSleeps();
+
+/// Asks the application to end at the end of the current frame.
+void requestQuit();
+
+/// True once requestQuit() has been called in this run; the frame loop polls it.
+bool quitRequested();
+
+// Building blocks of the calls above, public so that their tables can be checked directly.
+
+/// The language name for one locale string such as "ru_RU.UTF-8" ("Unknown" when not one of ours).
+std::string languageNameForLocale(std::string_view locale);
+
+/// The decimal separator that the locale string's language and territory write: ',' or '.'.
+char decimalSeparatorForLocale(std::string_view locale);
+
+/// True when openLink() would hand the link to the opener: an http, https or market link of at
+/// most 2048 printable ASCII characters that a URL may hold, with a non-empty authority.
+bool isAllowedLink(std::string_view url);
+
+/// Replaces the program that opens links (empty restores "xdg-open"), so tests can watch its argv.
+void setLinkOpenerForTesting(std::string program);
 
 }  // namespace plat

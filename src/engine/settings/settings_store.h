@@ -1,0 +1,123 @@
+// The persistent key-value settings store: one SQLite row per key behind a write-through cache.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+/// What an entry holds; a getter of the other kind reads the default, as on the phone.
+enum class SettingKind : int32_t { String = 0, Int = 1 };
+
+/// "string" or "int".
+const char* settingKindName(SettingKind kind);
+
+/// One entry as the trace lists it.
+struct SettingEntry {
+    std::string key;
+    SettingKind kind = SettingKind::String;
+    std::string text;  // the value of a string entry
+    int64_t num = 0;   // the value of an int entry
+    /// The value as text: the string itself, or the integer in decimal.
+    std::string value() const;
+};
+
+/// Persistent string and integer entries (the file `settings.db` in the game's data directory).
+///
+/// Every write is committed (WAL, synchronous=NORMAL) before it returns, so it survives a crash
+/// or kill of the game. Reads are served from a cache filled at open and updated by every write
+/// through this object, so reading runs no SQL at all.
+///
+/// Two stores (two processes, or two objects) may share one file: SQLite serialises their writes
+/// (each waits up to two seconds for the other), the file stays valid and every write lands. Each
+/// store's cache only knows its own writes and what the file held when it was opened or last
+/// reloaded: a write by one is not seen by the other's reads until reload().
+///
+/// Opening never fails: a file that is not a database, fails its integrity check or has no usable
+/// table is moved aside to `settings.db.corrupt-<unix time>` and a fresh one is made; when even
+/// that is impossible the store keeps its entries in memory only. Each of these logs one line.
+class SettingsStore {
+public:
+    static constexpr const char* kFileName = "settings.db";
+
+    /// The desktop data directory: $XDG_DATA_HOME/quaffora, or ~/.local/share/quaffora when
+    /// XDG_DATA_HOME is unset, empty or not absolute.
+    static std::string defaultDataDir();
+
+    /// Opens (creating the directory and the file as needed) DIR/settings.db.
+    static std::unique_ptr<SettingsStore> open(const std::string& dir);
+
+    /// A store that keeps its entries in memory only (tests, and the fallback of open()).
+    static std::unique_ptr<SettingsStore> inMemory();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// True when an entry of either kind exists for key.
+    bool has(std::string_view key) const;
+    /// The kind of the entry for key, or nullopt when there is none.
+    std::optional<SettingKind> kindOf(std::string_view key) const;
+    /// True when key holds a string entry.
+    bool isString(std::string_view key) const { return kindOf(key) == SettingKind::String; }
+    /// True when key holds an int entry.
+    bool isInt(std::string_view key) const { return kindOf(key) == SettingKind::Int; }
+
+    /// The string entry for key, or def when key is absent or holds an int.
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    /// The string entry for key without copying it (valid until the next write to that key),
+    /// or nullopt when key is absent or holds an int.
+    std::optional<std::string_view> peekString(std::string_view key) const;
+    /// The int entry for key, or def when key is absent or holds a string.
+    int64_t getInt(std::string_view key, int64_t def = 0) const;
+
+    /// Stores a string entry for key (replacing an entry of either kind) and commits it.
+    void setString(std::string_view key, std::string_view value);
+    /// Stores an int entry for key (replacing an entry of either kind) and commits it.
+    void setInt(std::string_view key, int64_t value);
+    /// Deletes the entry for key, if any, and commits it.
+    void remove(std::string_view key);
+
+    /// Every entry, sorted by key.
+    std::vector<SettingEntry> entries() const;
+
+    /// Re-reads every entry from the file, picking up other stores' writes (no-op in memory).
+    void reload();
+
+    /// Number of SQL statements this store has executed since it was opened.
+    uint64_t sqlStatementCount() const { return sqlStatements_; }
+    /// False when the entries live in memory only.
+    bool isPersistent() const { return db_ != nullptr; }
+    /// The database file, or ":memory:".
+    const std::string& path() const { return path_; }
+
+private:
+    struct Value {
+        SettingKind kind = SettingKind::String;
+        std::string text;
+        int64_t num = 0;
+    };
+    struct Db;
+
+    SettingsStore();
+    void write(std::string_view key, SettingKind kind, std::string_view text, int64_t num);
+
+    std::map<std::string, Value, std::less<>> cache_;
+    std::unique_ptr<Db> db_;
+    std::string path_ = ":memory:";
+    uint64_t sqlStatements_ = 0;
+};
+
+/// The store the game reads and writes; an in-memory one is made on first use when none was set.
+SettingsStore& settings();
+
+/// Makes store the one settings() returns (nullptr: a fresh in-memory store on next use).
+/// A store that is destroyed while active stops being active.
+void setActiveSettings(SettingsStore* store);
+
+}  // namespace eng

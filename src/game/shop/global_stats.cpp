@@ -1,0 +1,107 @@
+#include "game/shop/global_stats.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/settings/settings_store.h"
+#include "platform/os/os.h"
+
+namespace GlobalStatsLib {
+namespace {
+
+constexpr std::string_view kScoresKey = "Scores";
+constexpr int kSignificantDigits = 15;
+// Longest general-format double at 15 digits: "-1.23456789012345e-308" and then some.
+constexpr size_t kTextCap = 32;
+
+// Writes value in the invariant form into buf and returns its length. Locale-free by construction:
+// to_chars never looks at the C locale.
+size_t writeCoins(double value, char (&buf)[kTextCap]) {
+    if (value == 0) value = 0;  // no "-0"
+    const auto res = std::to_chars(buf, buf + kTextCap, value, std::chars_format::general, kSignificantDigits);
+    return static_cast<size_t>(res.ptr - buf);
+}
+
+// The last text that failed to parse, so a HUD reading every frame logs it once, not per frame.
+std::optional<std::string>& lastUnreadable() {
+    static std::optional<std::string> s;
+    return s;
+}
+
+}  // namespace
+
+std::string formatCoins(double value, char separator) {
+    char buf[kTextCap];
+    const size_t n = writeCoins(value, buf);
+    if (separator != '.')
+        for (size_t i = 0; i < n; ++i)
+            if (buf[i] == '.') buf[i] = separator;
+    return std::string(buf, n);
+}
+
+std::optional<double> parseCoins(std::string_view text) {
+    // The balance used to be written in the device's locale: either separator may be on disk.
+    char buf[64];
+    size_t n = 0;
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t end = text.size();
+    while (end > i && text[end - 1] == ' ') --end;
+    // Some locales write the minus sign as U+2212.
+    if (text.substr(i, end - i).starts_with("\xE2\x88\x92")) {
+        buf[n++] = '-';
+        i += 3;
+    }
+    if (end - i == 0 || end - i >= sizeof buf - n) return std::nullopt;
+    for (; i < end; ++i) buf[n++] = text[i] == ',' ? '.' : text[i];
+    double v = 0;
+    const auto res = std::from_chars(buf, buf + n, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != buf + n || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+double GlobalStats::ScoresProperty::get() {
+    eng::SettingsStore& store = eng::settings();
+    if (const auto text = store.peekString(kScoresKey)) {
+        if (const auto v = parseCoins(*text)) return *v;
+        if (lastUnreadable() != *text) {
+            lastUnreadable() = std::string(*text);
+            eng::logLine("GlobalStats: the stored balance \"" + std::string(*text) +
+                         "\" is not a number; the balance reads as 0 until coins are next earned or spent");
+        }
+        return 0;
+    }
+    // An integer entry can only have been put there by hand; it is still a clear amount of coins.
+    if (store.isInt(kScoresKey)) return static_cast<double>(store.getInt(kScoresKey));
+    return 0;
+}
+
+void GlobalStats::ScoresProperty::set(double v) {
+    if (!std::isfinite(v)) {
+        eng::logLine("GlobalStats: refusing to store a balance that is not a finite number; the balance is unchanged");
+        return;
+    }
+    char buf[kTextCap];
+    const size_t n = writeCoins(v, buf);
+    eng::settings().setString(kScoresKey, std::string_view(buf, n));
+}
+
+std::string GlobalStats::ScoresText() { return formatCoins(Scores, plat::decimalSeparator()); }
+
+double GlobalStats::GetPrceForType(coastType type_) {
+    switch (type_) {
+        case coastType::drink: return DrinkCoast;
+        case coastType::fruit: return fruitCoast;
+        case coastType::fruitMedium: return fruitCoastMedium;
+        case coastType::fruitHard: return fruitCoastHard;
+        case coastType::glass_s_c: return glass_s_coast;
+        case coastType::glass_m_c: return glass_m_cost;
+        case coastType::glass_h_c: return glass_h_coast;
+        case coastType::none: break;
+    }
+    return 0;
+}
+
+}  // namespace GlobalStatsLib

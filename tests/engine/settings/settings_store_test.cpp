@@ -1,0 +1,394 @@
+// The settings store: both kinds of entry, persistence, damaged and foreign files, two writers on
+// one file, reads that run no SQL, and where the file lives.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/settings/settings_store.h"
+
+namespace fs = std::filesystem;
+using eng::SettingKind;
+using eng::SettingsStore;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "quaffora-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        dbPath = (fs::path(dir) / "settings.db").string();
+        eng::clearLog();
+    }
+    void TearDown() override {
+        eng::setActiveSettings(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::vector<std::string> movedAside() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with("settings.db.corrupt-")) out.push_back(name);
+        }
+        return out;
+    }
+
+    void writeFile(const std::string& path, const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Runs SQL on the file directly, as some other program (or an older build) would have.
+    void rawSql(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+        const std::string msg = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << msg;
+    }
+
+    std::string integrityCheck() const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        std::string result;
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** vals, char**) {
+                *static_cast<std::string*>(out) += vals[0] ? vals[0] : "NULL";
+                return 0;
+            },
+            &result, nullptr);
+        sqlite3_close(db);
+        return result;
+    }
+
+    std::string dir;
+    std::string dbPath;
+};
+
+TEST_F(SettingsStoreTest, BothKindsRoundTripAndPersistAcrossReopen) {
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"Scores", "50"}, {"empty", ""}, {"cyrillic", "Напиток ещё"}, {"", "empty key"},
+        {"long", std::string(5000, 'x')}, {"nul", std::string("a\0b", 3)}};
+    const std::vector<std::pair<std::string, int64_t>> ints = {
+        {"mute_sound", 1}, {"ItemLock_0", 0}, {"neg", -7}, {"max", INT64_MAX}, {"min", INT64_MIN}};
+    {
+        auto s = SettingsStore::open(dir);
+        ASSERT_TRUE(s->isPersistent());
+        for (const auto& [k, v] : strings) s->setString(k, v);
+        for (const auto& [k, v] : ints) s->setInt(k, v);
+    }
+    auto s = SettingsStore::open(dir);
+    for (const auto& [k, v] : strings) {
+        EXPECT_TRUE(s->isString(k)) << k;
+        EXPECT_EQ(s->getString(k, "def"), v) << k;
+        EXPECT_EQ(s->getInt(k, -99), -99) << "a string entry read as int gives the default: " << k;
+    }
+    for (const auto& [k, v] : ints) {
+        EXPECT_TRUE(s->isInt(k)) << k;
+        EXPECT_EQ(s->getInt(k, -99), v) << k;
+        EXPECT_EQ(s->getString(k, "def"), "def") << "an int entry read as string gives the default: " << k;
+        EXPECT_FALSE(s->peekString(k).has_value());
+    }
+    EXPECT_FALSE(s->has("absent"));
+    EXPECT_EQ(s->kindOf("absent"), std::nullopt);
+    EXPECT_EQ(s->getString("absent", "d"), "d");
+    EXPECT_EQ(s->getInt("absent", 3), 3);
+
+    const auto all = s->entries();
+    ASSERT_EQ(all.size(), strings.size() + ints.size());
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].key, all[i].key);
+    EXPECT_TRUE(eng::logHistory().empty());
+}
+
+TEST_F(SettingsStoreTest, OverwriteChangesKindAndRemoveSticks) {
+    {
+        auto s = SettingsStore::open(dir);
+        s->setInt("k", 5);
+        s->setString("k", "five");
+        s->setString("gone", "x");
+        s->remove("gone");
+        s->remove("never there");
+        EXPECT_EQ(s->kindOf("k"), SettingKind::String);
+        EXPECT_FALSE(s->has("gone"));
+    }
+    auto s = SettingsStore::open(dir);
+    EXPECT_EQ(s->getString("k"), "five");
+    EXPECT_EQ(s->getInt("k", 0), 0);
+    EXPECT_FALSE(s->has("gone"));
+    EXPECT_EQ(s->entries().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, ReadsRunNoSqlAndEachWriteRunsOne) {
+    auto s = SettingsStore::open(dir);
+    s->setString("Scores", "123.5");
+    s->setInt("mute_sound", 1);
+    const uint64_t before = s->sqlStatementCount();
+    int64_t sink = 0;
+    for (int i = 0; i < 10000; ++i) {
+        sink += s->getInt("mute_sound", 0);
+        sink += static_cast<int64_t>(s->peekString("Scores")->size());
+        sink += s->has("absent") ? 1 : 0;
+        sink += s->getString("Scores").size() == 5 ? 1 : 0;
+        sink += s->isInt("mute_sound") ? 1 : 0;
+    }
+    EXPECT_EQ(sink, 10000 * (1 + 5 + 0 + 1 + 1));
+    EXPECT_EQ(s->sqlStatementCount(), before);
+
+    s->setString("Scores", "124");
+    EXPECT_EQ(s->sqlStatementCount(), before + 1);
+    s->remove("mute_sound");
+    EXPECT_EQ(s->sqlStatementCount(), before + 2);
+}
+
+TEST_F(SettingsStoreTest, GarbageFileIsMovedAsideAndAFreshOneWorks) {
+    const std::string garbage = "this is not a database, it is a shopping list\n" + std::string(4096, '\x5a');
+    writeFile(dbPath, garbage);
+    writeFile(dbPath + "-wal", "stale journal");
+    {
+        auto s = SettingsStore::open(dir);
+        ASSERT_TRUE(s->isPersistent());
+        EXPECT_TRUE(s->entries().empty());
+        EXPECT_EQ(s->getString("Scores", "0"), "0");
+        s->setString("Scores", "20");
+    }
+    EXPECT_TRUE(eng::logContains("is damaged")) << (eng::logHistory().empty() ? "" : eng::logHistory()[0]);
+    EXPECT_TRUE(eng::logContains("moved it to"));
+    const auto aside = movedAside();
+    ASSERT_EQ(aside.size(), 2u);  // the file and its journal
+    const std::string asidePath = (fs::path(dir) / (aside[0].ends_with("-wal") ? aside[1] : aside[0])).string();
+    EXPECT_EQ(readFile(asidePath), garbage) << "the damaged file is kept as it was";
+    EXPECT_EQ(readFile(asidePath + "-wal"), "stale journal");
+
+    auto s = SettingsStore::open(dir);
+    EXPECT_EQ(s->getString("Scores"), "20");
+    EXPECT_EQ(integrityCheck(), "ok");
+}
+
+TEST_F(SettingsStoreTest, DatabaseFailingItsIntegrityCheckIsMovedAside) {
+    {
+        auto s = SettingsStore::open(dir);
+        for (int i = 0; i < 300; ++i) s->setString("key_" + std::to_string(i), std::string(40, 'v'));
+    }  // closing the last connection folds the journal into the file
+    ASSERT_FALSE(fs::exists(dbPath + "-wal"));
+    std::string bytes = readFile(dbPath);
+    const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GT(bytes.size(), pageSize * 3);
+    // Scribble over the b-tree header of the table's root page.
+    for (size_t i = 0; i < 12; ++i) bytes[pageSize + i] = '\xee';
+    writeFile(dbPath, bytes);
+
+    auto s = SettingsStore::open(dir);
+    EXPECT_TRUE(s->isPersistent());
+    EXPECT_TRUE(s->entries().empty());
+    EXPECT_TRUE(eng::logContains("is damaged"));
+    EXPECT_EQ(movedAside().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, ForeignTablesAreKeptOrMovedAside) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"no entries table", "CREATE TABLE other(a); INSERT INTO other VALUES(1);", false},
+        {"entries table of another layout", "CREATE TABLE entries(key TEXT, value TEXT); INSERT INTO entries VALUES('a','b');", true},
+        {"right columns but no key", "CREATE TABLE entries(key TEXT, kind INTEGER, text TEXT, num INTEGER);", true},
+        {"an extra column", "CREATE TABLE entries(key TEXT PRIMARY KEY, kind INTEGER, text TEXT, num INTEGER, x);", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        eng::clearLog();
+        rawSql(c.sql);
+        {
+            auto s = SettingsStore::open(dir);
+            ASSERT_TRUE(s->isPersistent());
+            EXPECT_TRUE(s->entries().empty());
+            s->setInt("after", 1);
+        }
+        EXPECT_EQ(movedAside().size(), c.movedAside ? 1u : 0u);
+        EXPECT_EQ(eng::logContains("unexpected layout"), c.movedAside);
+        auto s = SettingsStore::open(dir);
+        EXPECT_EQ(s->getInt("after"), 1);
+    }
+}
+
+TEST_F(SettingsStoreTest, RowOfUnknownKindIsSkippedAndTheRestLoads) {
+    rawSql("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num INTEGER);"
+           "INSERT INTO entries VALUES('good', 1, NULL, 4), ('odd', 9, 'x', 1), ('nulltext', 0, NULL, NULL);");
+    auto s = SettingsStore::open(dir);
+    EXPECT_EQ(s->getInt("good"), 4);
+    EXPECT_FALSE(s->has("odd"));
+    EXPECT_TRUE(s->isString("nulltext"));
+    EXPECT_EQ(s->getString("nulltext", "d"), "");
+    EXPECT_TRUE(eng::logContains("\"odd\" of unknown kind 9"));
+    EXPECT_TRUE(movedAside().empty());
+}
+
+TEST_F(SettingsStoreTest, UnusableDirectoryFallsBackToMemory) {
+    // A regular file where the directory should be: no privilege gets past that.
+    const std::string blocker = (fs::path(dir) / "blocker").string();
+    writeFile(blocker, "x");
+    for (const std::string& d : {blocker + "/quaffora", blocker}) {
+        SCOPED_TRACE(d);
+        eng::clearLog();
+        auto s = SettingsStore::open(d);
+        EXPECT_FALSE(s->isPersistent());
+        EXPECT_TRUE(eng::logContains("kept in memory only"));
+        s->setString("Scores", "5");
+        EXPECT_EQ(s->getString("Scores"), "5");
+        EXPECT_EQ(s->sqlStatementCount(), 0u);
+    }
+    EXPECT_EQ(readFile(blocker), "x");
+}
+
+TEST_F(SettingsStoreTest, OpenCreatesMissingDirectories) {
+    const std::string nested = (fs::path(dir) / "a" / "b").string();
+    auto s = SettingsStore::open(nested);
+    EXPECT_TRUE(s->isPersistent());
+    EXPECT_EQ(s->path(), (fs::path(nested) / "settings.db").string());
+    s->setInt("x", 1);
+    EXPECT_TRUE(fs::exists(s->path()));
+}
+
+TEST_F(SettingsStoreTest, TwoStoresOnOneFileBothLand) {
+    auto a = SettingsStore::open(dir);
+    auto b = SettingsStore::open(dir);
+    constexpr int kWrites = 400;
+    for (int i = 0; i < kWrites; ++i) {
+        a->setInt("a_" + std::to_string(i), i);
+        b->setString("b_" + std::to_string(i), std::to_string(i));
+        a->setInt("shared", i);
+        b->setInt("shared", -i);
+        if (i % 50 == 0) a->remove("a_" + std::to_string(i));
+    }
+    EXPECT_FALSE(b->has("a_1")) << "b's cache does not see a's writes until it reloads";
+    b->reload();
+    EXPECT_EQ(b->getInt("a_1"), 1);
+    EXPECT_EQ(b->getInt("shared"), -(kWrites - 1));
+    a.reset();
+    b.reset();
+
+    EXPECT_EQ(integrityCheck(), "ok");
+    auto c = SettingsStore::open(dir);
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ(c->has("a_" + std::to_string(i)), i % 50 != 0) << i;
+        if (i % 50 != 0) {
+            EXPECT_EQ(c->getInt("a_" + std::to_string(i)), i);
+        }
+        EXPECT_EQ(c->getString("b_" + std::to_string(i)), std::to_string(i));
+    }
+    EXPECT_TRUE(eng::logHistory().empty());
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceBothLand) {
+    constexpr int kProcs = 3;
+    constexpr int kWrites = 300;
+    std::vector<pid_t> kids;
+    for (int p = 0; p < kProcs; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Each process opens its own connection after the fork, as separate game runs would.
+            eng::clearLog();
+            {
+                auto s = SettingsStore::open(dir);
+                if (!s->isPersistent()) _exit(2);
+                for (int i = 0; i < kWrites; ++i) {
+                    s->setInt("p" + std::to_string(p) + "_" + std::to_string(i), i);
+                    s->setString("shared", std::to_string(p));
+                }
+            }
+            _exit(eng::logHistory().empty() ? 0 : 3);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: opened in memory, 3: a write was not saved";
+    }
+    EXPECT_EQ(integrityCheck(), "ok");
+    auto s = SettingsStore::open(dir);
+    for (int p = 0; p < kProcs; ++p)
+        for (int i = 0; i < kWrites; ++i) ASSERT_EQ(s->getInt("p" + std::to_string(p) + "_" + std::to_string(i), -1), i);
+    const std::string last = s->getString("shared");
+    EXPECT_TRUE(last == "0" || last == "1" || last == "2") << last;
+}
+
+TEST_F(SettingsStoreTest, DefaultDataDirFollowsXdgRules) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto savedXdg = saved("XDG_DATA_HOME");
+    const auto savedHome = saved("HOME");
+    setenv("HOME", "/home/player", 1);
+
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/data/xdg/quaffora"},
+        {std::nullopt, "/home/player/.local/share/quaffora"},
+        {"", "/home/player/.local/share/quaffora"},
+        {"relative/dir", "/home/player/.local/share/quaffora"},
+    };
+    for (const Case& c : cases) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(SettingsStore::defaultDataDir(), c.expected) << (c.xdg ? *c.xdg : "(unset)");
+    }
+
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) setenv(name, v->c_str(), 1);
+        else unsetenv(name);
+    };
+    restore("XDG_DATA_HOME", savedXdg);
+    restore("HOME", savedHome);
+}
+
+TEST_F(SettingsStoreTest, ProcessWideStoreFallsBackToMemory) {
+    eng::SettingsStore& fallback = eng::settings();
+    EXPECT_FALSE(fallback.isPersistent());
+    fallback.setInt("x", 1);
+    EXPECT_EQ(eng::settings().getInt("x"), 1);
+    {
+        auto s = SettingsStore::open(dir);
+        eng::setActiveSettings(s.get());
+        EXPECT_EQ(&eng::settings(), s.get());
+        EXPECT_FALSE(eng::settings().has("x"));
+    }
+    // The active store died: settings() must not hand out a dangling reference.
+    EXPECT_EQ(eng::settings().getInt("x"), 1);
+    eng::setActiveSettings(nullptr);
+    EXPECT_FALSE(eng::settings().has("x")) << "clearing the active store starts a fresh in-memory one";
+}
+
+}  // namespace

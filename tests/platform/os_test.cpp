@@ -1,0 +1,425 @@
+// Checks the desktop OS services: the language and number-format tables and their environment
+// precedence, the link allowlist, that a link reaches the opener as one argv element with no shell
+// in between, that the opener is reaped without blocking, the screen saver state and quitting.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "platform/os/os.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Saves the locale variables, clears them for the test and puts them back afterwards.
+class LocaleEnv : public ::testing::Test {
+protected:
+    static constexpr const char* kVars[] = {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANG"};
+
+    void SetUp() override {
+        for (const char* v : kVars) {
+            const char* old = std::getenv(v);
+            saved_[v] = old ? std::optional<std::string>(old) : std::nullopt;
+            unsetenv(v);
+        }
+        plat::setSystemLanguageOverride(std::nullopt);
+        plat::setDecimalSeparatorOverride(std::nullopt);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        plat::setSystemLanguageOverride(std::nullopt);
+        plat::setDecimalSeparatorOverride(std::nullopt);
+    }
+    // nullptr leaves the variable unset; "" sets it empty.
+    static void put(const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(OsLanguage, LocaleTable) {
+    struct Case {
+        const char* locale;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"ru_RU.UTF-8", "Russian"},  {"ru", "Russian"},          {"RU_ru.utf8", "Russian"},
+        {"ru@latin", "Russian"},     {"ru-RU", "Russian"},       {"uk_UA", "Ukrainian"},
+        {"uk_UA.UTF-8", "Ukrainian"}, {"be_BY", "Belarusian"},   {"be_BY@latin", "Belarusian"},
+        {"de_DE", "German"},         {"de_CH.UTF-8", "German"},  {"en_US", "English"},
+        {"en_GB.UTF-8", "English"},  {"EN", "English"},          {"fr_FR", "Unknown"},
+        {"C", "Unknown"},            {"C.UTF-8", "Unknown"},     {"POSIX", "Unknown"},
+        {"", "Unknown"},             {"rus_RU", "Unknown"},      {"r", "Unknown"},
+        {"_RU", "Unknown"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::languageNameForLocale(c.locale), c.name) << c.locale;
+}
+
+TEST_F(LocaleEnv, LanguagePrecedenceIsLcAllThenLcMessagesThenLang) {
+    struct Case {
+        const char *lcAll, *lcMessages, *lang, *lcNumeric, *expected;
+    };
+    const Case cases[] = {
+        {"ru_RU.UTF-8", "de_DE", "en_US", nullptr, "Russian"},
+        {nullptr, "de_DE.UTF-8", "en_US", nullptr, "German"},
+        {"", "uk_UA", "en_US", nullptr, "Ukrainian"},  // an empty variable does not count
+        {nullptr, "", "be_BY", nullptr, "Belarusian"},
+        {nullptr, nullptr, "en_US.UTF-8", nullptr, "English"},
+        {"C", nullptr, "ru_RU", nullptr, "Unknown"},  // a set "C" wins like any other value
+        {nullptr, nullptr, "en_US", "ru_RU", "English"},  // the number format says nothing here
+        {nullptr, nullptr, nullptr, nullptr, "Unknown"},
+        {"", "", "", nullptr, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        put("LC_ALL", c.lcAll);
+        put("LC_MESSAGES", c.lcMessages);
+        put("LANG", c.lang);
+        put("LC_NUMERIC", c.lcNumeric);
+        EXPECT_EQ(plat::systemLanguage(), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-") << " / "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
+TEST_F(LocaleEnv, LanguageOverrideWinsUntilCleared) {
+    put("LC_ALL", "de_DE.UTF-8");
+    plat::setSystemLanguageOverride("Russian");
+    EXPECT_EQ(plat::systemLanguage(), "Russian");
+    plat::setSystemLanguageOverride(std::nullopt);
+    EXPECT_EQ(plat::systemLanguage(), "German");
+}
+
+TEST(OsNumbers, DecimalSeparatorTable) {
+    struct Case {
+        const char* locale;
+        char sep;
+    };
+    const Case cases[] = {
+        {"ru_RU.UTF-8", ','}, {"uk_UA", ','}, {"be_BY", ','}, {"de_DE", ','}, {"DE_de", ','},
+        {"fr_FR.UTF-8", ','}, {"es_ES", ','}, {"it_IT", ','}, {"pt_BR", ','}, {"pl_PL", ','},
+        {"nl_NL", ','},       {"cs_CZ", ','}, {"sv_SE", ','}, {"tr_TR", ','}, {"fi_FI", ','},
+        {"en_US.UTF-8", '.'}, {"en_GB", '.'}, {"ja_JP", '.'}, {"zh_CN", '.'}, {"he_IL", '.'},
+        {"de_CH.UTF-8", '.'}, {"it_CH", '.'}, {"es_MX", '.'}, {"C", '.'},     {"C.UTF-8", '.'},
+        {"POSIX", '.'},       {"", '.'},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::decimalSeparatorForLocale(c.locale), c.sep) << c.locale;
+}
+
+TEST_F(LocaleEnv, DecimalSeparatorPrecedenceAndProcessLocaleUntouched) {
+    struct Case {
+        const char *lcAll, *lcNumeric, *lang, *lcMessages;
+        char expected;
+    };
+    const Case cases[] = {
+        {"de_DE", "en_US", "en_US", nullptr, ','},
+        {"en_US", "ru_RU", "ru_RU", nullptr, '.'},
+        {nullptr, "ru_RU.UTF-8", "en_US", nullptr, ','},
+        {"", "", "fr_FR", nullptr, ','},
+        {nullptr, nullptr, "en_US", "ru_RU", '.'},  // the message language says nothing here
+        {nullptr, nullptr, nullptr, nullptr, '.'},
+    };
+    const std::string localeBefore = std::setlocale(LC_NUMERIC, nullptr);
+    for (const Case& c : cases) {
+        put("LC_ALL", c.lcAll);
+        put("LC_NUMERIC", c.lcNumeric);
+        put("LANG", c.lang);
+        put("LC_MESSAGES", c.lcMessages);
+        EXPECT_EQ(plat::decimalSeparator(), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcNumeric ? c.lcNumeric : "-") << " / "
+            << (c.lang ? c.lang : "-");
+    }
+    plat::setDecimalSeparatorOverride(',');
+    put("LC_ALL", "en_US");
+    EXPECT_EQ(plat::decimalSeparator(), ',');
+    plat::setDecimalSeparatorOverride(std::nullopt);
+    EXPECT_EQ(plat::decimalSeparator(), '.');
+
+    // Other code formats numbers with the process locale, which must stay as it was, even when
+    // the environment names a locale that this machine has installed.
+    put("LC_ALL", "C.UTF-8");
+    EXPECT_EQ(plat::decimalSeparator(), '.');
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), localeBefore);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+    EXPECT_STREQ(buf, "1.5");
+}
+
+// A fake link opener: a script that writes its argument count and arguments, one a line, to a
+// file of its own in a temporary folder, so a test sees exactly the argv the opener received.
+class LinkOpener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "quaffora_os_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        eng::clearLog();
+    }
+    void TearDown() override {
+        plat::setLinkOpenerForTesting("");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Installs a script whose body runs after `d` is set to the temporary folder.
+    void installScript(const std::string& body) {
+        const fs::path script = dir_ / "opener.sh";
+        std::ofstream(script) << "#!/bin/sh\nd='" << dir_.string() << "'\n" << body;
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+        plat::setLinkOpenerForTesting(script.string());
+    }
+    void installRecorder() {
+        installScript(
+            "t=\"$d/tmp.$$\"\n"
+            "{ printf '%s\\n' \"$#\"; for a; do printf '%s\\n' \"$a\"; done; } > \"$t\"\n"
+            "mv \"$t\" \"$d/call.$$\"\n");
+    }
+
+    std::vector<fs::path> callFiles() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("call.", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+
+    // Waits (within a generous bound, for a slow machine) until the opener has run `n` times;
+    // each entry is the argv after argv[0].
+    std::vector<std::vector<std::string>> waitForCalls(std::size_t n) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (callFiles().size() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::vector<std::vector<std::string>> calls;
+        for (const fs::path& f : callFiles()) {
+            std::ifstream in(f);
+            std::string line;
+            std::getline(in, line);
+            const int argc = std::stoi(line);
+            std::vector<std::string> args;
+            while (std::getline(in, line)) args.push_back(line);
+            EXPECT_EQ(static_cast<std::size_t>(argc), args.size()) << f;
+            calls.push_back(std::move(args));
+        }
+        return calls;
+    }
+
+    // Our children, zombies included; zero once every opener has ended and been reaped.
+    static int childCount() {
+        int n = 0;
+        const std::string self = std::to_string(getpid());
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream in(e.path() / "stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(stat.substr(close + 1));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            if (ppid == self) ++n;
+        }
+        return n;
+    }
+    static bool waitForNoChildren() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (childCount() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return childCount() == 0;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LinkOpener, AllowedLinksArriveVerbatimAsOneArgumentAndAreReaped) {
+    installRecorder();
+    const std::string pwned = (dir_ / "pwned").string();
+    const std::string longLink = "https://example.org/" + std::string(2048 - 20, 'a');
+    const std::vector<std::string> links = {
+        "https://example.org/privacy",
+        "http://example.org",
+        "HTTPS://Example.org/a?b=c#d",
+        "market://search?q=pub:Trellmoor",
+        "MaRkEt://details?id=x",
+        // Characters a shell would act on, all of them legal in a URL.
+        "https://x/?a=1;rm%20-rf%20~&b=$(touch$IFS" + pwned + ")&c='q'*!",
+        longLink,
+    };
+    ASSERT_EQ(longLink.size(), 2048u);
+    for (const std::string& l : links) {
+        ASSERT_TRUE(plat::isAllowedLink(l)) << l;  // e.g. a temporary folder with odd characters
+        EXPECT_TRUE(plat::openLink(l)) << l;
+    }
+    const auto calls = waitForCalls(links.size());
+    std::multiset<std::string> received;
+    for (const auto& args : calls) {
+        ASSERT_EQ(args.size(), 1u);
+        received.insert(args[0]);
+    }
+    EXPECT_EQ(received, std::multiset<std::string>(links.begin(), links.end()));
+    EXPECT_FALSE(fs::exists(pwned));
+    EXPECT_TRUE(eng::logHistory().empty());
+    EXPECT_TRUE(waitForNoChildren()) << "an opener was left unreaped";
+}
+
+TEST_F(LinkOpener, RefusedLinksAreNeverLaunched) {
+    installRecorder();
+    const std::string pwned = (dir_ / "pwned").string();
+    const std::vector<std::string> refused = {
+        "",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "JavaScript://x/%0aalert(1)",
+        "$(touch " + pwned + ")",
+        "$(touch${IFS}" + pwned + ")",
+        "https://a b",
+        "https://x/?a=1;rm -rf ~",
+        "https://a\tb",
+        "https://a\nb",
+        "https://a\rb",
+        std::string("https://a\0b", 11),
+        "https://x/\x01",
+        "https://x/\x7f",
+        "https://x/\xc3\xa9",
+        "https://x/`touch${IFS}" + pwned + "`",
+        "https://x/a|b",
+        "https://x/\"a",
+        "https://x/<a>",
+        "https://x/a\\b",
+        "https://x/{a}",
+        "-https://x",
+        " https://x",
+        "https",
+        "https:",
+        "https:/x",
+        "https://",
+        "https:///etc/passwd",
+        "https://?q",
+        "ftp://x",
+        "data:text/html,x",
+        "httpx://x",
+        ":https://x",
+        "https://example.org/" + std::string(2048 - 19, 'a'),
+    };
+    for (const std::string& l : refused) {
+        EXPECT_FALSE(plat::isAllowedLink(l)) << l;
+        const std::size_t before = eng::logHistory().size();
+        EXPECT_FALSE(plat::openLink(l)) << l;
+        ASSERT_EQ(eng::logHistory().size(), before + 1) << l;
+        EXPECT_EQ(eng::logHistory().back().find('\n'), std::string::npos);
+    }
+    // A link that passes, opened last: once it has run, any refused one would have as well.
+    ASSERT_TRUE(plat::openLink("https://example.org/sentinel"));
+    const auto calls = waitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{"https://example.org/sentinel"});
+    EXPECT_TRUE(waitForNoChildren());
+    EXPECT_EQ(callFiles().size(), 1u);
+    EXPECT_FALSE(fs::exists(pwned));
+}
+
+TEST_F(LinkOpener, OpenerThatCannotStartIsOneLogLine) {
+    const fs::path notExecutable = dir_ / "plain.txt";
+    std::ofstream(notExecutable) << "not a program\n";
+    for (const fs::path& program : {dir_ / "missing", notExecutable}) {
+        plat::setLinkOpenerForTesting(program.string());
+        eng::clearLog();
+        EXPECT_FALSE(plat::openLink("https://example.org/")) << program;
+        ASSERT_EQ(eng::logHistory().size(), 1u) << program;
+        EXPECT_NE(eng::logHistory()[0].find("https://example.org/"), std::string::npos);
+    }
+    EXPECT_EQ(childCount(), 0);
+}
+
+TEST_F(LinkOpener, ReturnsWhileTheOpenerStillRunsAndReapsItAfterwards) {
+    // The opener stays until the test opens its gate, as xdg-open may stay with a browser.
+    installScript(
+        "touch \"$d/started\"\n"
+        "i=0\n"
+        "while [ ! -e \"$d/gate\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+        "touch \"$d/done\"\n");
+    ASSERT_TRUE(plat::openLink("https://example.org/"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(dir_ / "started") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(dir_ / "started"));
+    EXPECT_FALSE(fs::exists(dir_ / "done"));
+    EXPECT_EQ(childCount(), 1);
+
+    std::ofstream(dir_ / "gate").put('\n');
+    EXPECT_TRUE(waitForNoChildren());
+    EXPECT_TRUE(fs::exists(dir_ / "done"));
+}
+
+TEST(OsScreen, NeverSleepsDrivesTheScreenSaver) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Only the first change of a run is logged, so a repeated run (--gtest_repeat) expects none.
+    static bool firstInThisProcess = true;
+    const int changeLines = firstInThisProcess ? 1 : 0;
+    firstInThisProcess = false;
+    eng::clearLog();
+    auto sleepLines = [] {
+        int n = 0;
+        for (const auto& l : eng::logHistory()) n += l.rfind("screen sleep", 0) == 0;
+        return n;
+    };
+
+    // Before the video system starts, the state is kept for it: the start screen may sleep.
+    plat::setScreenNeverSleeps(false);
+    EXPECT_FALSE(plat::screenNeverSleeps());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(sleepLines(), 0);
+
+    plat::setScreenNeverSleeps(true);
+    EXPECT_TRUE(plat::screenNeverSleeps());
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(sleepLines(), changeLines);
+
+    plat::setScreenNeverSleeps(false);
+    EXPECT_FALSE(plat::screenNeverSleeps());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    plat::setScreenNeverSleeps(true);
+    EXPECT_EQ(sleepLines(), changeLines);
+
+    // Set while the video system is down, still in force when it comes back.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    plat::setScreenNeverSleeps(true);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+TEST(OsQuit, RequestIsSeenByThePoll) {
+    plat::requestQuit();
+    EXPECT_TRUE(plat::quitRequested());
+    plat::requestQuit();
+    EXPECT_TRUE(plat::quitRequested());
+}
+
+}  // namespace

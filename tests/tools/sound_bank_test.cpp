@@ -1,0 +1,240 @@
+// Checks the synthesised sound bank as the game will meet it: every clip the game names is a
+// well-formed WAV of its nominal length, neither clipped nor silent, one-shots start and end in
+// silence, loops join without a seam, pours sound for their whole length, and the synthesiser
+// writes the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sound_bank.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSoundDir = QUAFFORA_SOUND_DIR;
+
+constexpr double kFullScale = 32767.0;
+
+std::vector<uint8_t> readBytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+uint32_t le(const std::vector<uint8_t>& b, std::size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+// A parsed 16-bit PCM WAV; `error` is empty when the file is sound.
+struct Wav {
+    std::string error;
+    int channels = 0;
+    int rate = 0;
+    std::vector<int16_t> samples;  // interleaved
+    std::vector<double> mono;      // channels averaged, in [-1, 1]
+
+    std::size_t frames() const { return mono.size(); }
+    double seconds() const { return static_cast<double>(frames()) / rate; }
+};
+
+Wav parseWav(const std::vector<uint8_t>& b) {
+    Wav w;
+    auto fail = [&](std::string why) {
+        w.error = std::move(why);
+        return w;
+    };
+    if (b.size() < 12 || std::string_view(reinterpret_cast<const char*>(b.data()), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<const char*>(b.data()) + 8, 4) != "WAVE")
+        return fail("not a RIFF/WAVE file");
+    if (le(b, 4, 4) + 8 != b.size()) return fail("RIFF size does not match the file size");
+
+    bool haveFmt = false;
+    int bits = 0;
+    std::size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string_view id(reinterpret_cast<const char*>(b.data()) + at, 4);
+        const uint32_t size = le(b, at + 4, 4);
+        const std::size_t body = at + 8;
+        if (body + size > b.size()) return fail("chunk runs past the end of the file");
+        if (id == "fmt ") {
+            if (size < 16) return fail("fmt chunk too short");
+            if (le(b, body, 2) != 1) return fail("not integer PCM");
+            w.channels = static_cast<int>(le(b, body + 2, 2));
+            w.rate = static_cast<int>(le(b, body + 4, 4));
+            const uint32_t byteRate = le(b, body + 8, 4);
+            const uint32_t blockAlign = le(b, body + 12, 2);
+            bits = static_cast<int>(le(b, body + 14, 2));
+            if (w.channels < 1 || w.channels > 2) return fail("not mono or stereo");
+            if (bits != 16) return fail("not 16-bit");
+            if (blockAlign != static_cast<uint32_t>(w.channels * 2)) return fail("block align inconsistent");
+            if (byteRate != static_cast<uint32_t>(w.rate) * blockAlign) return fail("byte rate inconsistent");
+            haveFmt = true;
+        } else if (id == "data") {
+            if (!haveFmt) return fail("data before fmt");
+            if (size % static_cast<uint32_t>(w.channels * 2) != 0) return fail("data not whole frames");
+            for (std::size_t i = 0; i < size; i += 2)
+                w.samples.push_back(static_cast<int16_t>(le(b, body + i, 2)));
+            const auto ch = static_cast<std::size_t>(w.channels);
+            for (std::size_t f = 0; f < w.samples.size() / ch; ++f) {
+                double sum = 0.0;
+                for (std::size_t c = 0; c < ch; ++c) sum += w.samples[f * ch + c];
+                w.mono.push_back(sum / static_cast<double>(ch) / kFullScale);
+            }
+            return w;
+        }
+        at = body + size + (size & 1u);  // chunks are padded to an even length
+    }
+    return fail("no data chunk");
+}
+
+Wav loadClip(std::string_view name) { return parseWav(readBytes(kSoundDir / (std::string(name) + ".wav"))); }
+
+double peakOf(const std::vector<double>& x) {
+    double p = 0.0;
+    for (double v : x) p = std::max(p, std::fabs(v));
+    return p;
+}
+
+double rmsOf(const std::vector<double>& x, std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i) sum += x[i] * x[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// Second difference at i, taking the clip as a loop: how far sample i+1 leaves the straight line
+// through i-1 and i. A seam in value or in slope shows up here.
+double bend(const std::vector<double>& x, std::size_t i) {
+    const std::size_t n = x.size();
+    return x[(i + 1) % n] - 2.0 * x[i % n] + x[(i + n - 1) % n];
+}
+
+std::string clipName(const ::testing::TestParamInfo<snd::SoundEntry>& info) { return std::string(info.param.name); }
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SoundBank, HoldsEveryNameThatIsPlayedAndTheBuildWritesExactlyThose) {
+    // Spelt as the players spell them, odd spellings included: a "corrected" name plays nothing.
+    for (std::string_view name : {"click", "idle", "coins", "empty_ice", "coctail_empty", "coktail_splash",
+                                  "pour_bottle", "pour_can", "pour_carton", "pour_tap", "drink_gulps", "fizz",
+                                  "shake_ice"})
+        EXPECT_NE(snd::findSound(name), nullptr) << name;
+    EXPECT_EQ(snd::findSound("Click"), nullptr);
+
+    std::set<std::string> table;
+    for (const snd::SoundEntry& s : snd::kSoundBank) EXPECT_TRUE(table.insert(std::string(s.name)).second) << s.name;
+    std::set<std::string> built;
+    std::istringstream names(QUAFFORA_SOUND_NAMES);
+    for (std::string n; names >> n;) built.insert(n);
+    EXPECT_EQ(table, built) << "the build's list of sound files and sound_bank.h disagree";
+
+    std::set<std::string> onDisk;
+    for (const fs::directory_entry& e : fs::directory_iterator(kSoundDir))
+        if (e.path().extension() == ".wav") onDisk.insert(e.path().stem().string());
+    EXPECT_EQ(table, onDisk);
+}
+
+class SoundClip : public ::testing::TestWithParam<snd::SoundEntry> {};
+
+TEST_P(SoundClip, IsAWellFormedWavOfItsNominalLength) {
+    const snd::SoundEntry& entry = GetParam();
+    const Wav w = loadClip(entry.name);
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(w.rate, snd::kSampleRate);
+    if (entry.loops)
+        EXPECT_EQ(w.frames(), static_cast<std::size_t>(snd::sampleCount(entry)));  // the loop period itself
+    else
+        EXPECT_NEAR(w.seconds(), entry.seconds, 0.01 * entry.seconds);
+}
+
+TEST_P(SoundClip, HasHeadroomAndIsNotSilent) {
+    const Wav w = loadClip(GetParam().name);
+    ASSERT_EQ(w.error, "");
+    ASSERT_GT(w.frames(), 0u);
+    int top = 0;
+    for (int16_t v : w.samples) top = std::max(top, std::abs(static_cast<int>(v)));
+    EXPECT_LT(top, 32767) << "clipped";
+    EXPECT_LE(top, std::lround(kFullScale * std::pow(10.0, -0.5 / 20.0))) << "less than 0.5 dB of headroom";
+    EXPECT_GE(top, std::lround(kFullScale * 0.1)) << "peak below -20 dBFS";
+    EXPECT_GE(rmsOf(w.mono, 0, w.frames()), 0.005) << "RMS below -46 dBFS";
+}
+
+TEST_P(SoundClip, OneShotStartsAndEndsInSilenceLoopJoinsWithoutASeam) {
+    const snd::SoundEntry& entry = GetParam();
+    const Wav w = loadClip(entry.name);
+    ASSERT_EQ(w.error, "");
+    const std::vector<double>& x = w.mono;
+    const std::size_t n = x.size();
+    ASSERT_GT(n, 100u);
+    const double peak = peakOf(x);
+    constexpr double lsb = 1.0 / kFullScale;
+
+    if (!entry.loops) {
+        // The first and last quarter millisecond hold nothing that could click.
+        const std::size_t edge = static_cast<std::size_t>(snd::kSampleRate / 4000);
+        for (std::size_t i = 0; i < edge; ++i) {
+            EXPECT_LE(std::fabs(x[i]), 0.02 * peak) << "starts with a step at sample " << i;
+            EXPECT_LE(std::fabs(x[n - 1 - i]), 0.02 * peak) << "ends with a step " << i << " samples from the end";
+        }
+        return;
+    }
+
+    // Played in a loop, the last sample is followed by the first: across that join the waveform
+    // must not jump, and must bend no more sharply than it does anywhere else in the clip.
+    EXPECT_LE(std::fabs(x[0] - x[n - 1]), 0.05 * peak) << "value jumps at the join";
+    double sum = 0.0;
+    for (std::size_t i = 1; i + 1 < n; ++i) sum += bend(x, i) * bend(x, i);
+    const double typicalBend = std::sqrt(sum / static_cast<double>(n - 2));
+    EXPECT_LE(std::fabs(bend(x, n - 1)), 4.0 * typicalBend + 3.0 * lsb) << "slope breaks before the join";
+    EXPECT_LE(std::fabs(bend(x, 0)), 4.0 * typicalBend + 3.0 * lsb) << "slope breaks after the join";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bank, SoundClip, ::testing::ValuesIn(snd::kSoundBank), clipName);
+
+TEST(PouringClips, LastAboutTwoAndAHalfSecondsAndSoundThroughout) {
+    // The pour fills the glass over the clip's length, so a clip that falls quiet early would
+    // leave the glass filling in silence.
+    for (std::string_view name : {"pour_bottle", "pour_can", "pour_carton", "pour_tap"}) {
+        SCOPED_TRACE(std::string(name));
+        const Wav w = loadClip(name);
+        ASSERT_EQ(w.error, "");
+        EXPECT_GE(w.seconds(), 2.3);
+        EXPECT_LE(w.seconds(), 2.7);
+        const double peak = peakOf(w.mono);
+        const auto window = static_cast<std::size_t>(0.1 * w.rate);
+        const auto last = static_cast<std::size_t>((w.seconds() - 0.3) * w.rate);
+        // The can first cracks and hisses; its stream starts a little later than the others'.
+        const auto first = static_cast<std::size_t>((name == "pour_can" ? 0.35 : 0.15) * w.rate);
+        for (std::size_t at = first; at + window <= last; at += window)
+            EXPECT_GE(rmsOf(w.mono, at, at + window), 0.03 * peak)
+                << "quiet at " << static_cast<double>(at) / w.rate << " s";
+    }
+}
+
+TEST(Soundgen, WritesTheSameBytesOnEveryRun) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("sound_bank_test_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::string cmd = std::string("\"") + QUAFFORA_SOUNDGEN + "\" \"" + dir.string() + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const snd::SoundEntry& s : snd::kSoundBank) {
+        const std::string file = std::string(s.name) + ".wav";
+        EXPECT_TRUE(readBytes(dir / file) == readBytes(kSoundDir / file)) << file << " differs between runs";
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace

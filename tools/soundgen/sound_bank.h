@@ -1,0 +1,53 @@
+// The game's sound bank: every clip name, its nominal length and whether it is made to loop.
+// Shared by the synthesiser that writes the WAV files, the game that loads them and the tests.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace snd {
+
+/// Who plays a clip: the sound controller's bank, or a drink template's liquid sources.
+enum class SoundUse { Controller, Drink };
+
+/// One clip of the bank; the file is `<name>.wav` in the sounds folder.
+struct SoundEntry {
+    std::string_view name;
+    double seconds;  // nominal length; loops are exactly this long, to the sample
+    bool loops;      // written as a seamless loop (no fades at either end)
+    SoundUse use;
+};
+
+/// Sample rate of every clip in the bank.
+inline constexpr int kSampleRate = 44100;
+
+/// The whole bank. The pouring clips set the fill rate (0.8 of the glass over their length).
+inline constexpr std::array<SoundEntry, 13> kSoundBank{{
+    {"click", 0.06, false, SoundUse::Controller},
+    {"idle", 8.0, true, SoundUse::Controller},
+    {"coins", 0.6, false, SoundUse::Controller},
+    {"empty_ice", 0.8, false, SoundUse::Controller},
+    {"coctail_empty", 0.8, false, SoundUse::Controller},
+    {"coktail_splash", 0.5, false, SoundUse::Controller},
+    {"pour_bottle", 2.5, false, SoundUse::Drink},
+    {"pour_can", 2.5, false, SoundUse::Drink},
+    {"pour_carton", 2.5, false, SoundUse::Drink},
+    {"pour_tap", 2.5, false, SoundUse::Drink},
+    {"drink_gulps", 1.8, true, SoundUse::Drink},
+    {"fizz", 2.5, false, SoundUse::Drink},
+    {"shake_ice", 1.2, false, SoundUse::Drink},
+}};
+
+/// The bank entry called `name` (exact, case-sensitive), or nullptr.
+constexpr const SoundEntry* findSound(std::string_view name) {
+    for (const SoundEntry& s : kSoundBank)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+/// Number of samples of a clip: its nominal length at kSampleRate, rounded to the nearest sample.
+constexpr int sampleCount(const SoundEntry& s) {
+    return static_cast<int>(s.seconds * kSampleRate + 0.5);
+}
+
+}  // namespace snd
