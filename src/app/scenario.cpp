@@ -14,7 +14,7 @@ bool readPoint(const json& j, eng::Vec2& out) {
     return true;
 }
 
-const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return"};
+const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return", "F"};
 
 }  // namespace
 
@@ -57,7 +57,7 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                 st.kind = ScenarioStep::Kind::Shake;
             } else if (k == "key") {
                 if (!v.is_string() || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return v.get<std::string>() == n; }))
-                    return fail("\"key\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return");
+                    return fail("\"key\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return, F");
                 st.kind = ScenarioStep::Kind::Key;
                 st.text = v.get<std::string>();
             } else if (k == "tap") {

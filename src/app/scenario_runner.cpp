@@ -18,6 +18,7 @@ eng::Key keyByName(const std::string& n) {
     if (n == "Right") return eng::Key::Right;
     if (n == "Up") return eng::Key::Up;
     if (n == "Down") return eng::Key::Down;
+    if (n == "F") return eng::Key::F;
     return eng::Key::Return;
 }
 

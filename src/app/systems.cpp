@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_accelerometer.h"
 
@@ -22,9 +26,14 @@ private:
 
 }  // namespace
 
-void addEngineSystems(eng::Engine& engine, bool /*headless*/) {
+void addEngineSystems(eng::Engine& engine, bool headless) {
     auto& input = engine.addSystem<eng::Input>();
     engine.addSystem<VirtualDeviceSystem>(input);
+    engine.addSystem<eng::UiSystem>();
+    engine.addSystem<eng::PhysicsWorld>();
+    // Headless runs hear nothing, and their sounds follow the game clock exactly.
+    engine.addSystem<eng::AudioSystem>(headless ? eng::AudioBackendKind::Silent : eng::AudioBackendKind::Mixer);
+    engine.addSystem<eng::RenderSystem>();
 }
 
 }  // namespace app

@@ -2,9 +2,41 @@
 
 #include "engine/core/engine.h"
 #include "engine/settings/settings_store.h"
+#include "game/drink/drink.h"
+#include "game/game/game_ui.h"
+#include "game/game/swipe_manager.h"
 #include "game/shop/global_stats.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/audio/sound_controller.h"
 
 namespace app {
+namespace {
+
+TraceJson vec3(eng::Vec3 v) { return TraceJson::array({v.x, v.y, v.z}); }
+
+TraceJson drinkField(eng::Engine& e) {
+    Drink* d = e.findComponent<Drink>();
+    if (!d) return nullptr;
+    TraceJson j;
+    j["relativeSpace"] = d->relativeSpace;
+    j["space"] = d->space;
+    j["maxSpace"] = d->maxSpace;
+    j["bandwidth"] = d->bandwidth;
+    j["isFilling"] = d->isFilling;
+    j["isEmpty"] = d->isEmpty;
+    j["addedScores"] = d->addedScores;
+    j["waterline"] = d->waterline ? vec3(d->waterline->position()) : TraceJson(nullptr);
+    TraceJson corners = TraceJson::array();
+    for (const Drink::CornerPoint* p : d->points)
+        if (p && p->point) corners.push_back(vec3(p->point->position()));
+    j["corners"] = corners;
+    j["rotationZ"] = d->object().rotation();
+    j["angleVelocity"] = d->angleVelocity;
+    return j;
+}
+
+}  // namespace
 
 void addTraceFields(TraceWriter& trace) {
     trace.addField("coins", [](eng::Engine&) { return TraceJson(GlobalStatsLib::GlobalStats::Scores()); });
@@ -19,13 +51,41 @@ void addTraceFields(TraceWriter& trace) {
         return s;
     });
     trace.addField("scenes", [](eng::Engine& e) { return TraceJson(e.drainSceneRequests()); });
-    trace.addField("sounds", [](eng::Engine&) { return TraceJson::array(); });
-    trace.addField("buttons", [](eng::Engine&) { return TraceJson::array(); });
-    trace.addField("texts", [](eng::Engine&) { return TraceJson::object(); });
+    trace.addField("sounds", [](eng::Engine&) { return TraceJson(SoundController::DrainStartedSounds()); });
+    trace.addField("mute", [](eng::Engine&) { return TraceJson(SoundController::MuteState()); });
+    trace.addField("drink", drinkField);
+    trace.addField("swipe", [](eng::Engine&) { return TraceJson(swipeName(SwipeManager::swipeDirection)); });
+    trace.addField("stack", [](eng::Engine&) {
+        GameUI* ui = GameUI::Instance.get();
+        return ui ? TraceJson(ui->ReturnList().size()) : TraceJson(nullptr);
+    });
+    trace.addField("hint", [](eng::Engine&) {
+        GameUI* ui = GameUI::Instance.get();
+        if (!ui || !ui->shakeText) return TraceJson(nullptr);
+        TraceJson h;
+        h["shown"] = ui->shakeText->object().activeInHierarchy();
+        h["alpha"] = ui->shakeText->color.a;
+        return h;
+    });
+    trace.addField("buttons", [](eng::Engine& e) {
+        TraceJson b = TraceJson::array();
+        if (eng::UiSystem* ui = eng::UiSystem::current())
+            for (const auto& info : ui->activeButtons(e)) b.push_back(info.path);
+        return b;
+    });
+    trace.addField("texts", [](eng::Engine& e) {
+        TraceJson t = TraceJson::object();
+        if (eng::UiSystem* ui = eng::UiSystem::current())
+            for (const auto& info : ui->activeTexts(e)) t[info.path] = info.text;
+        return t;
+    });
 }
 
 ScenarioRunner::ButtonTap buttonTapper() {
-    return [](eng::Engine&, const std::string&, bool) { return false; };
+    return [](eng::Engine& e, const std::string& name, bool press) {
+        eng::UiSystem* ui = eng::UiSystem::current();
+        return ui && ui->tapButton(e, name, press);
+    };
 }
 
 }  // namespace app

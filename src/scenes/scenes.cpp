@@ -1,17 +1,34 @@
 #include "scenes/scenes.h"
 
 #include "engine/core/engine.h"
+#include "game/game/game.h"
+#include "scenes/drink_templates.h"
+#include "scenes/game_scene.h"
+#include "scenes/menu_templates.h"
+#include "scenes/select_scene.h"
+#include "scenes/start_scene.h"
 
 namespace scenes {
 
-void setChosenDrink(int /*itemIndex*/) {}
+void setChosenDrink(int itemIndex) { Game::itemIndex = itemIndex; }
 
 void createPersistentObjects(eng::Engine& /*engine*/) {}
 
 void registerAll(eng::Engine& engine) {
-    engine.registerScene("Start", [](eng::Engine& e) { createPersistentObjects(e); });
-    engine.registerScene("Select", [](eng::Engine& e) { createPersistentObjects(e); });
-    engine.registerScene("Game", [](eng::Engine& e) { createPersistentObjects(e); });
+    registerDrinkTemplates(engine);
+    registerMenuTemplates(engine);
+    engine.registerScene("Start", [](eng::Engine& e) {
+        createPersistentObjects(e);
+        buildStartScene(e);
+    });
+    engine.registerScene("Select", [](eng::Engine& e) {
+        createPersistentObjects(e);
+        buildSelectScene(e);
+    });
+    engine.registerScene("Game", [](eng::Engine& e) {
+        createPersistentObjects(e);
+        buildGameScene(e);
+    });
 }
 
 }  // namespace scenes

@@ -20,6 +20,7 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
         case SDLK_RETURN: return Key::Return;
+        case SDLK_f: return Key::F;
         default: return std::nullopt;
     }
 }

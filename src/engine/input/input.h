@@ -22,7 +22,7 @@ struct Touch {
 };
 
 /// Keys the game reads (the desktop keyboard and the phone's back key).
-enum class Key { Escape, AndroidBack, Space, Left, Right, Up, Down, Return, Count };
+enum class Key { Escape, AndroidBack, Space, Left, Right, Up, Down, Return, F, Count };
 
 class Input : public EngineSystem {
 public:

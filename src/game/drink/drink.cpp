@@ -1,0 +1,243 @@
+#include "game/drink/drink.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "game/audio/sound_controller.h"
+#include "game/drink/drink_math.h"
+#include "game/drink/thing.h"
+#include "game/game/game_ui.h"
+#include "game/shop/global_stats.h"
+
+namespace {
+
+eng::Vec3 reading() {
+    const eng::Input* in = eng::Input::current();
+    return in ? in->acceleration() : eng::Vec3{0.f, -1.f, 0.f};
+}
+
+bool isPlaying(const eng::AudioSource* s) { return s && s->isPlaying(); }
+
+}  // namespace
+
+void Drink::onStart() {
+    InitSounds();
+    InitCorners();
+    const float inLength = inSound ? inSound->length() : 0.f;
+    fillRate = inLength > 0.f ? 0.8f / inLength : 0.f;
+    outflowRate = 0.5f;
+    relativeSpace = 0.f;
+    space = 0.f;
+    isFilling = false;
+    isEmpty = false;
+    Fill();
+    lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;
+    shakeDetectionThreshold *= shakeDetectionThreshold;
+    lowPassValue = reading();
+}
+
+void Drink::onFrame() {
+    UpdateShaking();
+    Filling();
+    UpdateSrc();
+}
+
+void Drink::onFixedStep() {
+    space = relativeSpace * maxSpace;
+    UpdateAcceleration();
+    UpdateLiquid();
+}
+
+void Drink::onDestroyed() {
+    // The ring points into this component; nothing outside holds it, but clear it for clarity.
+    points = {};
+}
+
+// ------------------------------------------------------------------ sounds
+
+void Drink::InitSounds() {
+    eng::SceneObject& root = object();
+    inAudioSource = root.addComponent<eng::AudioSource>();
+    inAudioSource->setPlayOnAwake(false);
+    inAudioSource->setClip(inSound);
+    outAudioSource = root.addComponent<eng::AudioSource>();
+    outAudioSource->setPlayOnAwake(false);
+    outAudioSource->setLoop(true);
+    outAudioSource->setClip(outSound);
+    shakeAudioSource = root.addComponent<eng::AudioSource>();
+    shakeAudioSource->setPlayOnAwake(false);
+    shakeAudioSource->setClip(shakeSound ? shakeSound : bubblesSound);
+}
+
+void Drink::UpdateSrc() {
+    SoundController* sc = SoundController::Instance.get();
+    if (!sc) return;
+    const bool mute = sc->isMute();
+    for (eng::AudioSource* s : {inAudioSource, outAudioSource, shakeAudioSource})
+        if (s) s->setMute(mute);
+}
+
+// ------------------------------------------------------------------ vessel and surface
+
+void Drink::InitCorners() {
+    eng::Camera* main = eng::Camera::main();
+    if (main && cam) cam->orthographicSize = main->orthographicSize;
+    if (cam) {
+        const eng::Vec3 lp = cam->object().localPosition();
+        cam->object().setLocalPosition({0.f, main ? main->object().position().y : 0.f, lp.z});
+    }
+    const float o = cam ? cam->orthographicSize : 5.f;
+    const float r = cam ? cam->aspect() : 0.5625f;
+    const float cy = cam ? cam->object().position().y : 0.f;
+    const float z = waterline ? waterline->position().z : object().position().z;
+
+    pointLeftBottom->setPosition({-0.6f - o * r, cy - o - 0.6f, z});
+    const eng::Vec3 lb = pointLeftBottom->position();
+    pointRightBottom->setPosition({-lb.x, lb.y, lb.z});
+    const eng::Vec3 rb = pointRightBottom->position();
+    pointRightTop->setPosition({rb.x, cy + o + 0.6f, rb.z});
+    const eng::Vec3 rt = pointRightTop->position();
+    pointLeftTop->setPosition({-rt.x, rt.y, rt.z});
+
+    ring_ = {CornerPoint(pointLeftBottom), CornerPoint(pointRightBottom), CornerPoint(pointRightTop),
+             CornerPoint(pointLeftTop)};
+    for (int i = 0; i < 4; ++i) {
+        points[static_cast<size_t>(i)] = &ring_[static_cast<size_t>(i)];
+        ring_[static_cast<size_t>(i)].left = &ring_[static_cast<size_t>((i + 3) % 4)];
+        ring_[static_cast<size_t>(i)].right = &ring_[static_cast<size_t>((i + 1) % 4)];
+    }
+    width = eng::Vec3::distance(pointLeftBottom->position(), pointRightBottom->position());
+    height = eng::Vec3::distance(pointLeftBottom->position(), pointLeftTop->position());
+    maxSpace = height * width;
+}
+
+void Drink::UpdateLiquid() {
+    if (!points[0]) return;
+    // Lowest corner first; a tie keeps the one that comes first in ring order.
+    int k = 0;
+    for (int i = 0; i < 4; ++i)
+        if (points[static_cast<size_t>(i)]->point->position().y < points[static_cast<size_t>(k)]->point->position().y) k = i;
+    CornerPoint* p0 = points[static_cast<size_t>(k)];
+    CornerPoint* L = p0->left;
+    CornerPoint* R = p0->right;
+    std::array<eng::Vec3, 4> seq;
+    if (L->point->position().y < R->point->position().y)
+        seq = {p0->point->position(), L->point->position(), R->point->position(), R->right->point->position()};
+    else
+        seq = {p0->point->position(), R->point->position(), L->point->position(), L->left->point->position()};
+    UpdateLiquid(seq);
+
+    if (auto* sr = object().getComponent<eng::SpriteRenderer>(); sr && !sr->enabled()) sr->setEnabled(true);
+    if (waterline)
+        if (auto* wr = waterline->getComponent<eng::SpriteRenderer>(); wr && !wr->enabled()) wr->setEnabled(true);
+}
+
+void Drink::UpdateLiquid(const std::array<eng::Vec3, 4>& pointSeq) {
+    if (!waterline) return;
+    waterline->setPosition(drink_math::surfacePosition(pointSeq, space, maxSpace));
+    waterline->setRotation(0.f);
+    bandwidth = drink_math::bandwidth(waterline->position().y, points[2]->point->position().y,
+                                      points[3]->point->position().y);
+}
+
+// ------------------------------------------------------------------ motion
+
+void Drink::UpdateShaking() {
+    acceleration = reading();
+    const drink_math::ShakeSample s =
+        drink_math::shakeStep(acceleration, lowPassValue, lowPassFilterFactor, shakeDetectionThreshold);
+    lowPassValue = s.lowPassValue;
+    deltaAcceleration = s.deltaAcceleration;
+    isShaked = s.isShaked;
+    if (isShaked && shakeAudioSource && !shakeAudioSource->isPlaying() && relativeSpace > 0.3f) shakeAudioSource->play();
+}
+
+void Drink::UpdateAcceleration() {
+    const float target = drink_math::tiltTarget(reading());
+    const float current = object().rotation();
+    const float next = drink_math::smoothAngle(current, target, angleVelocity, engine().time().fixedDeltaTime);
+    object().setRotation(next);
+}
+
+// ------------------------------------------------------------------ pouring and drinking
+
+void Drink::Fill() {
+    if (isFilling) return;
+    isFilling = true;
+    const float len = inAudioSource && inAudioSource->clip() ? inAudioSource->clip()->length() : 0.f;
+    timer = std::ceil(len);
+    if (inAudioSource) {
+        inAudioSource->play();
+        inAudioSource->setTime(0.f);
+    }
+    CheckThings();
+}
+
+void Drink::CheckThings() {
+    bool made = false;
+    for (Things& t : things) {
+        if (t.thing || t.prefab.empty()) continue;
+        eng::SceneObject* copy = engine().instantiate(t.prefab, t.prefabPosition, t.prefabRotation);
+        if (!copy) continue;
+        copy->setActive(true);
+        t.thing = copy;
+        made = true;
+    }
+    if (made && thingsSound && inAudioSource) inAudioSource->playOneShot(thingsSound);
+}
+
+void Drink::Filling() {
+    const float dt = engine().time().deltaTime;
+    if (isFilling) {
+        if (timer < 0.f || relativeSpace > 0.8f) {
+            if (inAudioSource) inAudioSource->stop();
+            isFilling = false;
+            if (bubblesSound && !isPlaying(shakeAudioSource) && relativeSpace > 0.4f) shakeAudioSource->play();
+        } else {
+            timer -= dt;
+            relativeSpace += dt * fillRate;
+            if (bubblesSound && !isPlaying(inAudioSource) && !isPlaying(shakeAudioSource) && relativeSpace > 0.4f)
+                shakeAudioSource->play();
+        }
+        isEmpty = false;
+    } else if (relativeSpace < 0.05f && !isEmpty) {
+        isEmpty = true;
+    }
+
+    if (bandwidth > 0.f && space > 0.f) {
+        relativeSpace -= (bandwidth * 0.8f + 0.2f) * outflowRate * dt;
+        if (relativeSpace < 0.f) relativeSpace = 0.f;
+        if (outAudioSource && !outAudioSource->isPlaying()) outAudioSource->play();
+    } else if (outAudioSource && outAudioSource->isPlaying()) {
+        outAudioSource->pause();
+    }
+
+    if (GameUI* ui = GameUI::Instance.get(); ui && ui->shakeText) {
+        eng::SceneObject& hint = ui->shakeText->object();
+        if (isEmpty && !hint.activeSelf()) hint.setActive(true);
+        if (!isEmpty && hint.activeSelf()) hint.setActive(false);
+    }
+
+    if (isEmpty) {
+        if (!addedScores) {
+            GlobalStatsLib::GlobalStats::Scores = GlobalStatsLib::GlobalStats::Scores + (isC_thing ? 1.0 : 3.0);
+            addedScores = true;
+        }
+        isC_thing = false;
+        eng::logLine("thing false");
+        if (isShaked) Fill();
+        if (const eng::Input* in = eng::Input::current(); in && in->getKeyDown(eng::Key::F)) Fill();
+    } else {
+        if (!isC_thing && engine().findComponent<Thing>()) {
+            eng::logLine("thing true");
+            isC_thing = true;
+        }
+        addedScores = false;
+    }
+}

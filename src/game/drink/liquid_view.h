@@ -1,0 +1,54 @@
+// How the liquid looks: a body below the surface shaded from the drink's top colour to its
+// bottom colour, a head of foam or a bright meniscus at the surface, and bubbles that rise in
+// world-up for fizzy drinks. It lives on the `waterline`, whose frame stays level in the world,
+// and shows only while the waterline's own renderer is on.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+class PolygonRenderer;
+class SpriteRenderer;
+}  // namespace eng
+
+class LiquidView : public eng::Component {
+public:
+    enum class Surface { Foam, Meniscus };
+
+    eng::Color top{1.f, 1.f, 1.f, 1.f};
+    eng::Color bottom{0.8f, 0.8f, 0.8f, 1.f};
+    Surface surface = Surface::Meniscus;
+    eng::Color surfaceColor{1.f, 1.f, 1.f, 1.f};
+    float surfaceHeight = 0.15f;  // world units of the foam head or meniscus band
+    bool fizzy = false;
+    eng::Color bubbleColor{1.f, 1.f, 1.f, 0.7f};
+    int drawLayer = 0;
+    int sortingOrder = 0;
+
+    /// How far below the surface the body reaches; more than the vessel's diagonal.
+    static constexpr float kDepth = 26.f;
+    /// Half the body's width; more than the vessel's diagonal.
+    static constexpr float kHalfWidth = 14.f;
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    struct Bubble {
+        eng::SpriteRenderer* renderer;
+        float speed;
+        float phase;
+        float baseX;
+    };
+    void respawn(Bubble& b, bool anywhere);
+    void setShown(bool on);
+
+    eng::SpriteRenderer* surfaceRenderer_ = nullptr;  // the waterline's own renderer
+    std::vector<eng::Component*> parts_;              // switched together with it
+    std::vector<Bubble> bubbles_;
+    bool shown_ = true;
+};

@@ -1,0 +1,84 @@
+#include "game/game/game_ui.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/audio/sound_controller.h"
+#include "game/game/swipe_manager.h"
+#include "game/shop/global_stats.h"
+#include "platform/os/os.h"
+
+void GameUI::onCreated() {
+    Instance = this;
+    if (shakeText) shakeText->text = plat::systemLanguage() == "Russian" ? "Потряси!" : "Shake!";
+}
+
+void GameUI::onStart() {
+    if (Back) Back->onClick.addListener([this] { leaveGame(); });
+}
+
+float GameUI::hintAlpha(double t) {
+    // Ping-pong over 0.8 s: up from 0.2 to 1.0 and back, every 1.6 s.
+    const float m = static_cast<float>(std::fmod(t, 1.6));
+    const float p = 0.8f - std::fabs(m - 0.8f);
+    return 0.2f + p;
+}
+
+void GameUI::onFrame() {
+    if (scorestextInGame) {
+        scorestextInGame->text = GlobalStatsLib::GlobalStats::ScoresText();
+    }
+    if (shakeText && shakeText->object().activeSelf())
+        shakeText->color = {1.f, 1.f, 1.f, hintAlpha(engine().time().time)};
+
+    if (const eng::Input* in = eng::Input::current(); in && in->backKeyDown()) leaveGame();
+
+    switch (SwipeManager::swipeDirection) {
+        case Swipe::None: isSwipe = false; break;
+        case Swipe::Up:
+            if (!isSwipe) shakeSwipe({engine().random().range(-0.1f, 0.1f), 0.6f});
+            break;
+        case Swipe::Left:
+            if (!isSwipe) shakeSwipe({engine().random().range(-0.41f, -0.21f), 0.2f});
+            break;
+        case Swipe::Right:
+            if (!isSwipe) shakeSwipe({engine().random().range(0.21f, 0.41f), 0.2f});
+            break;
+        case Swipe::Down: break;
+    }
+}
+
+void GameUI::SetSteck(eng::SceneObject* obj) { GOList.emplace_back(obj); }
+
+void GameUI::DestroyStack(eng::SceneObject* obj) {
+    engine().destroy(obj);
+    std::vector<eng::Ref<eng::SceneObject>> kept;
+    kept.reserve(GOList.size());
+    for (auto& r : GOList) {
+        eng::SceneObject* o = r.get();
+        if (o && o != obj) kept.push_back(r);
+    }
+    GOList.swap(kept);
+}
+
+void GameUI::shakeSwipe(eng::Vec2 velocity) {
+    isSwipe = true;
+    for (auto& r : GOList) {
+        eng::SceneObject* o = r.get();
+        if (!o || o->isDestroying()) continue;
+        if (auto* body = o->getComponent<eng::RigidBody2D>()) body->addImpulse(velocity * 85.f);
+    }
+}
+
+void GameUI::leaveGame() {
+    if (SoundController* sc = SoundController::Instance.get()) {
+        sc->AllStop();
+        sc->Play("click", false);
+    }
+    engine().loadScene("Start");
+    // The interstitial controller counts this scene change once the advertising subsystem exists.
+}

@@ -1,0 +1,111 @@
+#include "scenes/drink_templates.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/drink/drink.h"
+#include "game/drink/liquid_view.h"
+#include "game/game/game.h"
+#include "scenes/catalogue.h"
+
+namespace scenes {
+namespace {
+
+// A soft glass sheen: two vertical bands of light left of centre, as a curved wall reflects.
+eng::Sprite glassSheen() {
+    // Made once per renderer: a texture lives as long as the renderer that made it.
+    static eng::Sprite made;
+    if (made.valid() && made.texture()->valid()) return made;
+    constexpr int w = 128, h = 4;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
+    for (int x = 0; x < w; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / w;
+        const float a = 0.55f * std::exp(-std::pow((u - 0.18f) / 0.035f, 2.f)) +
+                        0.25f * std::exp(-std::pow((u - 0.27f) / 0.07f, 2.f)) +
+                        0.18f * std::exp(-std::pow((u - 0.9f) / 0.03f, 2.f));
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(std::min(1.f, a) * 255.f));
+        }
+    }
+    made = eng::makeSprite(w, h, px.data(), {0.5f, 0.5f}, 100.f, "glass_sheen");
+    if (made.texture()) made.texture()->setSmooth(true);
+    return made;
+}
+
+void setLayerDeep(eng::SceneObject* o, int layer) {
+    o->layer = layer;
+    for (size_t i = 0; i < o->childCount(); ++i) setLayerDeep(o->child(i), layer);
+}
+
+eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
+    eng::SceneObject* root = e.createObject(Game::DrinkPath(d.index).substr(std::string("Prefabs/Items/").size()));
+    auto* drink = root->addComponent<Drink>();
+
+    // The drink's own picture: a faint sheen of glass over the liquid, off until the first surface.
+    auto* picture = root->addComponent<eng::SpriteRenderer>(glassSheen());
+    picture->drawMode = eng::SpriteRenderer::DrawMode::Sized;
+    picture->size = {6.4f, 12.f};
+    picture->color = {1.f, 1.f, 1.f, 0.22f};
+    picture->material.name = "NotCamMat";
+    picture->sortingOrder = 50;
+    picture->setEnabled(false);
+
+    eng::SceneObject* camObj = e.createObject("Drink Camera", root);
+    camObj->setLocalPosition({0.f, 0.f, -10.f});
+    auto* cam = camObj->addComponent<eng::Camera>();
+    cam->depth = 1.f;
+    cam->cullingMask = 1u << kDrinkLayer;
+    cam->clearMode = eng::Camera::ClearMode::Nothing;
+    drink->cam = cam;
+
+    drink->pointLeftBottom = e.createObject("pointLeftBottom", root);
+    drink->pointRightBottom = e.createObject("pointRightBottom", root);
+    drink->pointRightTop = e.createObject("pointRightTop", root);
+    drink->pointLeftTop = e.createObject("pointLeftTop", root);
+
+    eng::SceneObject* wl = e.createObject("waterline", root);
+    auto* wlRenderer = wl->addComponent<eng::SpriteRenderer>();
+    wlRenderer->setEnabled(false);
+    auto* view = wl->addComponent<LiquidView>();
+    view->top = {d.top.r, d.top.g, d.top.b, d.alpha};
+    view->bottom = {d.bottom.r, d.bottom.g, d.bottom.b, d.alpha};
+    view->surface = d.foam ? LiquidView::Surface::Foam : LiquidView::Surface::Meniscus;
+    view->surfaceColor = d.surfaceColor;
+    view->surfaceHeight = d.surfaceHeight;
+    view->fizzy = d.fizzy;
+    view->bubbleColor = {d.bubbleColor.r, d.bubbleColor.g, d.bubbleColor.b, 0.75f};
+    view->drawLayer = kDrinkLayer;
+    drink->waterline = wl;
+
+    // Additives appear between these two marks, near the top of the view.
+    drink->LeftBordToCreate = e.createObject("LeftBordToCreate", root);
+    drink->LeftBordToCreate->setLocalPosition({-1.5f, 3.3f, 0.f});
+    drink->RightBordToCreate = e.createObject("RightBordToCreate", root);
+    drink->RightBordToCreate->setLocalPosition({1.5f, 4.1f, 0.f});
+
+    drink->inSound = eng::loadClip(d.pour);
+    if (!d.drinking.empty()) drink->outSound = eng::loadClip(d.drinking);
+    if (!d.fizz.empty()) drink->bubblesSound = eng::loadClip(d.fizz);
+    if (!d.shake.empty()) drink->shakeSound = eng::loadClip(d.shake);
+
+    setLayerDeep(root, kDrinkLayer);
+    return root;
+}
+
+}  // namespace
+
+void registerDrinkTemplates(eng::Engine& engine) {
+    for (const DrinkEntry& d : catalogue().drinks) {
+        const DrinkEntry entry = d;
+        engine.registerTemplate(Game::DrinkPath(d.index), [entry](eng::Engine& e) { return buildDrink(e, entry); });
+    }
+}
+
+}  // namespace scenes

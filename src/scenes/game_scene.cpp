@@ -1,0 +1,78 @@
+#include "scenes/game_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "game/game/game.h"
+#include "game/game/game_ui.h"
+#include "game/game/swipe_area.h"
+#include "game/game/swipe_manager.h"
+#include "platform/os/os.h"
+#include "scenes/ui_build.h"
+
+namespace scenes {
+namespace {
+
+// The painted background is as wide as a 9:16 view of orthographic size 5.
+constexpr float kBackgroundWidth = 10.f * 1080.f / 1920.f;
+
+void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
+    using namespace ui;
+    const bool ru = plat::systemLanguage() == "Russian";
+
+    eng::Image* plate = image(e, "CoinPlate", canvas, at({0.f, 1.f}, {40.f, -40.f}, {480.f, 140.f}, {0.f, 1.f}),
+                              "ui_coin_plate");
+    image(e, "Coin", &plate->object(), at({0.f, 0.5f}, {68.f, 3.f}, {112.f, 112.f}), "ui_icon_coin");
+    hud.scorestextInGame = text(e, "scorestextInGame", &plate->object(),
+                                at({0.f, 0.5f}, {132.f, 0.f}, {318.f, 110.f}, {0.f, 0.5f}), "0", 64.f,
+                                hex("#FFF3D6"), true, eng::HorizontalAlign::Left);
+
+    hud.Back = iconButton(e, "Back", canvas, at({1.f, 1.f}, {-40.f, -40.f}, {170.f, 170.f}, {1.f, 1.f}), "ui_icon_back");
+
+    eng::Text* hint = text(e, "shakeText", canvas, at({0.5f, 0.5f}, {0.f, 330.f}, {900.f, 200.f}), "Shake!", 130.f,
+                           eng::Color::white(), true);
+    hint->object().setActive(false);
+    hud.shakeText = hint;
+
+    // Phones tilt and shake; a desktop player needs to be told which keys do that.
+    text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, 36.f}, {1040.f, 70.f}, {0.5f, 0.f}),
+         ru ? "← → наклон   Пробел: потрясти   Esc: назад" : "← → tilt   Space: shake   Esc: back", 34.f,
+         {1.f, 1.f, 1.f, 0.7f});
+}
+
+}  // namespace
+
+void buildGameScene(eng::Engine& e) {
+    // Back to front: the painted background, then the cameras (the drink's over the main one),
+    // then the HUD.
+    eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
+    ui::image(e, "Painted", &back->object(), ui::fill(), "bg_game");
+
+    eng::SceneObject* camObj = e.createObject("Main Camera");
+    camObj->setPosition({0.f, 0.f, -10.f});
+    auto* cam = camObj->addComponent<eng::Camera>();
+    cam->isMain = true;
+    cam->orthographicSize = 5.f;
+    cam->cullingMask = 1u << 0;
+    cam->clearMode = eng::Camera::ClearMode::Nothing;
+
+    eng::SceneObject* bg = e.createObject("Background");
+    auto* bgRenderer = bg->addComponent<eng::SpriteRenderer>(eng::SpriteLibrary::shared().get("bg_game"));
+    bgRenderer->drawMode = eng::SpriteRenderer::DrawMode::Sized;
+    bgRenderer->size = {kBackgroundWidth, 10.f};
+
+    eng::SceneObject* gameObj = e.createObject("Game");
+    gameObj->addComponent<Game>()->bgRenderer = bgRenderer;
+
+    // The binding runs before the detector in each frame, so a touch is measured from its first frame.
+    eng::SceneObject* swipeObj = e.createObject("SwipeManager");
+    auto* area = swipeObj->addComponent<SwipeArea>();
+    area->swipe = swipeObj->addComponent<SwipeManager>();
+
+    eng::Canvas* hudCanvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    auto* hud = hudCanvas->object().addComponent<GameUI>();
+    buildHud(e, *hud, &hudCanvas->object());
+}
+
+}  // namespace scenes

@@ -1,0 +1,132 @@
+#include "scenes/menu_templates.h"
+
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "game/menus/licence_panel.h"
+#include "game/menus/select_item_button.h"
+#include "game/menus/select_ui.h"
+#include "game/shop/global_stats.h"
+#include "platform/os/os.h"
+#include "scenes/catalogue.h"
+#include "scenes/ui_build.h"
+
+namespace scenes {
+namespace {
+
+// The drink button in UI units: ui_item_frame's 300×360 at five sixths, so three fit a frame 800 wide.
+constexpr float kItemScale = 250.f / 300.f;
+constexpr eng::Vec2 kItemSize{300.f * kItemScale, 360.f * kItemScale};
+
+// A point of the 300×360 artwork (origin top-left, y down) in the item's own rect (pivot centre, y up).
+eng::Vec2 artPoint(float x, float y) { return {(x - 150.f) * kItemScale, (180.f - y) * kItemScale}; }
+
+const char* const kRussianNames[] = {
+    "Светлое пиво", "Стаут",        "Кола",          "Апельсиновый сок", "Молоко",         "Красное вино",
+    "Лимонад",      "Кофе",         "Шампанское",    "Мохито",           "Голубой коктейль", "Газировка",
+    "Яблочный сок", "Восход",       "Зелёный чай",   "Квас",
+};
+
+const eng::Color kStripText = ui::hex("#4A2A00");
+const eng::Color kLight = ui::hex("#FFF3D6");
+
+// The badge on a lock overlay: what opens this drink, on the overlay's strip.
+void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& slot, bool ru) {
+    using namespace ui;
+    if (!slot.lockable) return;
+    const eng::Vec2 strip = artPoint(150.f, 303.f);
+    // The overlay is see-through; an opaque plate keeps the drink's name from showing under the badge.
+    image(e, "BadgePlate", overlay, at({0.5f, 0.5f}, strip, eng::Vec2{262.f, 52.f} * kItemScale), "ui_toast");
+    if (slot.frame == 2) {
+        image(e, "PriceCoin", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-30.f, 0.f}, {40.f, 40.f}), "ui_icon_coin");
+        text(e, "Price", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {70.f, 40.f}),
+             GlobalStatsLib::formatCoins(GlobalStatsLib::GlobalStats::DrinkCoast), 30.f, kLight, true,
+             eng::HorizontalAlign::Left);
+    } else {
+        image(e, "VideoIcon", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-52.f, 0.f}, {44.f, 44.f}), "ui_icon_video");
+        text(e, "Video", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {110.f, 40.f}), ru ? "Видео" : "Video",
+             26.f, kLight, true, eng::HorizontalAlign::Left);
+    }
+}
+
+eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const SelectUI::Slot& slot) {
+    using namespace ui;
+    const bool ru = plat::systemLanguage() == "Russian";
+    char name[16];
+    std::snprintf(name, sizeof name, "Drink_%02d", d.index);
+
+    eng::Button* button = ui::button(e, name, nullptr, at({0.5f, 0.5f}, {0.f, 0.f}, kItemSize), "ui_item_frame");
+    eng::SceneObject* root = &button->object();
+    auto* item = root->addComponent<SelectItemButton>();
+    item->button = button;
+
+    char icon[24];
+    std::snprintf(icon, sizeof icon, "drinkicon_%02d", d.index);
+    // The icon's 248×248 square sits at (26, 20) of the frame's artwork.
+    item->image = image(e, "Picture", root, at({0.5f, 0.5f}, artPoint(150.f, 144.f), eng::Vec2{248.f, 248.f} * kItemScale),
+                        icon);
+    text(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 303.f), {230.f, 40.f}), drinkLabel(d.index, d.name, ru), 23.f,
+         kStripText, true);
+
+    eng::Image* overlay = image(e, "lockedImage", root, at({0.5f, 0.5f}, {0.f, 0.f}, kItemSize), "ui_item_locked_overlay");
+    lockBadge(e, &overlay->object(), slot, ru);
+    overlay->object().setActive(false);
+    item->lockedImage = &overlay->object();
+    return root;
+}
+
+}  // namespace
+
+std::string drinkButtonPath(int itemIndex) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s/Drink_%02d", SelectUI::kItemFolder, itemIndex);
+    return buf;
+}
+
+std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian) {
+    constexpr int kNamed = static_cast<int>(sizeof kRussianNames / sizeof kRussianNames[0]);
+    if (russian && itemIndex >= 0 && itemIndex < kNamed) return kRussianNames[itemIndex];
+    return englishName;
+}
+
+void registerMenuTemplates(eng::Engine& engine) {
+    // The folder lists templates in registration order, which makes a drink's place in it its
+    // item index; the catalogue leaves out broken entries, so the buttons follow its order.
+    const std::vector<DrinkEntry>& drinks = catalogue().drinks;
+    const std::vector<SelectUI::Slot> slots = SelectUI::Layout(static_cast<int>(drinks.size()));
+    for (size_t i = 0; i < drinks.size(); ++i) {
+        const DrinkEntry entry = drinks[i];
+        const SelectUI::Slot slot = slots[i];
+        engine.registerTemplate(drinkButtonPath(static_cast<int>(i)),
+                                [entry, slot](eng::Engine& e) { return buildDrinkButton(e, entry, slot); });
+    }
+}
+
+eng::SceneObject* buildLicencePanel(eng::Engine& e, eng::SceneObject* parent) {
+    using namespace ui;
+    // A dark veil over the whole screen takes every pointer, so nothing behind the panel is pressed.
+    eng::SceneObject* root = &rect(e, "LicencePanel", parent, fill())->object();
+    auto* veil = root->addComponent<eng::Image>();
+    veil->color = {0.05f, 0.02f, 0.12f, 0.72f};
+    veil->raycastTarget = true;
+    auto* panel = root->addComponent<LicencePanel>();
+
+    eng::Image* plate = image(e, "Plate", root, at({0.5f, 0.5f}, {0.f, 0.f}, {940.f, 1380.f}), "ui_panel");
+    plate->border = {48.f, 48.f, 48.f, 48.f};
+    plate->raycastTarget = true;
+    eng::SceneObject* p = &plate->object();
+
+    image(e, "Icon", p, at({0.5f, 1.f}, {-250.f, -110.f}, {110.f, 110.f}), "ui_icon_licence");
+    panel->title = text(e, "Title", p, at({0.5f, 1.f}, {40.f, -110.f}, {520.f, 100.f}), "Licences", 64.f, kLight, true,
+                        eng::HorizontalAlign::Left);
+    panel->body = text(e, "Body", p, at({0.5f, 0.5f}, {0.f, -60.f}, {800.f, 1060.f}), "", 36.f, kLight, false,
+                       eng::HorizontalAlign::Left);
+    panel->body->verticalAlign = eng::VerticalAlign::Top;
+    panel->closeButton = iconButton(e, "LicenceClose", p, at({1.f, 1.f}, {-30.f, -30.f}, {140.f, 140.f}),
+                                    "ui_icon_close");
+    root->setActive(false);
+    return root;
+}
+
+}  // namespace scenes

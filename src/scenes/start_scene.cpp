@@ -1,0 +1,125 @@
+#include "scenes/start_scene.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "game/menus/randomizer_image.h"
+#include "game/menus/start_ui.h"
+#include "platform/os/os.h"
+#include "scenes/catalogue.h"
+#include "scenes/ui_build.h"
+
+namespace scenes {
+namespace {
+
+// The backdrop's sunburst, where the logo goes, and the clear column below it (1080×1920, y down).
+constexpr float kLogoCentreY = 430.f;
+// World units per reference unit for a main camera of orthographic size 5 over 1920 units.
+constexpr float kWorldPerUnit = 10.f / 1920.f;
+
+const eng::Color kLabel = ui::hex("#5A2E00");
+
+// A wide button with an icon at the left of its face and a label in the rest of it.
+eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObject* parent, float centreFromTop,
+                        eng::Vec2 size, const std::string& icon, const std::string& label, float fontSize,
+                        eng::Text** labelOut) {
+    using namespace ui;
+    eng::Button* b = button(e, name, parent, at({0.5f, 1.f}, {0.f, -centreFromTop}, size), "ui_button_wide");
+    // ui_button_wide's face runs x 14–626, y 10–166 of 640×200: its middle is 12 units above the centre.
+    const float k = size.x / 640.f;
+    const float faceMidY = (100.f - 88.f) * k;
+    const float iconSize = 112.f * k;
+    eng::Image* glyph =
+        image(e, "Icon", &b->object(), at({0.f, 0.5f}, {60.f * k + iconSize * 0.5f, faceMidY}, {iconSize, iconSize}), icon);
+    // The play and arrow glyphs are cream, which vanishes on the orange face; the others are coloured.
+    if (icon == "ui_icon_play") glyph->color = kLabel;
+    const float textLeft = 60.f * k + iconSize + 16.f * k;
+    const float textRight = 626.f * k - 40.f * k;
+    eng::Text* t = text(e, "Label", &b->object(),
+                        at({0.f, 0.5f}, {(textLeft + textRight) * 0.5f, faceMidY}, {textRight - textLeft, 150.f * k}),
+                        label, fontSize, kLabel, true);
+    if (labelOut) *labelOut = t;
+    return b;
+}
+
+}  // namespace
+
+std::string configString(const std::string& key, const std::string& fallback) {
+    static const nlohmann::json config = [] {
+        std::ifstream in(eng::dataPath("config.json"));
+        if (!in) {
+            eng::logLine("config: no config.json in the data folder; the built-in settings are used");
+            return nlohmann::json::object();
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+        if (!j.is_object()) {
+            eng::logLine("config: config.json is not a JSON object; the built-in settings are used");
+            return nlohmann::json::object();
+        }
+        return j;
+    }();
+    auto it = config.find(key);
+    if (it == config.end() || !it->is_string()) return fallback;
+    return it->get<std::string>();
+}
+
+void buildStartScene(eng::Engine& e) {
+    using namespace ui;
+    const bool ru = plat::systemLanguage() == "Russian";
+
+    eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
+    image(e, "Painted", &back->object(), fill(), "bg_start");
+
+    eng::SceneObject* camObj = e.createObject("Main Camera");
+    camObj->setPosition({0.f, 0.f, -10.f});
+    auto* cam = camObj->addComponent<eng::Camera>();
+    cam->isMain = true;
+    cam->orthographicSize = 5.f;
+    cam->clearMode = eng::Camera::ClearMode::Nothing;
+
+    // One drink, picked afresh each visit, stands between the logo and the buttons.
+    eng::SceneObject* drinkObj = e.createObject("RandomDrink");
+    drinkObj->setPosition({0.f, (960.f - 745.f) * kWorldPerUnit, 0.f});
+    auto* renderer = drinkObj->addComponent<eng::SpriteRenderer>();
+    renderer->drawMode = eng::SpriteRenderer::DrawMode::Sized;
+    renderer->size = {290.f * kWorldPerUnit, 290.f * kWorldPerUnit};
+    auto* randomizer = drinkObj->addComponent<RandomizerImage>();
+    for (const DrinkEntry& d : catalogue().drinks) {
+        char name[24];
+        std::snprintf(name, sizeof name, "drinkicon_%02d", d.index);
+        if (eng::Sprite s = eng::SpriteLibrary::shared().get(name); s.valid()) randomizer->spList.push_back(s);
+    }
+
+    eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    eng::SceneObject* root = &canvas->object();
+    // ui_logo's artwork spans x 39–994, y 55–347 of 1024×384; centre that on the sunburst.
+    const float logoW = 900.f, logoK = logoW / 1024.f;
+    image(e, "Logo", root,
+          at({0.5f, 1.f}, {(512.f - 516.5f) * logoK, -kLogoCentreY - (201.f - 192.f) * logoK}, {logoW, 384.f * logoK}),
+          "ui_logo");
+
+    auto* start = root->addComponent<StartUI>();
+    start->playButton = wideButton(e, "playButton", root, 1030.f, {580.f, 181.f}, "ui_icon_play",
+                                   ru ? "Играть" : "Play", 64.f, nullptr);
+    start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, {520.f, 162.f}, "ui_icon_more",
+                                        ru ? "Другие игры" : "More games", 44.f, nullptr);
+    // The two labels that StartUI translates keep their English texts here.
+    start->LicensButton =
+        wideButton(e, "LicensButton", root, 1400.f, {520.f, 162.f}, "ui_icon_licence", "Licence", 44.f, nullptr);
+    start->policyButton = wideButton(e, "policyButton", root, 1575.f, {520.f, 162.f}, "ui_icon_privacy",
+                                     "Privacy policy", 40.f, &start->PoliceText);
+    start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
+    start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
+}
+
+}  // namespace scenes

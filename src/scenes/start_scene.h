@@ -1,0 +1,18 @@
+// The "Start" scene: the painted backdrop, the logo, a random drink and the four buttons of StartUI.
+#pragma once
+
+#include <string>
+
+namespace eng {
+class Engine;
+}
+
+namespace scenes {
+
+void buildStartScene(eng::Engine& engine);
+
+/// A text setting of data/config.json ("privacyPolicyUrl", "moreGamesUrl"); fallback when the
+/// file, the key or a string value is missing. The file is read once per run.
+std::string configString(const std::string& key, const std::string& fallback);
+
+}  // namespace scenes

@@ -1,0 +1,66 @@
+#include "scenes/ui_build.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/sprite.h"
+#include "scenes/catalogue.h"
+
+namespace scenes::ui {
+
+Place at(eng::Vec2 a, eng::Vec2 position, eng::Vec2 size, eng::Vec2 pivot) { return {a, a, pivot, position, size}; }
+
+Place fill(float margin) { return {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-2.f * margin, -2.f * margin}}; }
+
+eng::UiRect* rect(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p) {
+    eng::UiRect* r = eng::UiRect::create(e, name, parent);
+    r->anchorMin = p.anchorMin;
+    r->anchorMax = p.anchorMax;
+    r->pivot = p.pivot;
+    r->anchoredPosition = p.position;
+    r->sizeDelta = p.size;
+    return r;
+}
+
+eng::Image* image(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                  const std::string& sprite, eng::Color color) {
+    eng::UiRect* r = rect(e, name, parent, p);
+    auto* img = r->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get(sprite));
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
+}
+
+eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p, const std::string& s,
+                float fontSize, eng::Color color, bool bold, eng::HorizontalAlign align) {
+    eng::UiRect* r = rect(e, name, parent, p);
+    auto* t = r->object().addComponent<eng::Text>(s, fontSize);
+    t->color = color;
+    t->bold = bold;
+    t->horizontalAlign = align;
+    t->raycastTarget = false;
+    return t;
+}
+
+eng::Button* button(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                    const std::string& sprite) {
+    eng::UiRect* r = rect(e, name, parent, p);
+    auto* img = r->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get(sprite));
+    img->raycastTarget = true;
+    auto* b = r->object().addComponent<eng::Button>();
+    b->setTargetGraphic(img);
+    return b;
+}
+
+eng::Button* iconButton(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                        const std::string& icon, const std::string& plate) {
+    eng::Button* b = button(e, name, parent, p, plate);
+    // The plate's round face sits a little above its centre; the icon fills three quarters of it.
+    image(e, "Icon", &b->object(), at({0.5f, 0.5f}, {0.f, p.size.y * 0.025f}, p.size * 0.75f), icon);
+    return b;
+}
+
+eng::Color hex(const std::string& s) {
+    eng::Color c;
+    return parseHexColor(s, c) ? c : eng::Color::white();
+}
+
+}  // namespace scenes::ui

@@ -1,0 +1,57 @@
+// Short hands for laying out screens: rectangles, pictures, labels and buttons in one call each.
+#pragma once
+
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+
+namespace eng {
+class Engine;
+class SceneObject;
+}  // namespace eng
+
+namespace scenes::ui {
+
+/// Where a rect sits in its parent: one anchor point (or a stretched box), a pivot, a position
+/// from the anchor and a size, all in reference units (1080×1920 portrait, y up).
+struct Place {
+    eng::Vec2 anchorMin{0.5f, 0.5f};
+    eng::Vec2 anchorMax{0.5f, 0.5f};
+    eng::Vec2 pivot{0.5f, 0.5f};
+    eng::Vec2 position{0.f, 0.f};
+    eng::Vec2 size{100.f, 100.f};
+};
+
+/// A point anchor: the rect's pivot at `position` from anchor `a` of the parent.
+Place at(eng::Vec2 a, eng::Vec2 position, eng::Vec2 size, eng::Vec2 pivot = {0.5f, 0.5f});
+/// Stretched over the parent, less a margin on every side.
+Place fill(float margin = 0.f);
+
+eng::UiRect* rect(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p);
+/// A picture from the sprite library ("ui_panel"); decorative: it takes no pointer.
+eng::Image* image(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                  const std::string& sprite, eng::Color color = eng::Color::white());
+/// A label; decorative: it takes no pointer.
+eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                const std::string& s, float fontSize, eng::Color color = eng::Color::white(), bool bold = false,
+                eng::HorizontalAlign align = eng::HorizontalAlign::Center);
+/// A button whose picture is the given sprite (tinted when pressed).
+eng::Button* button(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                    const std::string& sprite);
+/// A round button with an icon on the round plate.
+eng::Button* iconButton(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                        const std::string& icon, const std::string& plate = "ui_button_round");
+
+/// The hex colour "#RRGGBB[AA]", white when it does not parse.
+eng::Color hex(const std::string& s);
+
+}  // namespace scenes::ui

@@ -1,0 +1,102 @@
+// Swipe detection: drag lengths, the classification bands, the touch switch and the mouse path.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "game/game/game_ui.h"
+#include "game/game/swipe_manager.h"
+
+namespace {
+
+class SwipeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input = &engine.addSystem<eng::Input>();
+        input->setScreenSize(540, 960);
+        swipe = engine.createObject("Swipe")->addComponent<SwipeManager>();
+        swipe->touch(true);
+        SwipeManager::swipeDirection = Swipe::None;
+        engine.step(0.f);
+    }
+    // Window pixels: origin top-left, y down; the detector sees y up.
+    void finger(eng::TouchPhase ph, eng::Vec2 windowPx) {
+        input->queueTouch(0, ph, windowPx);
+        engine.step(1.f / 60.f);
+    }
+    eng::Engine engine;
+    eng::Input* input = nullptr;
+    SwipeManager* swipe = nullptr;
+};
+
+TEST_F(SwipeTest, DragVectorsAreClassifiedWithStrictBands) {
+    struct Case {
+        eng::Vec2 drag;  // y up
+        Swipe expect;
+    };
+    const Case cases[] = {
+        {{0, 4}, Swipe::None},       // shorter than minSwipeLength
+        {{0, 5}, Swipe::Up},         // exactly the minimum counts
+        {{0, -50}, Swipe::Down},
+        {{-50, 0}, Swipe::Left},
+        {{50, 10}, Swipe::Right},
+        {{50, 50}, Swipe::None},     // 45°: no new direction, keeps None
+    };
+    for (const Case& c : cases) {
+        SwipeManager::swipeDirection = Swipe::None;
+        const eng::Vec2 start{200, 500};
+        finger(eng::TouchPhase::Began, start);
+        finger(eng::TouchPhase::Moved, {start.x + c.drag.x, start.y - c.drag.y});
+        EXPECT_EQ(SwipeManager::swipeDirection, c.expect) << c.drag.x << "," << c.drag.y;
+        finger(eng::TouchPhase::Ended, {start.x + c.drag.x, start.y - c.drag.y});
+        engine.step(1.f / 60.f);
+    }
+    // A unit drag exactly on a band's edge is not Up, and not steep enough to be Left or Right.
+    EXPECT_EQ(SwipeManager::classify({0.5f, 0.8660254f}, Swipe::Down), Swipe::Down);
+    EXPECT_EQ(SwipeManager::classify({-0.49f, 0.87f}, Swipe::None), Swipe::Up);
+}
+
+TEST_F(SwipeTest, DirectionHoldsAfterLiftUntilAFrameWithoutTouchAndSwitchOffReadsNone) {
+    finger(eng::TouchPhase::Began, {100, 500});
+    finger(eng::TouchPhase::Moved, {100, 400});
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Up);
+    finger(eng::TouchPhase::Moved, {100, 510});  // back near the start, then downwards
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Down);
+    finger(eng::TouchPhase::Ended, {100, 510});
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Down) << "the lifted touch keeps the last direction";
+    engine.step(1.f / 60.f);  // no touch: the mouse path writes None
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None);
+
+    swipe->touch(false);
+    finger(eng::TouchPhase::Began, {100, 500});
+    finger(eng::TouchPhase::Moved, {100, 300});
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None);
+}
+
+TEST_F(SwipeTest, MousePathAndSecondFingerIgnored) {
+    input->queueMouseButton(0, true, {300, 300});
+    engine.step(1.f / 60.f);
+    // Held: step 1 writes None, step 2 measures the drag from where the button went down.
+    input->queueMouseMove({200, 300});
+    engine.step(1.f / 60.f);
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Left);
+    input->queueMouseButton(0, false, {180, 300});
+    engine.step(1.f / 60.f);
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None);
+
+    input->queueTouch(0, eng::TouchPhase::Began, {100, 500});
+    input->queueTouch(1, eng::TouchPhase::Began, {300, 500});
+    engine.step(1.f / 60.f);
+    input->queueTouch(1, eng::TouchPhase::Moved, {300, 200});
+    engine.step(1.f / 60.f);
+    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None) << "only the first touch counts";
+}
+
+TEST(GameUiPulse, HintAlphaPingPongs) {
+    EXPECT_NEAR(GameUI::hintAlpha(0.0), 0.2f, 1e-6f);
+    EXPECT_NEAR(GameUI::hintAlpha(0.4), 0.6f, 1e-6f);
+    EXPECT_NEAR(GameUI::hintAlpha(0.8), 1.0f, 1e-6f);
+    EXPECT_NEAR(GameUI::hintAlpha(1.6), 0.2f, 1e-5f);
+    EXPECT_NEAR(GameUI::hintAlpha(2.0), 0.6f, 1e-5f);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The drink played headless, as a player would: pour, tip it out, get paid, shake to refill,
+// swipe, and find the coins again after a restart.
+#include <gtest/gtest.h>
+
+#include "scenarios/app_runner.h"
+
+using namespace scenario_test;
+using nlohmann::json;
+
+namespace {
+
+TEST(DrinkFlow, PourDrinkOutPayOnceShakeAndKeepTheCoins) {
+    const std::string dir = freshDir("drink");
+    writeFile(dir + "/s.json", R"([
+        {"at": 0.1, "snapshot": "pouring"},
+        {"at": 3.2, "snapshot": "poured"},
+        {"at": 3.5, "accel": [1, 0, 0]},
+        {"at": 4.0, "snapshot": "tipping"},
+        {"at": 9.0, "snapshot": "empty"},
+        {"at": 11.0, "snapshot": "still-empty"},
+        {"at": 11.2, "accel": [0, -1, 0]},
+        {"at": 11.5, "shake": true},
+        {"at": 11.6, "snapshot": "refilling"},
+        {"at": 11.7, "quit": true}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scene", "Game", "--drink", "0", "--data-dir", dir + "/data", "--scenario",
+                               dir + "/s.json", "--trace", trace},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+
+    const json pouring = recordLabelled(run, "pouring");
+    ASSERT_TRUE(pouring.contains("drink")) << pouring.dump();
+    EXPECT_TRUE(pouring["drink"]["isFilling"].get<bool>());
+
+    const json poured = recordLabelled(run, "poured");
+    EXPECT_FALSE(poured["drink"]["isFilling"].get<bool>());
+    EXPECT_NEAR(poured["drink"]["relativeSpace"].get<double>(), 0.8, 0.02) << "the first pour ends near 0.8";
+    EXPECT_EQ(poured["drink"]["bandwidth"].get<double>(), 0.0);
+    EXPECT_FALSE(poured["hint"]["shown"].get<bool>());
+    EXPECT_EQ(poured["drink"]["corners"].size(), 4u);
+
+    const json tipping = recordLabelled(run, "tipping");
+    EXPECT_GT(tipping["drink"]["bandwidth"].get<double>(), 0.0) << "turned past the rim, the drink runs out";
+    EXPECT_LT(tipping["drink"]["relativeSpace"].get<double>(), poured["drink"]["relativeSpace"].get<double>());
+
+    const json empty = recordLabelled(run, "empty");
+    EXPECT_TRUE(empty["drink"]["isEmpty"].get<bool>());
+    EXPECT_TRUE(empty["drink"]["addedScores"].get<bool>());
+    EXPECT_TRUE(empty["hint"]["shown"].get<bool>());
+    EXPECT_DOUBLE_EQ(empty["coins"].get<double>(), 3.0) << "an empty glass without things pays 3";
+    EXPECT_EQ(empty["settings"]["Scores"], "3");
+
+    const json still = recordLabelled(run, "still-empty");
+    EXPECT_DOUBLE_EQ(still["coins"].get<double>(), 3.0) << "paid once per empty glass";
+
+    const json refilling = recordLabelled(run, "refilling");
+    EXPECT_TRUE(refilling["drink"]["isFilling"].get<bool>()) << "a shake starts the next pour";
+    EXPECT_FALSE(refilling["drink"]["isEmpty"].get<bool>());
+    EXPECT_FALSE(refilling["hint"]["shown"].get<bool>());
+
+    // The coins are in the store: a new run on the same data directory sees them.
+    const std::string trace2 = dir + "/t2.jsonl";
+    const AppRun again = runApp({"--scene", "Game", "--data-dir", dir + "/data", "--frames", "2", "--trace", trace2}, trace2);
+    ASSERT_EQ(again.exitCode, 0) << again.stderrText;
+    EXPECT_DOUBLE_EQ(again.trace.back()["coins"].get<double>(), 3.0);
+}
+
+TEST(DrinkFlow, SurfaceStaysLevelAndTheRootFollowsTheTilt) {
+    const std::string dir = freshDir("tilt");
+    writeFile(dir + "/s.json", R"([
+        {"at": 0.5, "accel": [-0.5, -0.8660254, 0]},
+        {"at": 2.0, "snapshot": "tilted"}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scene", "Game", "--drink", "3", "--data-dir", dir + "/data", "--scenario",
+                               dir + "/s.json", "--trace", trace, "--frames", "121"},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const json d = recordLabelled(run, "tilted")["drink"];
+    EXPECT_NEAR(d["rotationZ"].get<double>(), 30.0, 0.05) << "gravity 30° towards -x turns the root by +30°";
+    EXPECT_NEAR(d["waterline"][0].get<double>(), 0.0, 1e-3) << "the surface stays on the vessel's centre line";
+}
+
+TEST(DrinkFlow, SwipeOverTheDrinkPublishesItsDirectionButADragFromAButtonDoesNot) {
+    const std::string dir = freshDir("swipe");
+    // The back button sits in the top-right corner of a 540×960 window.
+    writeFile(dir + "/s.json", R"([
+        {"at": 1.0, "drag": {"from": [270, 700], "to": [270, 400], "seconds": 0.2}},
+        {"at": 1.1, "snapshot": "swiping"},
+        {"at": 1.5, "snapshot": "after"},
+        {"at": 2.0, "drag": {"from": [495, 65], "to": [200, 65], "seconds": 0.2}},
+        {"at": 2.1, "snapshot": "from-button"},
+        {"at": 2.5, "drag": {"from": [400, 500], "to": [100, 520], "seconds": 0.2, "mouse": true}},
+        {"at": 2.6, "snapshot": "mouse"}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scene", "Game", "--drink", "1", "--data-dir", dir + "/data", "--scenario",
+                               dir + "/s.json", "--trace", trace, "--seconds", "3"},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(recordLabelled(run, "swiping")["swipe"], "Up");
+    EXPECT_EQ(recordLabelled(run, "after")["swipe"], "None");
+    EXPECT_EQ(recordLabelled(run, "from-button")["swipe"], "None") << "a pointer the UI took never becomes a swipe";
+    EXPECT_EQ(recordLabelled(run, "from-button")["scene"], "Game") << "released off the button: no click";
+    EXPECT_EQ(recordLabelled(run, "mouse")["swipe"], "Left");
+}
+
+TEST(DrinkFlow, BackKeyLeavesTheGame) {
+    const std::string dir = freshDir("back");
+    writeFile(dir + "/s.json", R"([{"at": 0.5, "key": "Escape"}, {"at": 0.6, "snapshot": "left"}])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scene", "Game", "--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace",
+                               trace},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const json left = recordLabelled(run, "left");
+    EXPECT_EQ(left["scene"], "Start");
+    EXPECT_EQ(left["scenes"], json::array({"Start"}));
+}
+
+}  // namespace
