@@ -49,12 +49,14 @@ bool Display::open(const Config& config, std::string& error) {
     SDL_GetRendererInfo(renderer_, &info);
     logLine(std::string("display: ") + std::to_string(width()) + "x" + std::to_string(height()) + " renderer " +
             (info.name ? info.name : "?"));
+    rendererToken_ = std::make_shared<int>(0);
     g_display = this;
     return true;
 }
 
 void Display::close() {
     if (g_display == this) g_display = nullptr;
+    rendererToken_.reset();  // SDL frees the renderer's textures with it
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;

@@ -2,6 +2,7 @@
 // read back to PNG for screenshots.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/math.h"
@@ -44,6 +45,9 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    /// Lives exactly as long as the current renderer: textures hold it weakly so that they never
+    /// touch a renderer (or its textures) that has been closed.
+    std::weak_ptr<const void> rendererToken() const { return rendererToken_; }
 
     /// The display that the drawing systems use (the latest opened).
     static Display* current();
@@ -52,6 +56,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool headless_ = false;
+    std::shared_ptr<const void> rendererToken_;
 };
 
 }  // namespace eng

@@ -44,8 +44,8 @@ void LiquidView::onStart() {
     grain->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     grain->size = {kHalfWidth * 2.f, 12.f};
     grain->sprite.setPivot({0.5f, 1.f});
-    grain->material.blend = eng::BlendMode::Multiply;
-    grain->material.alpha = 0.35f;
+    // Darker streaks in the body's own colour; plain blending, which every renderer supports.
+    grain->color = {bottom.r * 0.8f, bottom.g * 0.8f, bottom.b * 0.8f, 0.22f * bottom.a};
     grain->sortingOrder = sortingOrder + 1;
     parts_.push_back(grain);
 
@@ -77,7 +77,8 @@ void LiquidView::onStart() {
         eng::SpriteRenderer* r = k == 0 ? surfaceRenderer_ : nullptr;
         if (!r) {
             eng::SceneObject* o = addChild("Surface");
-            o->setLocalPosition({static_cast<float>(k) * tileW, 0.f, 0.f});
+            // Tiles overlap a little so that smooth sampling at their edges leaves no seam.
+            o->setLocalPosition({static_cast<float>(k) * tileW * 0.97f, 0.f, 0.f});
             r = o->addComponent<eng::SpriteRenderer>();
             parts_.push_back(r);
         }

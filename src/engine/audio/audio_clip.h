@@ -1,0 +1,80 @@
+// A decoded sound (16-bit samples in memory) and the bank that loads sounds by name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng {
+
+class AudioClip;
+
+/// How clips are passed around: shared, immutable, and empty when a sound is missing.
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+/// One sound, decoded once: interleaved signed 16-bit samples at the file's own rate.
+class AudioClip {
+public:
+    /// Decodes a WAV file; empty (and one log line) when it cannot be read or decoded.
+    static ClipPtr loadWav(const std::string& path, std::string name);
+    /// A clip from samples made in memory (interleaved by channel). Empty when the rate or the
+    /// channel count is not positive or the samples do not fill whole frames.
+    static ClipPtr fromSamples(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    /// The name a sound is played by: the file name without its folder and extension.
+    const std::string& name() const { return name_; }
+    /// Length in seconds.
+    float length() const { return static_cast<float>(lengthSeconds()); }
+    /// Length in seconds, unrounded (playback arithmetic uses this).
+    double lengthSeconds() const { return static_cast<double>(frames()) / sampleRate_; }
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+    /// Number of sample frames (one sample per channel each).
+    size_t frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+    const std::vector<int16_t>& samples() const { return samples_; }
+    /// A number no other clip of this process has; backends key their converted copies by it.
+    uint64_t id() const { return id_; }
+
+private:
+    AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+
+    std::string name_;
+    int sampleRate_;
+    int channels_;
+    std::vector<int16_t> samples_;
+    uint64_t id_;
+};
+
+/// Loads clips from the asset folder by name ("sounds/<name>.wav") on first use and keeps them.
+/// A missing or broken file gives an empty clip and one log line per file, never a crash.
+class AudioClipLibrary {
+public:
+    AudioClipLibrary() = default;
+    AudioClipLibrary(const AudioClipLibrary&) = delete;
+    AudioClipLibrary& operator=(const AudioClipLibrary&) = delete;
+
+    /// The library the game uses.
+    static AudioClipLibrary& shared();
+
+    /// The clip named name (file sounds/<name>.wav below the asset root), loaded on first use.
+    ClipPtr get(const std::string& name);
+    /// Whether the named clip loads (loads it if needed).
+    bool has(const std::string& name) { return get(name) != nullptr; }
+    /// Forgets every cached clip and the missing-file notes (the asset root changed, tests).
+    void clear();
+
+private:
+    std::unordered_map<std::string, ClipPtr> cache_;  // keyed by file path
+    std::unordered_set<std::string> missing_;
+};
+
+/// Shorthand for AudioClipLibrary::shared().get(name).
+ClipPtr loadClip(const std::string& name);
+
+}  // namespace eng

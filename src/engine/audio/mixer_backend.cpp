@@ -1,0 +1,222 @@
+// The SDL2_mixer output: one mixer channel per voice, one converted chunk per clip.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSize = 1024;  // about 23 ms of latency at 44100 Hz
+constexpr int kChannelGrowth = 8;
+
+bool g_mixerOpen = false;  // SDL_mixer has one output per process
+
+int toMixVolume(float gain) {
+    const float g = std::clamp(gain, 0.f, 1.f);
+    return static_cast<int>(std::lround(g * MIX_MAX_VOLUME));
+}
+
+class MixerBackend final : public AudioBackend {
+public:
+    MixerBackend(int freq, Uint16 format, int channels) : freq_(freq), format_(format), channels_(channels) {
+        frameBytes_ = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
+        allocated_ = Mix_AllocateChannels(-1);
+    }
+
+    ~MixerBackend() override {
+        Mix_HaltChannel(-1);
+        for (auto& v : voices_) freeTemp(v);
+        for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
+        chunks_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_mixerOpen = false;
+    }
+
+    AudioBackendKind kind() const override { return AudioBackendKind::Mixer; }
+
+    int openVoice() override {
+        int ch;
+        if (!free_.empty()) {
+            ch = free_.back();
+            free_.pop_back();
+        } else {
+            ch = static_cast<int>(voices_.size());
+            if (ch >= allocated_) {
+                allocated_ = Mix_AllocateChannels(ch + kChannelGrowth);
+                if (ch >= allocated_) return -1;
+            }
+            voices_.emplace_back();
+        }
+        Voice& v = voices_[static_cast<size_t>(ch)];
+        v.open = true;
+        Mix_HaltChannel(ch);
+        Mix_Volume(ch, MIX_MAX_VOLUME);
+        return ch;
+    }
+
+    void closeVoice(int ch) override {
+        Voice* v = voice(ch);
+        if (!v) return;
+        Mix_HaltChannel(ch);
+        freeTemp(*v);
+        v->open = false;
+        free_.push_back(ch);
+    }
+
+    void prepare(const ClipPtr& clip) override {
+        if (clip) chunkFor(*clip);
+    }
+
+    void play(int ch, const ClipPtr& clip, double fromSeconds, bool loop, float gain) override {
+        Voice* v = voice(ch);
+        if (!v || !clip) return;
+        Chunk* c = chunkFor(*clip);
+        if (!c) return;
+        Mix_HaltChannel(ch);
+        freeTemp(*v);
+        Mix_Volume(ch, toMixVolume(gain));
+
+        const size_t total = c->pcm.size();
+        size_t offset = 0;
+        if (fromSeconds > 0.0) {
+            const auto frame = static_cast<size_t>(fromSeconds * freq_);
+            offset = std::min(frame * frameBytes_, total);
+        }
+        Mix_Chunk* chunk = c->chunk;
+        if (offset > 0 && offset < total) {
+            if (loop) {
+                // A loop that starts inside the clip: play a rotated copy, which loops seamlessly.
+                v->tempPcm.resize(total);
+                std::memcpy(v->tempPcm.data(), c->pcm.data() + offset, total - offset);
+                std::memcpy(v->tempPcm.data() + (total - offset), c->pcm.data(), offset);
+                v->temp = Mix_QuickLoad_RAW(v->tempPcm.data(), static_cast<Uint32>(total));
+            } else {
+                v->temp = Mix_QuickLoad_RAW(c->pcm.data() + offset, static_cast<Uint32>(total - offset));
+            }
+            if (!v->temp) return;
+            chunk = v->temp;
+        } else if (offset >= total && !loop) {
+            return;  // started at its very end: nothing left to hear
+        }
+        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) noteError("cannot play on a mixer channel");
+    }
+
+    void stop(int ch) override {
+        if (voice(ch)) Mix_HaltChannel(ch);
+    }
+    void pause(int ch) override {
+        if (voice(ch)) Mix_Pause(ch);
+    }
+    void resume(int ch) override {
+        if (voice(ch)) Mix_Resume(ch);
+    }
+    void setGain(int ch, float gain) override {
+        if (voice(ch)) Mix_Volume(ch, toMixVolume(gain));
+    }
+
+private:
+    struct Voice {
+        bool open = false;
+        Mix_Chunk* temp = nullptr;  // a part or a rotation of a clip, for playing from a position
+        std::vector<Uint8> tempPcm;
+    };
+    struct Chunk {
+        std::vector<Uint8> pcm;  // the clip in the device format
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    Voice* voice(int ch) {
+        if (ch < 0 || static_cast<size_t>(ch) >= voices_.size()) return nullptr;
+        Voice& v = voices_[static_cast<size_t>(ch)];
+        return v.open ? &v : nullptr;
+    }
+
+    static void freeTemp(Voice& v) {
+        if (v.temp) Mix_FreeChunk(v.temp);  // a quick-loaded chunk does not own its bytes
+        v.temp = nullptr;
+    }
+
+    Chunk* chunkFor(const AudioClip& clip) {
+        if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second.chunk ? &it->second : nullptr;
+        Chunk& c = chunks_[clip.id()];  // a failed conversion stays recorded as empty
+        if (clip.frames() == 0) return nullptr;
+        SDL_AudioCVT cvt;
+        const int rc = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels()), clip.sampleRate(),
+                                         format_, static_cast<Uint8>(channels_), freq_);
+        const size_t bytes = clip.samples().size() * sizeof(int16_t);
+        if (rc < 0) {
+            noteError("cannot convert the sound '" + clip.name() + "'");
+            return nullptr;
+        }
+        c.pcm.resize(rc == 0 ? bytes : bytes * static_cast<size_t>(cvt.len_mult));
+        std::memcpy(c.pcm.data(), clip.samples().data(), bytes);
+        if (rc > 0) {
+            cvt.buf = c.pcm.data();
+            cvt.len = static_cast<int>(bytes);
+            if (SDL_ConvertAudio(&cvt) != 0) {
+                noteError("cannot convert the sound '" + clip.name() + "'");
+                c.pcm.clear();
+                return nullptr;
+            }
+            c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
+        }
+        c.pcm.resize(c.pcm.size() - c.pcm.size() % frameBytes_);
+        c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
+        return c.chunk ? &c : nullptr;
+    }
+
+    void noteError(const std::string& what) {
+        if (errorsLogged_ >= 8) return;  // a broken device must not flood the log
+        ++errorsLogged_;
+        logLine("audio: " + what + ": " + Mix_GetError());
+    }
+
+    int freq_;
+    Uint16 format_;
+    int channels_;
+    size_t frameBytes_ = 4;
+    int allocated_ = 0;
+    std::vector<Voice> voices_;
+    std::vector<int> free_;
+    std::unordered_map<uint64_t, Chunk> chunks_;
+    int errorsLogged_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> openMixerBackend(std::string& error) {
+    if (g_mixerOpen) {
+        error = "the mixer output is already open";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("cannot start SDL audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+        error = std::string("cannot open the audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) == 0) {
+        error = std::string("the audio device gave no format: ") + Mix_GetError();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    g_mixerOpen = true;
+    return std::make_unique<MixerBackend>(freq, format, channels);
+}
+
+}  // namespace eng

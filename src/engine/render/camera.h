@@ -1,0 +1,91 @@
+// An orthographic camera: what part of the world it shows, which layers, and in what order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+/// World to screen for one camera: screen pixels have their origin at the bottom-left, y up.
+struct ViewTransform {
+    Vec2 cameraPosition{};
+    float cosRot = 1.f, sinRot = 0.f;  // of the camera's world rotation
+    Vec2 pixelsPerUnit{1.f, 1.f};
+    Vec2 screenSize{};
+
+    Vec2 worldToScreen(Vec2 world) const {
+        const Vec2 d = world - cameraPosition;
+        // The camera turned by +θ shows the world turned by −θ.
+        const Vec2 r{d.x * cosRot + d.y * sinRot, -d.x * sinRot + d.y * cosRot};
+        return {screenSize.x * 0.5f + r.x * pixelsPerUnit.x, screenSize.y * 0.5f + r.y * pixelsPerUnit.y};
+    }
+    Vec2 screenToWorld(Vec2 screen) const {
+        const Vec2 r{(screen.x - screenSize.x * 0.5f) / pixelsPerUnit.x,
+                     (screen.y - screenSize.y * 0.5f) / pixelsPerUnit.y};
+        return cameraPosition + Vec2{r.x * cosRot - r.y * sinRot, r.x * sinRot + r.y * cosRot};
+    }
+};
+
+/// An orthographic camera drawing the whole screen. Its position and rotation come from its
+/// scene object; cameras draw in ascending depth, each over the ones before.
+class Camera : public Component {
+public:
+    enum class ClearMode {
+        SolidColor,  // fills the screen with backgroundColor before drawing
+        Nothing,     // draws over what the cameras before it drew
+    };
+
+    Camera();
+    ~Camera() override;
+
+    /// Half the height of the view in world units.
+    float orthographicSize = 5.f;
+    /// Draw order among cameras: lower first.
+    float depth = 0.f;
+    /// Bit i set: objects on layer i are drawn.
+    std::uint32_t cullingMask = 0xFFFFFFFFu;
+    ClearMode clearMode = ClearMode::SolidColor;
+    Color backgroundColor = Color::rgba8(49, 77, 121);
+    /// Counts as the main camera even when its object is not named "Main Camera".
+    bool isMain = false;
+
+    /// Width over height of the screen it draws to.
+    float aspect() const;
+    /// The screen size in pixels it draws to (the current display's, unless overridden).
+    Vec2 screenSize() const;
+    /// Tests without a display (or with another shape) set the screen size the camera assumes.
+    void setScreenSizeOverride(std::optional<Vec2> pixels) { screenOverride_ = pixels; }
+    /// Forces the aspect ratio; the view then stretches to fill the screen.
+    void setAspectOverride(std::optional<float> aspect) { aspectOverride_ = aspect; }
+
+    /// Whether objects on this layer are drawn by this camera.
+    bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1u) != 0; }
+
+    /// The current projection (from the object's world position and rotation).
+    ViewTransform view() const;
+    /// World point to screen pixels (origin bottom-left, y up).
+    Vec2 worldToScreenPoint(Vec3 world) const;
+    /// Screen pixels (origin bottom-left, y up) to the world point at depth worldZ.
+    Vec3 screenToWorldPoint(Vec2 screen, float worldZ = 0.f) const;
+
+    /// The first active, enabled camera (in creation order) of the current engine whose object
+    /// is named "Main Camera" or that has isMain set; nullptr if there is none.
+    static Camera* main();
+
+    std::uint64_t creationSequence() const { return sequence_; }
+
+protected:
+    void onEnabled() final;
+    void onDisabled() final;
+
+private:
+    std::optional<Vec2> screenOverride_;
+    std::optional<float> aspectOverride_;
+    std::uint64_t sequence_;
+    bool registered_ = false;
+};
+
+}  // namespace eng

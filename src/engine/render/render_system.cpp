@@ -1,0 +1,266 @@
+#include "engine/render/render_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+struct RenderSystem::SdlBuffers {
+    std::vector<SDL_Vertex> vertices;
+};
+
+namespace {
+
+Uint8 to8(float v) { return static_cast<Uint8>(v <= 0.f ? 0 : v >= 1.f ? 255 : std::lround(v * 255.f)); }
+
+SDL_BlendMode sdlBlend(BlendMode b) {
+    switch (b) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+        case BlendMode::Normal: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Display* display) : display_(display), sdl_(std::make_unique<SdlBuffers>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+Display* RenderSystem::display() const {
+    Display* d = display_ ? display_ : Display::current();
+    return d && d->isOpen() ? d : nullptr;
+}
+
+void RenderSystem::addOverlay(RenderOverlay* overlay) {
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
+}
+
+void RenderSystem::removeOverlay(RenderOverlay* overlay) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+    // An overlay may leave while a frame is being drawn.
+    for (Pass& p : passes_)
+        if (p.overlay == overlay) p.overlay = nullptr;
+}
+
+void RenderSystem::onDraw(Engine& engine) { drawFrame(engine); }
+
+void RenderSystem::drawFrame(Engine& engine) {
+    stats_ = {};
+    target_ = display();
+    if (!target_) return;
+    SDL_Renderer* r = target_->sdlRenderer();
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_RenderSetClipRect(r, nullptr);
+    target_->clear(clearColor);
+
+    // Sort once for the frame; each camera then keeps the order while filtering by layer.
+    items_.clear();
+    for (Renderer* rd : render_detail::liveRenderers()) {
+        if (&rd->engine() != &engine || !rd->isActiveAndEnabled()) continue;
+        const SceneObject& obj = rd->object();
+        items_.push_back({rd, rd->sortingOrder, obj.position().z, rd->creationSequence(), obj.layer});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.z != b.z) return a.z > b.z;  // further first
+        return a.sequence < b.sequence;
+    });
+
+    passes_.clear();
+    for (Camera* c : render_detail::liveCameras())
+        if (&c->engine() == &engine && c->isActiveAndEnabled())
+            passes_.push_back({c, nullptr, c->depth, c->creationSequence()});
+    for (size_t i = 0; i < overlays_.size(); ++i)
+        passes_.push_back({nullptr, overlays_[i], overlays_[i]->overlayOrder(), i});
+    std::sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) {
+        if (a.order != b.order) return a.order < b.order;
+        const bool aCam = a.camera != nullptr, bCam = b.camera != nullptr;
+        if (aCam != bCam) return aCam;  // cameras of equal depth before overlays
+        return a.sequence < b.sequence;
+    });
+
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        const Pass p = passes_[i];
+        if (p.camera) {
+            drawCamera(*p.camera);
+            ++stats_.cameras;
+        } else if (p.overlay) {
+            p.overlay->drawOverlay(*this);
+            ++stats_.overlays;
+            clearClip();
+        }
+    }
+    target_ = nullptr;
+}
+
+void RenderSystem::drawCamera(const Camera& camera) {
+    if (camera.clearMode == Camera::ClearMode::SolidColor) {
+        clearClip();
+        target_->clear(camera.backgroundColor);
+    }
+    const ViewTransform view = camera.view();
+    for (const Item& it : items_) {
+        if (!camera.seesLayer(it.layer)) continue;
+        it.renderer->draw(*this, view);
+        ++stats_.renderers;
+    }
+}
+
+// The software renderer reads two triangles that form an upright rectangle as one texture copy, and
+// in SDL 2.26 it gets that copy right only when the second triangle holds the top-left and
+// bottom-right corners and the texture is not turned a quarter. So on it, upright unturned quads go
+// with that diagonal in one call, and every other triangle in a call of its own.
+void RenderSystem::drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                                 const Texture* texture, BlendMode blend) {
+    if (!target_ || !vertices || vertexCount <= 0) return;
+    const int n = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
+    if (n < 3) return;
+    SDL_Texture* tex = texture ? (texture->madeFor(*target_) ? texture->sdlTexture() : nullptr) : whiteTexture();
+    if (!tex) return;
+
+    toSdl(vertices, vertexCount, texture == nullptr);
+    auto& out = sdl_->vertices;
+    SDL_Renderer* r = target_->sdlRenderer();
+    prepareTexture(tex, blend);
+    if (!software_) {
+        SDL_RenderGeometry(r, tex, out.data(), vertexCount, indices, indices ? n : 0);
+    } else {
+        for (int t = 0; t < n; t += 3) {
+            SDL_Vertex tri[3];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+                const int i = indices ? indices[t + k] : t + k;
+                if (i < 0 || i >= vertexCount) ok = false;
+                else tri[k] = out[static_cast<size_t>(i)];
+            }
+            if (ok) SDL_RenderGeometry(r, tex, tri, 3, nullptr, 0);
+        }
+    }
+    stats_.triangles += n / 3;
+}
+
+void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend) {
+    if (!target_) return;
+    SDL_Texture* tex = texture ? (texture->madeFor(*target_) ? texture->sdlTexture() : nullptr) : whiteTexture();
+    if (!tex) return;
+    toSdl(v, 4, texture == nullptr);
+    const SDL_Vertex* q = sdl_->vertices.data();
+    SDL_Renderer* r = target_->sdlRenderer();
+    prepareTexture(tex, blend);
+    stats_.triangles += 2;
+
+    auto same = [](float a, float b) { return a == b; };
+    // Corners go bottom-left, bottom-right, top-right, top-left of the picture.
+    const bool upright = same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y) &&
+                         same(q[1].position.x, q[2].position.x) && same(q[3].position.x, q[0].position.x);
+    if (!software_ || upright) {
+        // Start the diagonal at the corner nearest the screen's top-left.
+        int a = 0;
+        for (int i = 1; i < 4; ++i)
+            if (q[i].position.x + q[i].position.y < q[a].position.x + q[a].position.y) a = i;
+        const int idx[6] = {(a + 1) % 4, (a + 2) % 4, a, a, (a + 2) % 4, (a + 3) % 4};
+        SDL_RenderGeometry(r, tex, q, 4, idx, 6);
+        return;
+    }
+    const SDL_Vertex t0[3] = {q[0], q[1], q[2]};
+    const SDL_Vertex t1[3] = {q[0], q[2], q[3]};
+    SDL_RenderGeometry(r, tex, t0, 3, nullptr, 0);
+    SDL_RenderGeometry(r, tex, t1, 3, nullptr, 0);
+}
+
+void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {
+    const float h = static_cast<float>(target_->height());
+    auto& out = sdl_->vertices;
+    out.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        out[static_cast<size_t>(i)] = SDL_Vertex{
+            {v.position.x, h - v.position.y}, {to8(v.color.r), to8(v.color.g), to8(v.color.b), to8(v.color.a)},
+            {v.uv.x, v.uv.y}};
+    }
+    if (!solid || count == 0) return;
+    // Solid shapes sample the white texture; spreading the uvs over the shape's box keeps an upright
+    // rectangle a whole-texture copy on the software renderer (an empty source would be skipped).
+    float x0 = out[0].position.x, x1 = x0, y0 = out[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : out) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    const float w = x1 > x0 ? x1 - x0 : 1.f, hh = y1 > y0 ? y1 - y0 : 1.f;
+    for (SDL_Vertex& v : out) v.tex_coord = {(v.position.x - x0) / w, (v.position.y - y0) / hh};
+}
+
+void RenderSystem::prepareTexture(SDL_Texture* tex, BlendMode blend) {
+    // The software renderer's rectangle copy leaves its colour modulation on the texture.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, sdlBlend(blend));
+}
+
+SDL_Texture* RenderSystem::whiteTexture() {
+    if (!white_ || !white_->madeFor(*target_)) {
+        const std::uint8_t px[4] = {255, 255, 255, 255};
+        white_ = Texture::fromPixels(1, 1, px);
+        if (!white_ || !white_->madeFor(*target_)) return nullptr;
+    }
+    return white_->sdlTexture();
+}
+
+void RenderSystem::drawSprite(const Vec2 corners[4], const Sprite& sprite, Color color, BlendMode blend, bool flipX,
+                              bool flipY) {
+    const Texture* tex = sprite.texture().get();
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
+    const PixelRect rc = sprite.rect();
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    float u0 = static_cast<float>(rc.x) / tw, u1 = static_cast<float>(rc.x + rc.w) / tw;
+    float v0 = static_cast<float>(rc.y) / th, v1 = static_cast<float>(rc.y + rc.h) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    drawTexture(corners, *tex, u0, v0, u1, v1, color, blend);
+}
+
+void RenderSystem::drawTexture(const Vec2 corners[4], const Texture& texture, float u0, float v0, float u1, float v1,
+                               Color color, BlendMode blend) {
+    const Vertex v[4] = {{corners[0], color, {u0, v1}},
+                         {corners[1], color, {u1, v1}},
+                         {corners[2], color, {u1, v0}},
+                         {corners[3], color, {u0, v0}}};
+    drawQuad(v, &texture, blend);
+}
+
+void RenderSystem::fillRect(const ScreenRect& rect, Color color, BlendMode blend) {
+    const Vertex v[4] = {{{rect.x, rect.y}, color, {}},
+                         {{rect.x + rect.w, rect.y}, color, {}},
+                         {{rect.x + rect.w, rect.y + rect.h}, color, {}},
+                         {{rect.x, rect.y + rect.h}, color, {}}};
+    drawQuad(v, nullptr, blend);
+}
+
+void RenderSystem::setClip(const ScreenRect& rect) {
+    if (!target_) return;
+    const float h = static_cast<float>(target_->height());
+    const int x0 = static_cast<int>(std::floor(rect.x)), x1 = static_cast<int>(std::ceil(rect.x + rect.w));
+    const int top = static_cast<int>(std::floor(h - (rect.y + rect.h))), bottom = static_cast<int>(std::ceil(h - rect.y));
+    const SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+    SDL_RenderSetClipRect(target_->sdlRenderer(), &r);
+}
+
+void RenderSystem::clearClip() {
+    if (target_) SDL_RenderSetClipRect(target_->sdlRenderer(), nullptr);
+}
+
+}  // namespace eng

@@ -1,0 +1,144 @@
+// Draws the world through every camera each frame, then the overlays (UI) that registered with it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+
+struct SDL_Texture;
+
+namespace eng {
+
+class Camera;
+class Display;
+class Renderer;
+class RenderSystem;
+
+/// One corner of a screen-space triangle: pixels with the origin at the bottom-left, y up;
+/// colour multiplies the texture; uv in 0..1 of the whole texture (top-left origin; unused for
+/// solid shapes).
+struct Vertex {
+    Vec2 position;
+    Color color = Color::white();
+    Vec2 uv;
+};
+
+/// A screen rectangle in pixels, origin bottom-left, y up.
+struct ScreenRect {
+    float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+};
+
+/// Something drawn in screen space between or after the cameras (the UI canvases).
+class RenderOverlay {
+public:
+    virtual ~RenderOverlay() = default;
+    /// Where it is drawn among the cameras: after every camera whose depth is at most this.
+    virtual float overlayOrder() const = 0;
+    /// Draws through the system's screen-space calls.
+    virtual void drawOverlay(RenderSystem& system) = 0;
+};
+
+/// What the last frame drew (for tests and traces).
+struct RenderStats {
+    int cameras = 0;
+    int renderers = 0;  // renderer draws, summed over cameras
+    int overlays = 0;
+    int triangles = 0;
+};
+
+/// The drawing system: add it to the engine after Input. Each frame (onDraw) it clears the screen
+/// to clearColor, then runs the cameras in ascending depth (ties: older first) interleaved with the
+/// overlays by overlayOrder (an overlay draws after the cameras of equal depth, ties among
+/// overlays: first added first). Systems added after this one may also draw in their own onDraw,
+/// on top of everything. Presenting and screenshots stay with the app (Display::savePng before
+/// Display::present).
+class RenderSystem : public EngineSystem {
+public:
+    /// Draws to display, or to Display::current() at each frame when null.
+    explicit RenderSystem(Display* display = nullptr);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void onDraw(Engine& engine) override;
+    /// The same work as a frame's drawing, on demand (tests, screenshots after a change).
+    void drawFrame(Engine& engine);
+
+    /// The colour under every camera (seen where no camera clears).
+    Color clearColor{0.f, 0.f, 0.f, 1.f};
+
+    void addOverlay(RenderOverlay* overlay);
+    void removeOverlay(RenderOverlay* overlay);
+
+    // --- screen-space drawing, for renderers and overlays (valid inside a frame's drawing).
+    // Prefer these to SDL_RenderGeometry: they steer around the software renderer's rectangle
+    // shortcut, which mirrors quarter-turned quads, drops bottom-left/top-right diagonals, forces
+    // normal blending on solid rectangles and leaves colour modulation on textures.
+    /// Triangles (three indices each, or the vertices three by three when indices is null).
+    /// An invalid texture (or one of another renderer) draws nothing; null draws untextured.
+    void drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                       const Texture* texture, BlendMode blend);
+    /// A quad with corners bottom-left, bottom-right, top-right, top-left (screen pixels, y up)
+    /// showing the sprite's rectangle; an empty sprite draws nothing.
+    void drawSprite(const Vec2 corners[4], const Sprite& sprite, Color color, BlendMode blend,
+                    bool flipX = false, bool flipY = false);
+    /// A quad showing a rectangle of a texture given in uv (0..1, top-left origin: u0,v0 at the
+    /// top-left corner of the quad), e.g. a raw image's uv rectangle.
+    void drawTexture(const Vec2 corners[4], const Texture& texture, float u0, float v0, float u1, float v1,
+                     Color color, BlendMode blend);
+    /// A solid axis-aligned rectangle.
+    void fillRect(const ScreenRect& rect, Color color, BlendMode blend = BlendMode::Normal);
+    /// Limits drawing to a screen rectangle (scroll views) until clearClip.
+    void setClip(const ScreenRect& rect);
+    void clearClip();
+
+    /// Reused buffers for renderers that build their triangles each frame.
+    std::vector<Vertex>& scratchVertices() { return scratchVertices_; }
+    std::vector<int>& scratchIndices() { return scratchIndices_; }
+
+    /// The display drawn to (null when none is open).
+    Display* display() const;
+    const RenderStats& lastFrameStats() const { return stats_; }
+
+private:
+    struct Item {
+        Renderer* renderer;
+        int sortingOrder;
+        float z;
+        std::uint64_t sequence;
+        int layer;
+    };
+    struct Pass {
+        Camera* camera;          // or
+        RenderOverlay* overlay;  // one of the two
+        float order;
+        std::uint64_t sequence;
+    };
+
+    void drawCamera(const Camera& camera);
+    void drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend);
+    void toSdl(const Vertex* vertices, int count, bool solid);
+    void prepareTexture(SDL_Texture* tex, BlendMode blend);
+    SDL_Texture* whiteTexture();
+
+    Display* display_ = nullptr;
+    Display* target_ = nullptr;  // during a frame
+    bool software_ = false;
+    std::shared_ptr<Texture> white_;  // what solid shapes sample
+    std::vector<RenderOverlay*> overlays_;
+    std::vector<Item> items_;
+    std::vector<Item> visible_;
+    std::vector<Pass> passes_;
+    std::vector<Vertex> scratchVertices_;
+    std::vector<int> scratchIndices_;
+    struct SdlBuffers;  // SDL's vertex storage, kept out of this header
+    std::unique_ptr<SdlBuffers> sdl_;
+    RenderStats stats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,201 @@
+#include "engine/render/sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/render/display.h"
+
+namespace eng {
+namespace {
+
+bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+bool uploadRgba(SDL_Texture* tex, int w, int h, bool streaming, const std::uint8_t* rgba, int pitch) {
+    if (!streaming) return SDL_UpdateTexture(tex, nullptr, rgba, pitch) == 0;
+    void* dst = nullptr;
+    int dstPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &dst, &dstPitch) != 0) return false;
+    auto* out = static_cast<std::uint8_t*>(dst);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * dstPitch, rgba + static_cast<size_t>(y) * pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_UnlockTexture(tex);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Texture
+
+Texture::~Texture() {
+    // A closed renderer has already freed its textures; touching this one would be a use after free.
+    if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+}
+
+bool Texture::valid() const { return texture_ && !rendererAlive_.expired(); }
+
+bool Texture::madeFor(const Display& display) const {
+    return valid() && sameOwner(rendererAlive_, display.rendererToken());
+}
+
+SDL_Texture* Texture::sdlTexture() const { return valid() ? texture_ : nullptr; }
+
+void Texture::setSmooth(bool smooth) {
+    if (valid()) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture) {
+    Display* d = Display::current();
+    if (!texture || !d || !d->isOpen()) {
+        if (texture && !d) SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->texture_ = texture;
+    t->rendererAlive_ = d->rendererToken();
+    Uint32 format = 0;
+    int access = 0;
+    SDL_QueryTexture(texture, &format, &access, &t->width_, &t->height_);
+    t->streaming_ = access == SDL_TEXTUREACCESS_STREAMING;
+    // Straight alpha throughout: the software renderer accepts no premultiplied blend modes.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+static std::shared_ptr<Texture> createRgba(int width, int height, bool streaming, const std::uint8_t* rgba,
+                                           int pitch, const char* what) {
+    Display* d = Display::current();
+    if (!d || !d->isOpen()) {
+        logLine(std::string(what) + ": no display is open");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0) {
+        logLine(std::string(what) + ": bad size " + std::to_string(width) + "x" + std::to_string(height));
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTexture(d->sdlRenderer(), SDL_PIXELFORMAT_RGBA32,
+                                         streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width,
+                                         height);
+    if (!tex) {
+        logLine(std::string(what) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    auto t = Texture::adopt(tex);
+    if (!t) return nullptr;
+    t->setSmooth(false);
+    if (rgba) {
+        t->updatePixels(rgba, pitch);
+    } else {
+        std::vector<std::uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
+        t->updatePixels(clear.data(), width * 4);
+    }
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromPixels(int width, int height, const std::uint8_t* rgba, int pitch) {
+    if (!rgba) return nullptr;
+    return createRgba(width, height, false, rgba, pitch, "texture");
+}
+
+std::shared_ptr<Texture> Texture::createStreaming(int width, int height) {
+    return createRgba(width, height, true, nullptr, 0, "streaming texture");
+}
+
+bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
+    if (!valid() || !rgba) return false;
+    if (pitch == 0) pitch = width_ * 4;
+    if (pitch < width_ * 4) return false;
+    return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprite
+
+Sprite::Sprite(std::shared_ptr<Texture> texture, PixelRect rect, Vec2 pivot, float pixelsPerUnit, std::string name)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot), name_(std::move(name)) {
+    setPixelsPerUnit(pixelsPerUnit);
+    if (texture_ && (rect_.w <= 0 || rect_.h <= 0)) rect_ = {0, 0, texture_->width(), texture_->height()};
+}
+
+Sprite makeSprite(int width, int height, const std::uint8_t* rgba, Vec2 pivot, float pixelsPerUnit, std::string name) {
+    auto tex = Texture::fromPixels(width, height, rgba);
+    if (!tex) return {};
+    return Sprite(std::move(tex), {}, pivot, pixelsPerUnit, std::move(name));
+}
+
+// ---------------------------------------------------------------------------------------------
+// SpriteLibrary
+
+SpriteLibrary& SpriteLibrary::shared() {
+    static SpriteLibrary lib;
+    return lib;
+}
+
+void SpriteLibrary::followDisplay() {
+    Display* d = Display::current();
+    std::weak_ptr<const void> token = d ? d->rendererToken() : std::weak_ptr<const void>{};
+    if (!sameOwner(token, renderer_) || renderer_.expired()) {
+        cache_.clear();
+        renderer_ = token;
+    }
+}
+
+Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
+    followDisplay();
+    auto it = cache_.find(name);
+    if (it == cache_.end()) {
+        if (missing_.count(name)) return {};
+        Display* d = Display::current();
+        if (!d || !d->isOpen()) return {};  // nothing to load into yet; try again once a display is open
+        const std::string path = assetPath("sprites/" + name + ".png");
+        SDL_Texture* tex = IMG_LoadTexture(d->sdlRenderer(), path.c_str());
+        if (!tex) {
+            missing_.insert(name);
+            logLine("sprite missing: " + name + " (" + path + "): " + SDL_GetError());
+            return {};
+        }
+        auto texture = Texture::adopt(tex);
+        if (!texture) return {};
+        texture->setSmooth(true);
+        it = cache_.emplace(name, Sprite(std::move(texture), {}, {0.5f, 0.5f}, 100.f, name)).first;
+    }
+    Sprite s = it->second;
+    if (pixelsPerUnit != s.pixelsPerUnit()) s.setPixelsPerUnit(pixelsPerUnit);
+    return s;
+}
+
+Sprite SpriteLibrary::addFromPixels(const std::string& name, int width, int height, const std::uint8_t* rgba,
+                                    Vec2 pivot, float pixelsPerUnit) {
+    followDisplay();
+    Sprite s = makeSprite(width, height, rgba, pivot, pixelsPerUnit, name);
+    if (s.valid()) {
+        cache_[name] = s;
+        missing_.erase(name);
+    }
+    return s;
+}
+
+Sprite SpriteLibrary::white() {
+    static const std::string kName = "__white";
+    followDisplay();
+    auto it = cache_.find(kName);
+    if (it != cache_.end()) return it->second;
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    return addFromPixels(kName, 1, 1, px, {0.5f, 0.5f}, 1.f);
+}
+
+void SpriteLibrary::clear() {
+    cache_.clear();
+    missing_.clear();
+    renderer_.reset();
+}
+
+}  // namespace eng

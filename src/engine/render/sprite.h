@@ -1,0 +1,149 @@
+// Textures, sprites (a picture cut from a texture) and the library that loads sprites by name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/core/math.h"
+
+struct SDL_Texture;
+
+namespace eng {
+
+class Display;
+
+/// A rectangle in texture pixels; origin at the image's top-left, y down (as images are stored).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+/// A picture held by the renderer. Created only through its factories; shared by the sprites
+/// cut from it. When the renderer that made it closes, the texture reads as not valid and is
+/// skipped by drawing (its pixels are gone with the renderer).
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    /// A static texture from straight-alpha RGBA bytes (row-major, 4 bytes a pixel, top row
+    /// first); pitch 0 means tightly packed. Empty on failure or without a current display.
+    static std::shared_ptr<Texture> fromPixels(int width, int height, const std::uint8_t* rgba, int pitch = 0);
+    /// A streaming texture whose pixels are replaced often (a live camera image), initially clear.
+    static std::shared_ptr<Texture> createStreaming(int width, int height);
+
+    /// Replaces all pixels (same layout as fromPixels); false when the size does not fit the
+    /// texture or the renderer is gone. Works for static and streaming textures.
+    bool updatePixels(const std::uint8_t* rgba, int pitch = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool streaming() const { return streaming_; }
+    /// The renderer that made it is still open.
+    bool valid() const;
+    /// Made by this display's current renderer (and so drawable on it).
+    bool madeFor(const Display& display) const;
+    /// Smooth (linear) or crisp (nearest) sampling when scaled; loaded sprites are smooth,
+    /// generated ones crisp.
+    void setSmooth(bool smooth);
+
+    /// For engine drawing code only: the SDL texture (null when no longer valid).
+    SDL_Texture* sdlTexture() const;
+    /// For engine code: wraps an SDL texture made on the current display's renderer (takes ownership).
+    static std::shared_ptr<Texture> adopt(SDL_Texture* texture);
+
+private:
+    Texture() = default;
+    SDL_Texture* texture_ = nullptr;
+    std::weak_ptr<const void> rendererAlive_;  // expires when the owning renderer closes
+    int width_ = 0, height_ = 0;
+    bool streaming_ = false;
+};
+
+/// A picture to draw: a rectangle of a shared texture, a pivot and a scale to world units.
+/// A plain value: copy and assign freely; an empty Sprite draws nothing.
+class Sprite {
+public:
+    Sprite() = default;
+    /// The whole texture when rect is left empty (w or h zero).
+    explicit Sprite(std::shared_ptr<Texture> texture, PixelRect rect = {}, Vec2 pivot = {0.5f, 0.5f},
+                    float pixelsPerUnit = 100.f, std::string name = {});
+
+    /// Has a texture to draw.
+    bool valid() const { return texture_ != nullptr; }
+    explicit operator bool() const { return valid(); }
+    bool operator==(const Sprite& o) const {
+        return texture_ == o.texture_ && rect_ == o.rect_ && pivot_ == o.pivot_ &&
+               pixelsPerUnit_ == o.pixelsPerUnit_;
+    }
+
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    PixelRect rect() const { return rect_; }
+    /// Pivot as a fraction of the sprite, (0,0) bottom-left, (1,1) top-right.
+    Vec2 pivot() const { return pivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    const std::string& name() const { return name_; }
+
+    void setRect(PixelRect r) { rect_ = r; }
+    void setPivot(Vec2 p) { pivot_ = p; }
+    void setPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu > 0.f ? ppu : 100.f; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    /// Size in pixels (the rectangle's).
+    Vec2 pixelSize() const { return {static_cast<float>(rect_.w), static_cast<float>(rect_.h)}; }
+    /// Size in world units at scale 1: pixel size / pixelsPerUnit.
+    Vec2 worldSize() const { return pixelSize() / pixelsPerUnit_; }
+
+private:
+    std::shared_ptr<Texture> texture_;
+    PixelRect rect_{};
+    Vec2 pivot_{0.5f, 0.5f};
+    float pixelsPerUnit_ = 100.f;
+    std::string name_;
+};
+
+/// Loads sprites from the asset folder by name ("sprites/<name>.png") on first use and keeps them.
+/// A missing or broken file gives an empty Sprite and one log line per name, never a crash.
+/// The cache follows the current display: when a new renderer is opened, sprites are reloaded.
+class SpriteLibrary {
+public:
+    SpriteLibrary() = default;
+    SpriteLibrary(const SpriteLibrary&) = delete;
+    SpriteLibrary& operator=(const SpriteLibrary&) = delete;
+
+    /// The library the game uses.
+    static SpriteLibrary& shared();
+
+    /// The sprite named name (file sprites/<name>.png), loaded on first use; empty when missing.
+    Sprite get(const std::string& name, float pixelsPerUnit = 100.f);
+    /// Whether the named sprite loads (loads it if needed).
+    bool has(const std::string& name) { return get(name).valid(); }
+
+    /// Registers a sprite made from RGBA bytes under name (replacing one of the same name), so
+    /// later get(name) returns it. Empty on failure.
+    Sprite addFromPixels(const std::string& name, int width, int height, const std::uint8_t* rgba,
+                         Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.f);
+    /// A 1×1 opaque white sprite (tint it with a renderer's colour), made once per renderer.
+    Sprite white();
+
+    /// Forgets every cached sprite (and the missing-file notes).
+    void clear();
+
+private:
+    void followDisplay();
+
+    std::unordered_map<std::string, Sprite> cache_;
+    std::unordered_set<std::string> missing_;
+    std::weak_ptr<const void> renderer_;  // the display renderer the cache was loaded for
+};
+
+/// A sprite from RGBA bytes without registering it anywhere (generated pictures, test patterns).
+Sprite makeSprite(int width, int height, const std::uint8_t* rgba, Vec2 pivot = {0.5f, 0.5f},
+                  float pixelsPerUnit = 100.f, std::string name = {});
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+// The keyed English/Russian texts that code puts on screen, and the choice between them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+/// The language of the keyed texts.
+enum class stringFormatLang : int32_t { Russian = 0, English = 1 };
+
+/// The one table of keyed texts, built at its first use from the price table and never changed.
+class Localization {
+public:
+    /// The English and the Russian text of one entry.
+    class StrFormat {
+    public:
+        std::string EngBody;
+        std::string RuBody;
+    };
+
+    /// Reaches the one table: `Localization::inst->GetString("ErrAds")`.
+    struct Inst {
+        Localization* operator->() const { return &get(); }
+        Localization& operator*() const { return get(); }
+        /// The table, built on first use.
+        static Localization& get();
+    };
+    static constexpr Inst inst{};
+
+    /// The entries, by exact (case-sensitive) key.
+    std::map<std::string, StrFormat, std::less<>> LocalizationDict;
+
+    /// The device language, logged by name: Russian and Ukrainian give Russian, all else English.
+    stringFormatLang GetLanguage() const;
+    /// The entry's text in the device language, read afresh each call; "parse error" for an absent key.
+    const std::string& GetString(std::string_view key) const;
+
+    Localization(const Localization&) = delete;
+    Localization& operator=(const Localization&) = delete;
+
+private:
+    Localization();
+};
