@@ -1,0 +1,122 @@
+// The input layer as components read it: touch phases, mouse and key edges, the back key,
+// the accelerometer with overrides and jolts, and the desktop's virtual device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/input/virtual_accelerometer.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input = &engine.addSystem<eng::Input>();
+        input->setScreenSize(540, 960);
+    }
+    void frame() { engine.step(1.f / 60.f); }
+    eng::Engine engine;
+    eng::Input* input = nullptr;
+};
+
+TEST_F(InputTest, TouchPhasesFollowTheFingerAndPositionsHaveYUp) {
+    input->queueTouch(3, eng::TouchPhase::Began, {100, 900});
+    frame();
+    ASSERT_EQ(input->touchCount(), 1);
+    EXPECT_EQ(input->getTouch(0).phase, eng::TouchPhase::Began);
+    EXPECT_EQ(input->getTouch(0).position, (eng::Vec2{100, 60})) << "window y down becomes y up";
+    frame();
+    EXPECT_EQ(input->getTouch(0).phase, eng::TouchPhase::Stationary);
+    input->queueTouch(3, eng::TouchPhase::Moved, {120, 880});
+    frame();
+    EXPECT_EQ(input->getTouch(0).phase, eng::TouchPhase::Moved);
+    EXPECT_EQ(input->getTouch(0).deltaPosition, (eng::Vec2{20, 20}));
+    input->queueTouch(3, eng::TouchPhase::Ended, {120, 880});
+    frame();
+    EXPECT_EQ(input->getTouch(0).phase, eng::TouchPhase::Ended);
+    frame();
+    EXPECT_EQ(input->touchCount(), 0);
+}
+
+TEST_F(InputTest, MouseAndKeyEdgesLastOneFrame) {
+    input->queueMouseButton(0, true, {10, 20});
+    input->queueKey(eng::Key::Escape, true);
+    frame();
+    EXPECT_TRUE(input->getMouseButtonDown(0));
+    EXPECT_TRUE(input->getMouseButton(0));
+    EXPECT_TRUE(input->backKeyDown());
+    EXPECT_EQ(input->mousePosition(), (eng::Vec2{10, 940}));
+    frame();
+    EXPECT_FALSE(input->getMouseButtonDown(0));
+    EXPECT_TRUE(input->getMouseButton(0));
+    EXPECT_FALSE(input->backKeyDown()) << "went down last frame, not this one";
+    input->queueMouseButton(0, false, {10, 20});
+    input->queueKey(eng::Key::Escape, false);
+    input->queueKey(eng::Key::AndroidBack, true);
+    frame();
+    EXPECT_TRUE(input->getMouseButtonUp(0));
+    EXPECT_FALSE(input->getMouseButton(0));
+    EXPECT_TRUE(input->backKeyDown()) << "the phone's back key counts too";
+}
+
+TEST_F(InputTest, PointerCaptureLastsForTheGesture) {
+    input->queueTouch(0, eng::TouchPhase::Began, {10, 10});
+    frame();
+    input->capturePointer(0);
+    frame();
+    EXPECT_TRUE(input->pointerCaptured(0));
+    input->queueTouch(0, eng::TouchPhase::Ended, {10, 10});
+    frame();
+    frame();
+    EXPECT_FALSE(input->pointerCaptured(0)) << "released with its touch";
+}
+
+TEST_F(InputTest, AccelerometerOverrideAndOneFrameJolt) {
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{0, -1, 0})) << "upright until told otherwise";
+    input->setAccelerationOverride(eng::Vec3{1, 0, 0});
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{1, 0, 0}));
+    input->queueJolt({0, 0, 3});
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{1, 0, 3}));
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{1, 0, 0}));
+    input->setAccelerationOverride(std::nullopt);
+    input->setDeviceAcceleration({0, 1, 0});
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{0, 1, 0}));
+}
+
+TEST_F(InputTest, VirtualDeviceTiltsSmoothlyWithArrowsAndShakesWithSpace) {
+    eng::VirtualAccelerometer device;
+    input->setDevice(&device);
+    input->queueKey(eng::Key::Left, true);
+    frame();
+    const float early = device.tiltDegrees();
+    for (int i = 0; i < 30; ++i) frame();
+    input->queueKey(eng::Key::Left, false);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_GT(early, 0.f);
+    EXPECT_LT(early, 5.f) << "eases in rather than jumping";
+    EXPECT_NEAR(device.tiltDegrees(), 62.f, 3.f) << "half a second at 120°/s, then it settles";
+    const eng::Vec3 g = input->acceleration();
+    EXPECT_NEAR(std::sqrt(g.x * g.x + g.y * g.y), 1.f, 1e-4f) << "still one g of gravity";
+    EXPECT_LT(g.x, 0.f) << "turned counter-clockwise, gravity leans towards the device's -x";
+
+    input->queueKey(eng::Key::Space, true);
+    frame();
+    EXPECT_NEAR(input->acceleration().z, 3.f, 1e-5f);
+    input->queueKey(eng::Key::Space, false);
+    frame();
+    EXPECT_NEAR(input->acceleration().z, 0.f, 1e-5f);
+
+    input->queueKey(eng::Key::Up, true);
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_NEAR(device.tiltDegrees(), 0.f, 0.5f) << "Up stands it upright again";
+    input->setDevice(nullptr);
+}
+
+}  // namespace
