@@ -63,7 +63,8 @@ Engine::~Engine() {
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
     routines_.clear();
-    systems_.clear();
+    // Later systems may hold on to earlier ones (the virtual device to its input): last in, first out.
+    while (!systems_.empty()) systems_.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 

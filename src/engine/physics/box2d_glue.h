@@ -1,0 +1,25 @@
+// Box2D glue for the physics sources only: no header outside src/engine/physics includes this.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/core/math.h"
+
+namespace eng::physics_detail {
+
+inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+inline bool finite(float v) { return std::isfinite(v); }
+inline bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+/// The shape a collider asks for, in body coordinates; `shape` points at one of the two.
+struct ShapeSpec {
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    const b2Shape* shape = nullptr;
+};
+
+}  // namespace eng::physics_detail

@@ -1,0 +1,129 @@
+#include "engine/ui/font_library.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kFamily = "DejaVu Sans";
+
+struct Match {
+    std::string file;
+    std::string family;  // the first family name that the match carries
+    bool familyOk = false;
+    bool bold = false;
+};
+
+// FcFontMatch always answers with some font, so the answer's family and weight are checked.
+Match matchFont(FcConfig* config, const char* pattern) {
+    Match m;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return m;
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config, pat, &result);
+    FcPatternDestroy(pat);
+    if (!found) return m;
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(found, FC_FILE, 0, &s) == FcResultMatch && s) m.file = reinterpret_cast<const char*>(s);
+    for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &s) == FcResultMatch && s; ++i) {
+        const std::string fam = reinterpret_cast<const char*>(s);
+        if (i == 0) m.family = fam;
+        if (fam == kFamily) m.familyOk = true;
+    }
+    int weight = 0;
+    if (FcPatternGetInteger(found, FC_WEIGHT, 0, &weight) == FcResultMatch) m.bold = weight >= FC_WEIGHT_BOLD;
+    FcPatternDestroy(found);
+    return m;
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+}  // namespace
+
+FontLibrary& FontLibrary::shared() {
+    static FontLibrary lib;
+    return lib;
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, f] : open_)
+        if (f) TTF_CloseFont(f);
+}
+
+bool FontLibrary::load() {
+    if (tried_) return loaded();
+    tried_ = true;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        logLine(std::string("ui: cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    // A configuration of our own, dropped once the files are read: fontconfig's process-wide one
+    // is never freed.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        logLine("ui: fontconfig does not start; texts are not drawn");
+        return false;
+    }
+    const Match regular = matchFont(config, "DejaVu Sans:style=Book");
+    const Match bold = matchFont(config, "DejaVu Sans:weight=bold");
+    FcConfigDestroy(config);
+    if (!regular.familyOk)
+        logLine("ui: fontconfig has no DejaVu Sans (it offered '" + regular.family + "', " + regular.file +
+                "); Cyrillic texts may not show");
+    if (regular.file.empty() || !readFile(regular.file, regular_)) {
+        logLine("ui: no font file could be read ('" + regular.file + "'); texts are not drawn");
+        regular_.clear();
+        return false;
+    }
+    regularFile_ = regular.file;
+    family_ = regular.family;
+    if (bold.familyOk && bold.bold && bold.file != regular.file && readFile(bold.file, boldData_)) {
+        boldFile_ = bold.file;
+    } else {
+        boldData_.clear();
+        logLine("ui: no DejaVu Sans Bold; bold texts embolden the regular face");
+    }
+    loaded_ = true;
+    return true;
+}
+
+TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
+    if (!load()) return nullptr;
+    if (pixelSize < 1) pixelSize = 1;
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    // Sizes come and go with canvas scales; no caller keeps a font past its render, so an
+    // overgrown cache can simply start again.
+    if (open_.size() >= 48) {
+        for (auto& [k, f] : open_)
+            if (f) TTF_CloseFont(f);
+        open_.clear();
+    }
+    const std::vector<std::uint8_t>& data = bold && !boldData_.empty() ? boldData_ : regular_;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!f) {
+        logLine(std::string("ui: cannot open the font at ") + std::to_string(pixelSize) + " px: " + TTF_GetError());
+    } else {
+        if (bold && boldData_.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    open_[key] = f;
+    return f;
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+// The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig, read into memory once
+// and opened per pixel size from there, so no text change touches the disk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+class FontLibrary {
+public:
+    /// The library the UI uses.
+    static FontLibrary& shared();
+    ~FontLibrary();
+
+    /// Finds and reads the font files (once; later calls return the first answer). False, with a
+    /// log line, when no usable font was found: texts then draw nothing.
+    bool load();
+    bool loaded() const { return loaded_ && !regular_.empty(); }
+
+    /// The font of a pixel size and style, opened on first use; nullptr without fonts.
+    TTF_Font* font(int pixelSize, bool bold);
+
+    /// Paths of the files read, and the family fontconfig reported for them.
+    const std::string& regularFile() const { return regularFile_; }
+    const std::string& boldFile() const { return boldFile_; }
+    const std::string& family() const { return family_; }
+    /// Bold is drawn by emboldening the regular face (no bold file was found).
+    bool syntheticBold() const { return boldData_.empty(); }
+
+private:
+    FontLibrary() = default;
+    bool tried_ = false;
+    bool loaded_ = false;
+    std::string regularFile_, boldFile_, family_;
+    std::vector<std::uint8_t> regular_, boldData_;
+    std::map<std::pair<int, bool>, TTF_Font*> open_;
+};
+
+}  // namespace eng
