@@ -28,10 +28,12 @@ public:
     int drawLayer = 0;
     int sortingOrder = 0;
 
-    /// How far below the surface the body reaches; more than the vessel's diagonal.
-    static constexpr float kDepth = 26.f;
-    /// Half the body's width; more than the vessel's diagonal.
-    static constexpr float kHalfWidth = 14.f;
+    /// How far below the surface the body reaches: the view's diagonal (about 11.5 units for a
+    /// 9:16 view of orthographic size 5) and a margin, so no turn shows its lower edge. Larger
+    /// costs fill rate for nothing.
+    static constexpr float kDepth = 13.5f;
+    /// Half the body's width: half the view's diagonal and a margin, for the same reason.
+    static constexpr float kHalfWidth = 7.f;
 
 protected:
     void onStart() override;
