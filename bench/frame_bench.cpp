@@ -4,9 +4,7 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/systems.h"
@@ -16,18 +14,8 @@
 #include "engine/render/display.h"
 #include "engine/settings/settings_store.h"
 #include "scenes/scenes.h"
+#include "support/count_allocations.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,7 +48,8 @@ void BM_GameFrame(benchmark::State& state) {
         for (int i = 0; i < 240; ++i) engine.step(1.f / 60.f);
 
         long frames = 0;
-        const long before = g_allocations.load();
+        alloc_count::allocations = 0;
+        alloc_count::counting = true;
         for (auto _ : state) {
             // Sway the glass so the surface, the outflow and the drawing all work every frame.
             const float phase = static_cast<float>(frames % 240) / 240.f;
@@ -69,8 +58,9 @@ void BM_GameFrame(benchmark::State& state) {
             display.present();
             ++frames;
         }
+        alloc_count::counting = false;
         state.counters["allocs_per_frame"] =
-            benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+            benchmark::Counter(static_cast<double>(alloc_count::allocations.load()) / static_cast<double>(frames));
     }
     eng::setActiveSettings(nullptr);
     SDL_Quit();

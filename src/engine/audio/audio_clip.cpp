@@ -14,11 +14,11 @@ namespace {
 std::atomic<uint64_t> g_nextClipId{1};
 
 // Converts decoded audio of any format SDL reads to signed 16-bit at the same rate and channels.
-bool toS16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 len, std::vector<int16_t>& out,
+bool toS16(const SDL_AudioSpec& wav, const Uint8* data, Uint32 len, std::vector<int16_t>& out,
            std::string& error) {
     SDL_AudioCVT cvt;
-    const int rc = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                                     spec.freq);
+    const int rc = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels,
+                                     wav.freq);
     if (rc < 0) {
         error = SDL_GetError();
         return false;
@@ -56,24 +56,24 @@ ClipPtr AudioClip::fromSamples(std::string name, int sampleRate, int channels, s
 }
 
 ClipPtr AudioClip::loadWav(const std::string& path, std::string name) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &len)) {
         logLine("audio: cannot load the sound '" + name + "' from " + path + ": " + SDL_GetError());
         return nullptr;
     }
     std::vector<int16_t> samples;
     std::string error;
-    const bool ok = toS16(spec, data, len, samples, error);
+    const bool ok = toS16(wav, data, len, samples, error);
     SDL_FreeWAV(data);
     if (!ok) {
         logLine("audio: cannot decode the sound '" + name + "' in " + path + ": " + error);
         return nullptr;
     }
     // A truncated file may end inside a frame; keep only whole frames.
-    samples.resize(samples.size() - samples.size() % spec.channels);
-    return fromSamples(std::move(name), spec.freq, spec.channels, std::move(samples));
+    samples.resize(samples.size() - samples.size() % wav.channels);
+    return fromSamples(std::move(name), wav.freq, wav.channels, std::move(samples));
 }
 
 AudioClipLibrary& AudioClipLibrary::shared() {

@@ -1,24 +1,10 @@
 // A steady physics step makes no heap allocation, counted through the global allocator: bodies
 // floating in a vessel that turns every step, so that regions, clips and contacts all change.
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "physics_fixture.h"
+#include "support/count_allocations.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -39,14 +25,14 @@ TEST_F(SteadyStep, FloatingInATurningGlassMakesNoHeapAllocation) {
         sway(i);
         steps(1);
     }
-    g_allocations = 0;
-    g_counting = true;
+    alloc_count::allocations = 0;
+    alloc_count::counting = true;
     for (int i = 100; i < 200; ++i) {
         sway(i);
         steps(1);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    alloc_count::counting = false;
+    EXPECT_EQ(alloc_count::allocations.load(), 0);
 }
 
 }  // namespace

@@ -1,23 +1,9 @@
 // A steady frame of drawing makes no heap allocation: counted through the global allocator.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/render/polygon_renderer.h"
 #include "engine/render/render_fixture.h"
+#include "support/count_allocations.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,11 +34,11 @@ TEST_F(SteadyFrame, DrawingMakesNoHeapAllocation) {
     render->addOverlay(&overlay);
 
     for (int i = 0; i < 3; ++i) render->drawFrame(engine);  // buffers reach their size
-    g_allocations = 0;
-    g_counting = true;
+    alloc_count::allocations = 0;
+    alloc_count::counting = true;
     for (int i = 0; i < 5; ++i) render->drawFrame(engine);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    alloc_count::counting = false;
+    EXPECT_EQ(alloc_count::allocations.load(), 0);
     EXPECT_EQ(render->lastFrameStats().cameras, 2);
     render->removeOverlay(&overlay);
 }

@@ -1,27 +1,13 @@
 // A steady frame of a busy screen (texts recoloured every frame, a held button under a moving
 // pointer, a gliding scroll list with a layout, a running tween) makes no heap allocation.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/ui_fixture.h"
+#include "support/count_allocations.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,16 +40,16 @@ TEST_F(SteadyUi, FramesMakeNoHeapAllocation) {
     step(3);
     ASSERT_TRUE(held->isHeld());
 
-    g_allocations = 0;
-    g_counting = true;
+    alloc_count::allocations = 0;
+    alloc_count::counting = true;
     for (int i = 0; i < 10; ++i) {
         hint->color.a = 0.2f + 0.08f * static_cast<float>(i);
         coins->text = "35";
         mouseMove(fromCentre({-300.f + (i % 2 ? 200.f : 0.f), -600.f}));  // on and off the button
         step();
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    alloc_count::counting = false;
+    EXPECT_EQ(alloc_count::allocations.load(), 0);
     EXPECT_TRUE(eng::tween::isTweening(*slider));
     EXPECT_EQ(coins->renderCount(), 1u);
 }
