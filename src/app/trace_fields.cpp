@@ -9,6 +9,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/sound_controller.h"
+#include "game/game/game.h"
+#include "game/menus/select_ui.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/image.h"
+#include "game/drink/thing.h"
+#include "game/shop/checker_popup.h"
+#include "game/shop/pop_glass_handler.h"
+#include "game/shop/popup_init_text.h"
 
 namespace app {
 namespace {
@@ -78,6 +86,47 @@ void addTraceFields(TraceWriter& trace) {
         if (eng::UiSystem* ui = eng::UiSystem::current())
             for (const auto& info : ui->activeTexts(e)) t[info.path] = info.text;
         return t;
+    });
+    trace.addField("select", [](eng::Engine& e) {
+        SelectUI* s = e.findComponent<SelectUI>();
+        if (!s) return TraceJson(nullptr);
+        TraceJson j;
+        j["locked"] = s->lockedIndices();
+        j["frames"] = TraceJson::array({s->itemListFrame ? s->itemListFrame->localX() : 0.f,
+                                        s->itemListFrame2 ? s->itemListFrame2->localX() : 0.f});
+        return j;
+    });
+    trace.addField("itemIndex", [](eng::Engine&) { return TraceJson(Game::itemIndex); });
+    trace.addField("dialog", [](eng::Engine&) {
+        popupInitText* d = popupInitText::Instance.get();
+        if (!d) return TraceJson(nullptr);
+        TraceJson j;
+        j["open"] = d->isOpen();
+        j["kind"] = std::string(popupTypeName(d->kind()));
+        j["text"] = d->description ? d->description->text : std::string();
+        j["confirm"] = d->DoText ? d->DoText->text : std::string();
+        return j;
+    });
+    trace.addField("panel", [](eng::Engine& e) {
+        checker_popup* c = e.findComponent<checker_popup>();
+        return c ? TraceJson(std::string(popupStatName(c->status))) : TraceJson(nullptr);
+    });
+    trace.addField("things", [](eng::Engine& e) {
+        TraceJson list = TraceJson::array();
+        for (Thing* t : e.findComponents<Thing>()) {
+            if (t->hasPaid()) continue;
+            TraceJson j;
+            j["position"] = vec3(t->object().position());
+            j["value"] = t->scoresAdded;
+            list.push_back(std::move(j));
+        }
+        return list;
+    });
+    trace.addField("glass", [](eng::Engine&) {
+        PopGlassHandler* g = PopGlassHandler::inst.get();
+        const eng::Image* img = g ? g->glass_Image : nullptr;
+        const bool shown = img && img->sprite.valid() && img->color.a > 0.f;
+        return TraceJson(shown ? img->sprite.name() : std::string("none"));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "game/drink/liquid_view.h"
 #include "game/game/game.h"
 #include "scenes/catalogue.h"
+#include "scenes/shop_templates.h"
 
 namespace scenes {
 namespace {
@@ -95,6 +96,7 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     if (!d.fizz.empty()) drink->bubblesSound = eng::loadClip(d.fizz);
     if (!d.shake.empty()) drink->shakeSound = eng::loadClip(d.shake);
 
+    addDrinkFluid(e, root, *drink);
     setLayerDeep(root, kDrinkLayer);
     return root;
 }

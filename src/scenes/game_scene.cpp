@@ -10,6 +10,7 @@
 #include "game/game/swipe_manager.h"
 #include "platform/os/os.h"
 #include "scenes/ui_build.h"
+#include "scenes/shop_scene.h"
 
 namespace scenes {
 namespace {
@@ -73,6 +74,7 @@ void buildGameScene(eng::Engine& e) {
     eng::Canvas* hudCanvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
     auto* hud = hudCanvas->object().addComponent<GameUI>();
     buildHud(e, *hud, &hudCanvas->object());
+    buildGameShop(e, &hudCanvas->object());
 }
 
 }  // namespace scenes

@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "game/menus/licence_panel.h"
 #include "game/menus/select_item_button.h"
 #include "game/menus/select_ui.h"
 #include "game/shop/global_stats.h"
@@ -28,6 +27,12 @@ const char* const kRussianNames[] = {
     "Яблочный сок", "Восход",       "Зелёный чай",   "Квас",
 };
 
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 const eng::Color kStripText = ui::hex("#4A2A00");
 const eng::Color kLight = ui::hex("#FFF3D6");
 
@@ -50,6 +55,13 @@ void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& 
     }
 }
 
+// The drink's name in the device language; the catalogue holds the English one.
+std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian) {
+    constexpr int kNamed = static_cast<int>(sizeof kRussianNames / sizeof kRussianNames[0]);
+    if (russian && itemIndex >= 0 && itemIndex < kNamed) return kRussianNames[itemIndex];
+    return englishName;
+}
+
 eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const SelectUI::Slot& slot) {
     using namespace ui;
     const bool ru = plat::systemLanguage() == "Russian";
@@ -66,8 +78,11 @@ eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const Se
     // The icon's 248×248 square sits at (26, 20) of the frame's artwork.
     item->image = image(e, "Picture", root, at({0.5f, 0.5f}, artPoint(150.f, 144.f), eng::Vec2{248.f, 248.f} * kItemScale),
                         icon);
-    text(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 303.f), {230.f, 40.f}), drinkLabel(d.index, d.name, ru), 23.f,
-         kStripText, true);
+    // The strip holds about fourteen letters at full size; longer names get a smaller one.
+    const std::string label = drinkLabel(d.index, d.name, ru);
+    const size_t letters = utf8Length(label);
+    text(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 303.f), {232.f, 40.f}), label,
+         letters > 14 ? 23.f * 14.f / static_cast<float>(letters) : 23.f, kStripText, true);
 
     eng::Image* overlay = image(e, "lockedImage", root, at({0.5f, 0.5f}, {0.f, 0.f}, kItemSize), "ui_item_locked_overlay");
     lockBadge(e, &overlay->object(), slot, ru);
@@ -84,12 +99,6 @@ std::string drinkButtonPath(int itemIndex) {
     return buf;
 }
 
-std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian) {
-    constexpr int kNamed = static_cast<int>(sizeof kRussianNames / sizeof kRussianNames[0]);
-    if (russian && itemIndex >= 0 && itemIndex < kNamed) return kRussianNames[itemIndex];
-    return englishName;
-}
-
 void registerMenuTemplates(eng::Engine& engine) {
     // The folder lists templates in registration order, which makes a drink's place in it its
     // item index; the catalogue leaves out broken entries, so the buttons follow its order.
@@ -101,32 +110,6 @@ void registerMenuTemplates(eng::Engine& engine) {
         engine.registerTemplate(drinkButtonPath(static_cast<int>(i)),
                                 [entry, slot](eng::Engine& e) { return buildDrinkButton(e, entry, slot); });
     }
-}
-
-eng::SceneObject* buildLicencePanel(eng::Engine& e, eng::SceneObject* parent) {
-    using namespace ui;
-    // A dark veil over the whole screen takes every pointer, so nothing behind the panel is pressed.
-    eng::SceneObject* root = &rect(e, "LicencePanel", parent, fill())->object();
-    auto* veil = root->addComponent<eng::Image>();
-    veil->color = {0.05f, 0.02f, 0.12f, 0.72f};
-    veil->raycastTarget = true;
-    auto* panel = root->addComponent<LicencePanel>();
-
-    eng::Image* plate = image(e, "Plate", root, at({0.5f, 0.5f}, {0.f, 0.f}, {940.f, 1380.f}), "ui_panel");
-    plate->border = {48.f, 48.f, 48.f, 48.f};
-    plate->raycastTarget = true;
-    eng::SceneObject* p = &plate->object();
-
-    image(e, "Icon", p, at({0.5f, 1.f}, {-250.f, -110.f}, {110.f, 110.f}), "ui_icon_licence");
-    panel->title = text(e, "Title", p, at({0.5f, 1.f}, {40.f, -110.f}, {520.f, 100.f}), "Licences", 64.f, kLight, true,
-                        eng::HorizontalAlign::Left);
-    panel->body = text(e, "Body", p, at({0.5f, 0.5f}, {0.f, -60.f}, {800.f, 1060.f}), "", 36.f, kLight, false,
-                       eng::HorizontalAlign::Left);
-    panel->body->verticalAlign = eng::VerticalAlign::Top;
-    panel->closeButton = iconButton(e, "LicenceClose", p, at({1.f, 1.f}, {-30.f, -30.f}, {140.f, 140.f}),
-                                    "ui_icon_close");
-    root->setActive(false);
-    return root;
 }
 
 }  // namespace scenes

@@ -1,12 +1,10 @@
-// The menus' object templates: one drink button per catalogue drink in "Prefabs/Items/Min", and the
-// licence panel that the offer dialog shows on the start screen.
+// The menus' object templates: one drink button per catalogue drink in "Prefabs/Items/Min".
 #pragma once
 
 #include <string>
 
 namespace eng {
 class Engine;
-class SceneObject;
 }  // namespace eng
 
 namespace scenes {
@@ -16,12 +14,5 @@ std::string drinkButtonPath(int itemIndex);
 
 /// Registers the drink buttons, in item-index order.
 void registerMenuTemplates(eng::Engine& engine);
-
-/// Builds the licence panel (inactive) under parent, a modal canvas or a rect covering the screen,
-/// with its LicencePanel component; the offer dialog keeps it as its licence body.
-eng::SceneObject* buildLicencePanel(eng::Engine& engine, eng::SceneObject* parent);
-
-/// The drink's name as the selection screen labels it, in the device language.
-std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian);
 
 }  // namespace scenes

@@ -6,13 +6,19 @@
 #include "scenes/game_scene.h"
 #include "scenes/menu_templates.h"
 #include "scenes/select_scene.h"
+#include "scenes/sound_setup.h"
 #include "scenes/start_scene.h"
+#include "scenes/shop_scene.h"
 
 namespace scenes {
 
 void setChosenDrink(int itemIndex) { Game::itemIndex = itemIndex; }
 
-void createPersistentObjects(eng::Engine& /*engine*/) {}
+void createPersistentObjects(eng::Engine& engine) {
+    // In the order the others need them: the sound controller before the offer dialog that clicks.
+    createSoundController(engine);
+    createShopPersistentObjects(engine);
+}
 
 void registerAll(eng::Engine& engine) {
     registerDrinkTemplates(engine);

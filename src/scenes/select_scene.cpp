@@ -74,8 +74,8 @@ void buildSelectScene(eng::Engine& e) {
     select->ButtonLeft->object().setActive(false);
 
     text(e, "Hint", root, at({0.5f, 0.f}, {0.f, 250.f}, {960.f, 120.f}),
-         ru ? "Закрытые напитки открываются за видео или за монеты" : "Locked drinks open for a video or for coins",
-         38.f, {1.f, 1.f, 1.f, 0.85f});
+         ru ? "Закрытые напитки — за видео или за монеты" : "Locked drinks open for a video or for coins",
+         ru ? 34.f : 38.f, {1.f, 1.f, 1.f, 0.85f});
 }
 
 }  // namespace scenes

@@ -14,8 +14,8 @@
 namespace scenes {
 namespace {
 
-using nlohmann::json;
 using GlobalStatsLib::coastType;
+using nlohmann::json;
 
 bool isFinite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
@@ -44,18 +44,15 @@ bool readCollider(const json& c, ColliderShape& out, std::string& why) {
             return false;
         }
         out.radius = c["circle"].get<float>();
-        return inPicture(out.offset) || (why = "a collider lies outside its picture", false);
-    }
-    if (c.contains("box")) {
+    } else if (c.contains("box")) {
         out.kind = ColliderShape::Kind::Box;
-        if (!readVec2(c["box"], out.size) || out.size.x <= 0.f || out.size.y <= 0.f || out.size.x > 1.5f || out.size.y > 1.5f) {
+        if (!readVec2(c["box"], out.size) || out.size.x <= 0.f || out.size.y <= 0.f || out.size.x > 1.5f ||
+            out.size.y > 1.5f) {
             why = "a \"box\" must be [w, h], each above 0 and at most 1.5 of the picture";
             return false;
         }
         out.angle = c.value("angle", 0.f);
-        return inPicture(out.offset) || (why = "a collider lies outside its picture", false);
-    }
-    if (c.contains("polygon")) {
+    } else if (c.contains("polygon")) {
         out.kind = ColliderShape::Kind::Polygon;
         const json& pts = c["polygon"];
         if (!pts.is_array() || pts.size() < 3 || pts.size() > 8) {
@@ -70,10 +67,15 @@ bool readCollider(const json& c, ColliderShape& out, std::string& why) {
             }
             out.points.push_back(v);
         }
-        return true;
+    } else {
+        why = "a collider must be a \"circle\", a \"box\" or a \"polygon\"";
+        return false;
     }
-    why = "a collider must be a \"circle\", a \"box\" or a \"polygon\"";
-    return false;
+    if (!inPicture(out.offset)) {
+        why = "a collider lies outside its picture";
+        return false;
+    }
+    return true;
 }
 
 bool readVariant(const json& v, ThingVariant& out, bool (*spriteExists)(const std::string&), std::string& why) {
@@ -127,62 +129,71 @@ void readAdditives(const json& list, ShopCatalogue& cat, bool (*spriteExists)(co
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        const json& a = list[i];
-        std::string where = "catalogue: additive entry " + std::to_string(i);
-        if (a.is_object() && a.contains("id") && a["id"].is_string()) where += " (\"" + a["id"].get<std::string>() + "\")";
-        auto reject = [&](const std::string& why) { eng::logLine(where + " left out: " + why); };
+        auto one = [&]() {
+            const json& a = list[i];
+            std::string where = "catalogue: additive entry " + std::to_string(i);
+            if (a.is_object() && a.contains("id") && a["id"].is_string())
+                where += " (\"" + a["id"].get<std::string>() + "\")";
+            auto reject = [&](const std::string& why) { eng::logLine(where + " left out: " + why); };
 
-        AdditiveEntry e;
-        if (!a.is_object() || !a.contains("id") || !a["id"].is_string() || !validId(a["id"].get<std::string>())) {
-            reject("needs an \"id\" of lower-case letters, digits and '_'");
-            continue;
-        }
-        e.id = a["id"].get<std::string>();
-        if (cat.additive(e.id)) {
-            reject("id \"" + e.id + "\" is taken");
-            continue;
-        }
-        e.name = a.value("name", e.id);
-        e.icon = a.value("icon", "");
-        if (!spriteExists(e.icon)) {
-            reject("icon sprite \"" + e.icon + "\" is missing");
-            continue;
-        }
-        if (!a.contains("coastType") || !a["coastType"].is_string() ||
-            !parseCoastType(a["coastType"].get<std::string>(), e.coastType) ||
-            (e.coastType != coastType::fruit && e.coastType != coastType::fruitMedium &&
-             e.coastType != coastType::fruitHard && e.coastType != coastType::none)) {
-            reject("\"coastType\" must be \"fruit\", \"fruitMedium\", \"fruitHard\" or \"none\"");
-            continue;
-        }
-        if (a.contains("isLock") && !a["isLock"].is_boolean()) {
-            reject("\"isLock\" must be true or false");
-            continue;
-        }
-        e.isLock = a.value("isLock", true);
-        if (!isFinite(a.value("stockScores", json(1.0))) || a.value("stockScores", 1.0) < 0.0) {
-            reject("\"stockScores\" must be a number from 0");
-            continue;
-        }
-        e.stockScores = a.value("stockScores", 1.0);
-        e.isIce = a.value("isIce", false);
-        const json things = a.value("InstObjects", json::array());
-        if (!things.is_array() || things.empty()) {
-            reject("\"InstObjects\" is empty: the additive has nothing to drop");
-            continue;
-        }
-        std::string why;
-        bool ok = true;
-        for (size_t k = 0; k < things.size() && ok; ++k) {
-            ThingVariant v;
-            if (!readVariant(things[k], v, spriteExists, why)) {
-                reject("InstObjects " + std::to_string(k) + ": " + why);
-                ok = false;
-            } else {
-                e.InstObjects.push_back(std::move(v));
+            AdditiveEntry e;
+            if (!a.is_object() || !a.contains("id") || !a["id"].is_string() || !validId(a["id"].get<std::string>())) {
+                reject("needs an \"id\" of lower-case letters, digits and '_'");
+                return;
             }
+            e.id = a["id"].get<std::string>();
+            if (cat.additive(e.id)) {
+                reject("id \"" + e.id + "\" is taken");
+                return;
+            }
+            e.name = a.value("name", e.id);
+            e.icon = a.value("icon", "");
+            if (!spriteExists(e.icon)) {
+                reject("icon sprite \"" + e.icon + "\" is missing");
+                return;
+            }
+            if (!a.contains("coastType") || !a["coastType"].is_string() ||
+                !parseCoastType(a["coastType"].get<std::string>(), e.coastType) ||
+                (e.coastType != coastType::fruit && e.coastType != coastType::fruitMedium &&
+                 e.coastType != coastType::fruitHard && e.coastType != coastType::none)) {
+                reject("\"coastType\" must be \"fruit\", \"fruitMedium\", \"fruitHard\" or \"none\"");
+                return;
+            }
+            if (a.contains("isLock") && !a["isLock"].is_boolean()) {
+                reject("\"isLock\" must be true or false");
+                return;
+            }
+            e.isLock = a.value("isLock", true);
+            if (!isFinite(a.value("stockScores", json(1.0))) || a.value("stockScores", 1.0) < 0.0) {
+                reject("\"stockScores\" must be a number from 0");
+                return;
+            }
+            e.stockScores = a.value("stockScores", 1.0);
+            e.isIce = a.value("isIce", false);
+            const json things = a.value("InstObjects", json::array());
+            if (!things.is_array() || things.empty()) {
+                reject("\"InstObjects\" is empty: the additive has nothing to drop");
+                return;
+            }
+            std::string why;
+            bool ok = true;
+            for (size_t k = 0; k < things.size() && ok; ++k) {
+                ThingVariant v;
+                if (!readVariant(things[k], v, spriteExists, why)) {
+                    reject("InstObjects " + std::to_string(k) + ": " + why);
+                    ok = false;
+                } else {
+                    e.InstObjects.push_back(std::move(v));
+                }
+            }
+            if (ok) cat.additives.push_back(std::move(e));
+        };
+        // A value of the wrong type (text where a number belongs...) makes the entry unreadable.
+        try {
+            one();
+        } catch (const json::exception& ex) {
+            eng::logLine("catalogue: additive entry " + std::to_string(i) + " left out: " + ex.what());
         }
-        if (ok) cat.additives.push_back(std::move(e));
     }
 }
 
@@ -194,41 +205,52 @@ void readGlasses(const json& g, ShopCatalogue& cat, bool (*spriteExists)(const s
     if (g.contains("buttonCoastType")) {
         coastType t{};
         if (!g["buttonCoastType"].is_string() || !parseCoastType(g["buttonCoastType"].get<std::string>(), t) ||
-            (t != coastType::glass_s_c && t != coastType::glass_m_c && t != coastType::glass_h_c && t != coastType::none))
-            eng::logLine("catalogue: glasses \"buttonCoastType\" must be a glass category or \"none\"; glass_m_c is used");
+            (t != coastType::glass_s_c && t != coastType::glass_m_c && t != coastType::glass_h_c &&
+             t != coastType::none))
+            eng::logLine(
+                "catalogue: glasses \"buttonCoastType\" must be a glass category or \"none\"; glass_m_c is used");
         else
             cat.glassCoastType = t;
     }
     const json items = g.value("items", json::array());
     for (size_t i = 0; i < items.size(); ++i) {
-        const json& it = items[i];
-        const std::string where = "catalogue: glass entry " + std::to_string(i);
-        auto reject = [&](const std::string& why) { eng::logLine(where + " left out: " + why); };
-        if (!it.is_object() || !it.contains("number") || !it["number"].is_number_integer() || it["number"].get<int>() < 0 ||
-            it["number"].get<int>() > 999) {
-            reject("needs a whole \"number\" from 0 to 999");
-            continue;
+        auto one = [&]() {
+            const json& it = items[i];
+            const std::string where = "catalogue: glass entry " + std::to_string(i);
+            auto reject = [&](const std::string& why) { eng::logLine(where + " left out: " + why); };
+            if (!it.is_object() || !it.contains("number") || !it["number"].is_number_integer() ||
+                it["number"].get<int>() < 0 || it["number"].get<int>() > 999) {
+                reject("needs a whole \"number\" from 0 to 999");
+                return;
+            }
+            GlassEntry e;
+            e.number = it["number"].get<int>();
+            if (cat.glass(e.number)) {
+                reject("glass " + std::to_string(e.number) + " is listed twice");
+                return;
+            }
+            e.kind = it.value("kind", "");
+            e.icon = it.value("icon", "");
+            e.picture = it.value("picture", "");
+            if (!spriteExists(e.icon)) {
+                reject("glass " + std::to_string(e.number) + ": icon sprite \"" + e.icon + "\" is missing");
+                return;
+            }
+            if (!spriteExists(e.picture)) {
+                reject("glass " + std::to_string(e.number) + ": picture sprite \"" + e.picture + "\" is missing");
+                return;
+            }
+            cat.glasses.push_back(std::move(e));
+        };
+        // A value of the wrong type (text where a number belongs...) makes the entry unreadable.
+        try {
+            one();
+        } catch (const json::exception& ex) {
+            eng::logLine("catalogue: glass entry " + std::to_string(i) + " left out: " + ex.what());
         }
-        GlassEntry e;
-        e.number = it["number"].get<int>();
-        if (cat.glass(e.number)) {
-            reject("glass " + std::to_string(e.number) + " is listed twice");
-            continue;
-        }
-        e.kind = it.value("kind", "");
-        e.icon = it.value("icon", "");
-        e.picture = it.value("picture", "");
-        if (!spriteExists(e.icon)) {
-            reject("glass " + std::to_string(e.number) + ": icon sprite \"" + e.icon + "\" is missing");
-            continue;
-        }
-        if (!spriteExists(e.picture)) {
-            reject("glass " + std::to_string(e.number) + ": picture sprite \"" + e.picture + "\" is missing");
-            continue;
-        }
-        cat.glasses.push_back(std::move(e));
     }
-    std::sort(cat.glasses.begin(), cat.glasses.end(), [](const GlassEntry& a, const GlassEntry& b) { return a.number < b.number; });
+    std::sort(cat.glasses.begin(), cat.glasses.end(),
+              [](const GlassEntry& a, const GlassEntry& b) { return a.number < b.number; });
 }
 
 void readShops(const json& list, ShopCatalogue& cat, const std::vector<int>& drinkIndices) {
@@ -237,41 +259,50 @@ void readShops(const json& list, ShopCatalogue& cat, const std::vector<int>& dri
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        const json& s = list[i];
-        const std::string where = "catalogue: shop entry " + std::to_string(i);
-        if (!s.is_object() || !s.contains("drink") || !s["drink"].is_number_integer()) {
-            eng::logLine(where + " left out: needs a whole \"drink\" index");
-            continue;
+        auto one = [&]() {
+            const json& s = list[i];
+            const std::string where = "catalogue: shop entry " + std::to_string(i);
+            if (!s.is_object() || !s.contains("drink") || !s["drink"].is_number_integer()) {
+                eng::logLine(where + " left out: needs a whole \"drink\" index");
+                return;
+            }
+            DrinkShop d;
+            d.drink = s["drink"].get<int>();
+            const std::string named = where + " (drink " + std::to_string(d.drink) + ")";
+            if (std::find(drinkIndices.begin(), drinkIndices.end(), d.drink) == drinkIndices.end()) {
+                eng::logLine(named + " left out: there is no drink " + std::to_string(d.drink));
+                return;
+            }
+            if (std::any_of(cat.shops.begin(), cat.shops.end(),
+                            [&](const DrinkShop& o) { return o.drink == d.drink; })) {
+                eng::logLine(named + " left out: the drink already has a shop entry");
+                return;
+            }
+            for (const json& id : s.value("fruitButton", json::array())) {
+                const std::string name = id.is_string() ? id.get<std::string>() : id.dump();
+                if (!id.is_string() || !cat.additive(name))
+                    eng::logLine(named + ": additive " + name + " left out: no such additive");
+                else if (std::find(d.fruitButton.begin(), d.fruitButton.end(), name) != d.fruitButton.end())
+                    eng::logLine(named + ": additive " + name + " left out: listed twice");
+                else
+                    d.fruitButton.push_back(name);
+            }
+            for (const json& n : s.value("numeric_glass", json::array())) {
+                if (!n.is_number_integer() || !cat.glass(n.get<int>()))
+                    eng::logLine(named + ": glass " + n.dump() + " left out: no such glass");
+                else
+                    d.numeric_glass.push_back(n.get<int>());
+            }
+            cat.shops.push_back(std::move(d));
+        };
+        try {
+            one();
+        } catch (const json::exception& ex) {
+            eng::logLine("catalogue: shop entry " + std::to_string(i) + " left out: " + ex.what());
         }
-        DrinkShop d;
-        d.drink = s["drink"].get<int>();
-        const std::string named = where + " (drink " + std::to_string(d.drink) + ")";
-        if (std::find(drinkIndices.begin(), drinkIndices.end(), d.drink) == drinkIndices.end()) {
-            eng::logLine(named + " left out: there is no drink " + std::to_string(d.drink));
-            continue;
-        }
-        if (std::any_of(cat.shops.begin(), cat.shops.end(), [&](const DrinkShop& o) { return o.drink == d.drink; })) {
-            eng::logLine(named + " left out: the drink already has a shop entry");
-            continue;
-        }
-        for (const json& id : s.value("fruitButton", json::array())) {
-            const std::string name = id.is_string() ? id.get<std::string>() : id.dump();
-            if (!id.is_string() || !cat.additive(name))
-                eng::logLine(named + ": additive " + name + " left out: no such additive");
-            else if (std::find(d.fruitButton.begin(), d.fruitButton.end(), name) != d.fruitButton.end())
-                eng::logLine(named + ": additive " + name + " left out: listed twice");
-            else
-                d.fruitButton.push_back(name);
-        }
-        for (const json& n : s.value("numeric_glass", json::array())) {
-            if (!n.is_number_integer() || !cat.glass(n.get<int>()))
-                eng::logLine(named + ": glass " + n.dump() + " left out: no such glass");
-            else
-                d.numeric_glass.push_back(n.get<int>());
-        }
-        cat.shops.push_back(std::move(d));
     }
-    std::sort(cat.shops.begin(), cat.shops.end(), [](const DrinkShop& a, const DrinkShop& b) { return a.drink < b.drink; });
+    std::sort(cat.shops.begin(), cat.shops.end(),
+              [](const DrinkShop& a, const DrinkShop& b) { return a.drink < b.drink; });
 }
 
 }  // namespace
@@ -290,9 +321,14 @@ const GlassEntry* ShopCatalogue::glass(int number) const {
 
 bool parseCoastType(const std::string& name, coastType& out) {
     static constexpr std::pair<const char*, coastType> kNames[] = {
-        {"drink", coastType::drink},         {"fruit", coastType::fruit},         {"fruitMedium", coastType::fruitMedium},
-        {"fruitHard", coastType::fruitHard}, {"glass_s_c", coastType::glass_s_c}, {"glass_m_c", coastType::glass_m_c},
-        {"glass_h_c", coastType::glass_h_c}, {"none", coastType::none},
+        {"drink", coastType::drink},
+        {"fruit", coastType::fruit},
+        {"fruitMedium", coastType::fruitMedium},
+        {"fruitHard", coastType::fruitHard},
+        {"glass_s_c", coastType::glass_s_c},
+        {"glass_m_c", coastType::glass_m_c},
+        {"glass_h_c", coastType::glass_h_c},
+        {"none", coastType::none},
     };
     for (const auto& [n, t] : kNames)
         if (name == n) {
@@ -302,8 +338,8 @@ bool parseCoastType(const std::string& name, coastType& out) {
     return false;
 }
 
-ShopCatalogue parseShopCatalogue(const std::string& text, const std::string& source, const std::vector<int>& drinkIndices,
-                                 bool (*spriteExists)(const std::string& name)) {
+ShopCatalogue parseShopCatalogue(const std::string& text, const std::string& source,
+                                 const std::vector<int>& drinkIndices, bool (*spriteExists)(const std::string& name)) {
     ShopCatalogue cat;
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {

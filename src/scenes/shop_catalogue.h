@@ -14,11 +14,11 @@ namespace scenes {
 struct ColliderShape {
     enum class Kind { Circle, Box, Polygon };
     Kind kind = Kind::Circle;
-    float radius = 0.5f;           // Circle
-    eng::Vec2 size{1.f, 1.f};      // Box
-    float angle = 0.f;             // Box, degrees
-    eng::Vec2 offset{};            // Circle, Box
-    std::vector<eng::Vec2> points; // Polygon: convex, 3 to 8
+    float radius = 0.5f;            // Circle
+    eng::Vec2 size{1.f, 1.f};       // Box
+    float angle = 0.f;              // Box, degrees
+    eng::Vec2 offset{};             // Circle, Box
+    std::vector<eng::Vec2> points;  // Polygon: convex, 3 to 8
 };
 
 /// One thing an additive may drop: its picture, size in world units, shapes and mass.
@@ -69,8 +69,8 @@ struct ShopCatalogue {
 /// tells whether a sprite name can be drawn. Every entry that breaks a rule (unknown drink, missing
 /// sprite, empty InstObjects, unsellable category, unknown additive or glass...) is reported once
 /// with the entry it concerns and left out.
-ShopCatalogue parseShopCatalogue(const std::string& text, const std::string& source, const std::vector<int>& drinkIndices,
-                                 bool (*spriteExists)(const std::string& name));
+ShopCatalogue parseShopCatalogue(const std::string& text, const std::string& source,
+                                 const std::vector<int>& drinkIndices, bool (*spriteExists)(const std::string& name));
 
 /// The shop catalogue of the data folder, read once (drinks from catalogue(), sprites from the asset folder).
 const ShopCatalogue& shopCatalogue();

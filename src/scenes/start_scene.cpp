@@ -36,13 +36,13 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
     // ui_button_wide's face runs x 14–626, y 10–166 of 640×200: its middle is 12 units above the centre.
     const float k = size.x / 640.f;
     const float faceMidY = (100.f - 88.f) * k;
-    const float iconSize = 112.f * k;
+    const float iconSize = 104.f * k;
     eng::Image* glyph =
-        image(e, "Icon", &b->object(), at({0.f, 0.5f}, {60.f * k + iconSize * 0.5f, faceMidY}, {iconSize, iconSize}), icon);
+        image(e, "Icon", &b->object(), at({0.f, 0.5f}, {44.f * k + iconSize * 0.5f, faceMidY}, {iconSize, iconSize}), icon);
     // The play and arrow glyphs are cream, which vanishes on the orange face; the others are coloured.
     if (icon == "ui_icon_play") glyph->color = kLabel;
-    const float textLeft = 60.f * k + iconSize + 16.f * k;
-    const float textRight = 626.f * k - 40.f * k;
+    const float textLeft = 44.f * k + iconSize + 12.f * k;
+    const float textRight = 626.f * k - 26.f * k;
     eng::Text* t = text(e, "Label", &b->object(),
                         at({0.f, 0.5f}, {(textLeft + textRight) * 0.5f, faceMidY}, {textRight - textLeft, 150.f * k}),
                         label, fontSize, kLabel, true);
@@ -117,7 +117,8 @@ void buildStartScene(eng::Engine& e) {
     start->LicensButton =
         wideButton(e, "LicensButton", root, 1400.f, {520.f, 162.f}, "ui_icon_licence", "Licence", 44.f, nullptr);
     start->policyButton = wideButton(e, "policyButton", root, 1575.f, {520.f, 162.f}, "ui_icon_privacy",
-                                     "Privacy policy", 40.f, &start->PoliceText);
+                                     "Privacy policy", ru ? 27.f : 40.f, &start->PoliceText);
+    // StartUI puts the Russian words in; the longest of them needs the smaller size to stay whole.
     start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
 }

@@ -1,0 +1,51 @@
+#include "game/menus/start_ui.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/audio/sound_controller.h"
+#include "game/shop/popup_init_text.h"
+#include "platform/os/os.h"
+
+void StartUI::click() {
+    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+}
+
+void StartUI::onStart() {
+    if (playButton)
+        playButton->onClick.addListener([this] {
+            click();
+            engine().loadScene("Select");
+            // The interstitial controller counts this scene change once the advertising subsystem exists.
+        });
+    if (moreGamesButton)
+        moreGamesButton->onClick.addListener([this] {
+            click();
+            // A refused or failed link is logged by the platform; the screen stays as it is.
+            plat::openLink(moreGamesUrl);
+        });
+    if (LicensButton)
+        LicensButton->onClick.addListener([this] {
+            click();
+            if (popupInitText* dialog = popupInitText::Instance.get()) dialog->OpenPopUpLIcens();
+        });
+    if (policyButton)
+        policyButton->onClick.addListener([this] {
+            click();
+            plat::openLink(privacyPolicyUrl);
+        });
+
+    // Only Russian is translated here; every other language keeps the scene's own labels.
+    if (plat::systemLanguage() == "Russian") {
+        if (LicensButton)
+            if (auto* label = LicensButton->object().getComponentInChildren<eng::Text>(true))
+                label->text = "Лицензия";
+        if (PoliceText) PoliceText->text = "Политика конфиденциальности";
+    }
+}
+
+void StartUI::onFrame() {
+    if (const eng::Input* in = eng::Input::current(); in && in->backKeyDown()) plat::requestQuit();
+}

@@ -1,0 +1,71 @@
+#include "game/shop/glass_button.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/audio/sound_player.h"
+#include "game/shop/lock_entry.h"
+#include "game/shop/pop_glass_handler.h"
+#include "game/shop/popup_init_text.h"
+
+using GlobalStatsLib::coastType;
+using GlobalStatsLib::GlobalStats;
+
+bool glass_button::startsLocked(int numeric) { return std::find(locks.begin(), locks.end(), numeric) != locks.end(); }
+
+std::string glass_button::lockKey() const { return "glass_" + std::to_string(numeric_) + "_itsglassCall"; }
+
+void glass_button::Init(int numeric) {
+    numeric_ = numeric;
+    isLock = startsLocked(numeric);
+    if (numeric <= 8) coastType = coastType::glass_s_c;
+    object().setName("glass_" + std::to_string(numeric));
+    Unlock();
+    if (coastText) coastText->text = GlobalStatsLib::formatCoins(price());
+    // Init again (a second call) must not make one press act twice.
+    if (!bound_)
+        if (auto* b = object().getComponent<eng::Button>()) {
+            b->onClick.addListener([this] { press(); });
+            bound_ = true;
+        }
+}
+
+void glass_button::Unlock() {
+    isLock = shop_lock::readOrCreate(lockKey(), isLock);
+    if (lockObject) lockObject->setActive(isLock);
+}
+
+void glass_button::SetUpLockStatus(bool value) {
+    shop_lock::store(lockKey(), value);
+    Unlock();
+}
+
+void glass_button::press() {
+    SoundPlayer::PlayClick();
+    if (!isLock) {
+        if (PopGlassHandler* panel = PopGlassHandler::inst.get()) panel->Inst(glass_sp);
+        return;
+    }
+    popupInitText* dialog = popupInitText::Instance.get();
+    if (GlobalStats::Scores - price() >= 0) {
+        switch (coastType) {
+            case coastType::glass_s_c:
+                if (dialog) dialog->Init(popupType::glass_s);
+                break;
+            case coastType::glass_m_c:
+                if (dialog) dialog->Init(popupType::glass_m);
+                break;
+            case coastType::glass_h_c:
+                if (dialog) dialog->Init(popupType::glass_h);
+                break;
+            case coastType::none: break;
+            default: throw std::out_of_range("coastType");
+        }
+        if (dialog) dialog->glassInit(this);
+        return;
+    }
+    if (dialog) dialog->Init(popupType::main_need);
+}

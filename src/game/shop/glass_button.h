@@ -1,0 +1,55 @@
+// One glass button of the glass shop: shows its glass when unlocked, offers it for coins when
+// locked, and keeps its lock state per glass number in the settings store.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/render/sprite.h"
+#include "game/shop/global_stats.h"
+
+namespace eng {
+class SceneObject;
+class Text;
+}  // namespace eng
+
+class glass_button : public eng::Component {
+public:
+    /// Locked; set by Init from the starting locks, then by the settings store.
+    bool isLock = false;
+    /// The lock overlay, active exactly while the glass is locked.
+    eng::SceneObject* lockObject = nullptr;
+    /// The picture shown when this glass is chosen.
+    eng::Sprite glass_sp;
+    /// Price category; Init makes it glass_s_c for numbers up to 8.
+    GlobalStatsLib::coastType coastType = GlobalStatsLib::coastType::glass_m_c;
+    /// Shows the price.
+    eng::Text* coastText = nullptr;
+
+    /// The glass's price.
+    double price() const { return GlobalStatsLib::GlobalStats::GetPrceForType(coastType); }
+
+    /// Sets the button up for glass `numeric`: lock, category, name "glass_<n>", price, press.
+    void Init(int numeric);
+    /// Stores the lock state ("True"/"False") and shows it.
+    void SetUpLockStatus(bool value);
+    /// Reads the lock entry (creating it from isLock when missing) and shows or hides the overlay.
+    void Unlock();
+    /// "glass_<n>_itsglassCall".
+    std::string lockKey() const;
+    /// The glass number given to Init.
+    int number() const { return numeric_; }
+
+    /// The press action. A category the glass shop cannot sell raises std::out_of_range.
+    void press();
+
+    /// Whether a glass number starts locked.
+    static bool startsLocked(int numeric);
+
+private:
+    static constexpr std::array<int32_t, 12> locks{4, 5, 6, 7, 10, 11, 12, 13, 16, 17, 19, 21};
+    int numeric_ = 0;
+    bool bound_ = false;
+};

@@ -1,0 +1,76 @@
+#include "game/shop/pop_glass_handler.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/ui_rect.h"
+#include "game/audio/sound_controller.h"
+#include "game/game/game.h"
+#include "game/shop/fruits.h"
+#include "game/shop/glass_button.h"
+
+namespace {
+
+void playClick() {
+    if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
+}
+
+}  // namespace
+
+void PopGlassHandler::onCreated() { inst = this; }
+
+void PopGlassHandler::onStart() {
+    Fruits* cat = Fruits::Instance.get();
+    if (!rect || !cat) return;
+    const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
+    const size_t item = static_cast<size_t>(Game::itemIndex);
+    if (Game::itemIndex < 0 || item >= cat->gl_numeric.size()) {
+        eng::logLine("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex));
+        return;
+    }
+    const auto& numbers = cat->gl_numeric[item].numeric_glass;
+    const int n = static_cast<int>(numbers.size());
+
+    rect->setHeight(static_cast<float>(pad) + static_cast<float>(n + 1) * HightStep);
+    if (auto* own = object().getComponent<eng::UiRect>()) {
+        own->setHeight(static_cast<float>(pad) + static_cast<float>(visibleRows(n)) * HightStep);
+        own->setWidth(rect->width());
+    }
+
+    if (eng::SceneObject* clear = engine().instantiateUnder(clearButton, &rect->object())) {
+        clear->setLocalScale({1.f, 1.f});
+        if (auto* b = clear->getComponent<eng::Button>()) b->onClick.addListener([this] { clearGlass(); });
+    }
+    for (int k : numbers) {
+        if (k == 6) continue;  // glass 6 is never offered, although it counts in the heights
+        const size_t g = static_cast<size_t>(k);
+        if (k < 0 || g >= cat->gl_ico.size() || g >= cat->gl_sp.size()) {
+            eng::logLine("shop: glass " + std::to_string(k) + " has no icon or picture");
+            continue;
+        }
+        eng::SceneObject* copy = engine().instantiateUnder(cat->PrefabGlasses, &rect->object());
+        if (!copy) continue;
+        copy->setLocalScale({1.f, 1.f});
+        if (auto* img = copy->getComponent<eng::Image>()) img->sprite = cat->gl_ico[g];
+        if (auto* gb = copy->getComponent<glass_button>()) {
+            gb->glass_sp = cat->gl_sp[g];
+            gb->Init(k);
+        }
+    }
+}
+
+void PopGlassHandler::Inst(const eng::Sprite& glass_sp) {
+    playClick();
+    if (!glass_Image) return;
+    glass_Image->sprite = glass_sp;
+    glass_Image->color = {1.f, 1.f, 1.f, 1.f};
+}
+
+void PopGlassHandler::clearGlass() {
+    playClick();
+    if (!glass_Image) return;
+    glass_Image->color = {1.f, 1.f, 1.f, 0.f};
+    glass_Image->sprite = eng::Sprite{};
+}

@@ -1,0 +1,15 @@
+#include "game/shop/popup_open_in_game.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "game/audio/sound_controller.h"
+#include "game/shop/popup_init_text.h"
+
+void popupOpenInGame::onStart() {
+    auto* b = object().getComponent<eng::Button>();
+    if (!b) return;
+    b->onClick.addListener([] {
+        if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
+        if (popupInitText* d = popupInitText::Instance.get()) d->Init(popupType::main_add);
+    });
+}

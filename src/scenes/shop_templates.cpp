@@ -1,0 +1,181 @@
+#include "scenes/shop_templates.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/fluid_volume.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/drink/drink.h"
+#include "game/drink/thing.h"
+#include "game/shop/glass_button.h"
+#include "game/shop/inst_fruit_button.h"
+#include "scenes/drink_templates.h"
+#include "scenes/shop_catalogue.h"
+#include "scenes/ui_build.h"
+
+namespace scenes {
+namespace {
+
+// Things sit in front of the liquid (sorting orders 0 to 3) and behind the glass sheen (50).
+constexpr int kThingSortingOrder = 10;
+// A thing's own depth, which a drop keeps; what draws over what comes from the sorting orders.
+constexpr float kThingZ = -1.f;
+
+// Velocity damping outside the liquid: air barely slows a thrown slice, but a little keeps a
+// thing that was flicked out of the drink from spinning forever on its way down.
+constexpr float kAirLinearDamping = 0.05f;
+constexpr float kAirAngularDamping = 0.5f;
+
+// Denser than the physics default (10) so that things about a world unit and a half across,
+// drawn large enough to see in a glass that fills the screen, weigh 10 to 18: a throw of
+// 85 x (0.3, 0.2) then flicks them at 1.4 to 2.8 units/s and an upward one lifts them a unit or so
+// above the surface, rather than out of the view. The catalogue's masses follow from it
+// (mass = density ratio x 16 x collider area).
+constexpr float kLiquidDensity = 16.f;
+// Per second. Below the default 2.5 so that a slice that plunged in on its drop comes back up
+// within a second or two (a fruit at 0.8 of the liquid's density rises at 1.4 units/s, ice at 0.85
+// at 1 unit/s) and bobs two or three times before it settles, while a heavy thing (1.1) still
+// only drifts down at half a unit a second.
+constexpr float kLiquidDrag = 1.8f;
+
+eng::SceneObject* buildThing(eng::Engine& e, const std::string& name, const ThingVariant& v) {
+    eng::SceneObject* root = e.createObject(name);
+    root->setPosition({0.f, 0.f, kThingZ});
+    root->layer = kDrinkLayer;
+
+    auto* sr = root->addComponent<eng::SpriteRenderer>(eng::SpriteLibrary::shared().get(v.sprite));
+    sr->drawMode = eng::SpriteRenderer::DrawMode::Sized;
+    sr->size = {v.size, v.size};
+    sr->sortingOrder = kThingSortingOrder;
+
+    auto* body = root->addComponent<eng::RigidBody2D>();
+    body->setMass(v.mass);
+    body->setLinearDamping(kAirLinearDamping);
+    body->setAngularDamping(kAirAngularDamping);
+
+    // Shapes are written in fractions of the picture, so they scale with it.
+    for (const ColliderShape& c : v.colliders) {
+        switch (c.kind) {
+            case ColliderShape::Kind::Circle: {
+                auto* col = root->addComponent<eng::CircleCollider2D>();
+                col->radius = c.radius * v.size;
+                col->offset = c.offset * v.size;
+                break;
+            }
+            case ColliderShape::Kind::Box: {
+                auto* col = root->addComponent<eng::BoxCollider2D>();
+                col->size = c.size * v.size;
+                col->offset = c.offset * v.size;
+                col->angle = c.angle;
+                break;
+            }
+            case ColliderShape::Kind::Polygon: {
+                auto* col = root->addComponent<eng::PolygonCollider2D>();
+                for (eng::Vec2 p : c.points) col->points.push_back(p * v.size);
+                break;
+            }
+        }
+    }
+    root->addComponent<Thing>();
+    return root;
+}
+
+// The price row that a locked button shows over its lock: a coin and the price.
+eng::Text* priceRow(eng::Engine& e, eng::SceneObject* lock) {
+    using namespace ui;
+    image(e, "Coin", lock, at({0.5f, 0.f}, {-30.f, 28.f}, {42.f, 42.f}), "ui_icon_coin");
+    return text(e, "coastText", lock, at({0.5f, 0.f}, {22.f, 28.f}, {80.f, 50.f}), "0", 38.f, hex("#FFF3D6"), true,
+                eng::HorizontalAlign::Left);
+}
+
+eng::SceneObject* buildFruitButton(eng::Engine& e, const AdditiveEntry& a) {
+    using namespace ui;
+    // The button's name is its lock entry's key: stable across runs and distinct per additive.
+    eng::Button* b = button(e, a.id, nullptr, at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}),
+                            "ui_item_frame");
+    eng::SceneObject* root = &b->object();
+    auto* icon = image(e, "Icon", root, at({0.5f, 0.5f}, {0.f, 14.f}, {136.f, 136.f}), a.icon);
+    icon->preserveAspect = true;
+
+    auto* f = root->addComponent<InstFruitButton>();
+    f->isLock = a.isLock;
+    f->stockScores = a.stockScores;
+    f->isIce = a.isIce;
+    f->coastType = a.coastType;
+    for (size_t k = 0; k < a.InstObjects.size(); ++k) f->InstObjects.push_back(thingTemplatePath(a.id, k));
+
+    eng::Image* lock = image(e, "lockObject", root, fill(), "ui_item_locked_overlay");
+    f->lockObject = &lock->object();
+    f->coastText = priceRow(e, &lock->object());
+    return root;
+}
+
+eng::SceneObject* buildGlassButton(eng::Engine& e, GlobalStatsLib::coastType category) {
+    using namespace ui;
+    // The button's own image is the glass's icon (set by the glass panel); Init renames it.
+    eng::UiRect* r = rect(e, "glass", nullptr, at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}));
+    eng::SceneObject* root = &r->object();
+    auto* img = root->addComponent<eng::Image>();
+    img->preserveAspect = true;
+    root->addComponent<eng::Button>()->setTargetGraphic(img);
+    auto* g = root->addComponent<glass_button>();
+    g->coastType = category;
+    eng::Image* lock = image(e, "lockObject", root, fill(), "ui_item_locked_overlay");
+    g->lockObject = &lock->object();
+    g->coastText = priceRow(e, &lock->object());
+    return root;
+}
+
+eng::SceneObject* buildClearButton(eng::Engine& e) {
+    using namespace ui;
+    eng::Button* b = button(e, "clearButton", nullptr,
+                            at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}), "ui_item_frame");
+    image(e, "Icon", &b->object(), at({0.5f, 0.5f}, {0.f, 14.f}, {110.f, 110.f}), "ui_icon_close", hex("#6B3FA0"));
+    return &b->object();
+}
+
+}  // namespace
+
+std::string thingTemplatePath(const std::string& additiveId, size_t k) {
+    return "Prefabs/Things/" + additiveId + "_" + std::to_string(k);
+}
+
+std::string fruitButtonTemplatePath(const std::string& additiveId) { return "Prefabs/FruitButtons/" + additiveId; }
+
+void registerShopTemplates(eng::Engine& engine) {
+    if (engine.hasTemplate(kGlassButtonTemplate)) return;
+    const ShopCatalogue& cat = shopCatalogue();
+    for (const AdditiveEntry& a : cat.additives) {
+        for (size_t k = 0; k < a.InstObjects.size(); ++k) {
+            const std::string name = a.id + "_" + std::to_string(k);
+            const ThingVariant v = a.InstObjects[k];
+            engine.registerTemplate(thingTemplatePath(a.id, k),
+                                    [name, v](eng::Engine& e) { return buildThing(e, name, v); });
+        }
+        const AdditiveEntry entry = a;
+        engine.registerTemplate(fruitButtonTemplatePath(a.id),
+                                [entry](eng::Engine& e) { return buildFruitButton(e, entry); });
+    }
+    const GlobalStatsLib::coastType glassCategory = cat.glassCoastType;
+    engine.registerTemplate(kGlassButtonTemplate,
+                            [glassCategory](eng::Engine& e) { return buildGlassButton(e, glassCategory); });
+    engine.registerTemplate(kClearButtonTemplate, [](eng::Engine& e) { return buildClearButton(e); });
+}
+
+void addDrinkFluid(eng::Engine& /*engine*/, eng::SceneObject* root, Drink& drink) {
+    if (!root || !drink.waterline || !drink.pointLeftBottom || !drink.pointRightBottom || !drink.pointRightTop ||
+        !drink.pointLeftTop)
+        return;
+    // The vessel turns with the drink root and its corner marks with it; the surface stays level
+    // at the waterline, so what lies below it in the vessel is the liquid.
+    auto* fluid = root->addComponent<eng::FluidVolume>();
+    fluid->density = kLiquidDensity;
+    fluid->linearDrag = kLiquidDrag;  // the angular drag keeps the physics default
+    fluid->setVesselCorners({drink.pointLeftBottom, drink.pointRightBottom, drink.pointRightTop, drink.pointLeftTop});
+    fluid->setSurfaceObject(drink.waterline);
+}
+
+}  // namespace scenes

@@ -1,0 +1,141 @@
+// The whole app as a player goes through it: Start, the drink selection with its locks, a game and
+// back, the offer dialog and the back key, and a drink bought for coins that stays bought.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "scenarios/app_runner.h"
+
+using namespace scenario_test;
+using nlohmann::json;
+
+namespace {
+
+// A field of a trace record by path, null when any step is missing (the record is printed by the
+// failing expectation).
+json get(const json& rec, std::initializer_list<const char*> path) {
+    const json* j = &rec;
+    for (const char* k : path) {
+        if (!j->is_object() || !j->contains(k)) return nullptr;
+        j = &(*j)[k];
+    }
+    return *j;
+}
+
+const json kFreshLocks = json::array({1, 3, 5, 7, 8, 9, 10, 13});
+
+TEST(MenusFlow, StartSelectGameAndBackWithTheDialogClosedFirst) {
+    const std::string dir = freshDir("menus");
+    writeFile(dir + "/s.json", R"([
+        {"at": 0.1, "snapshot": "start"},
+        {"at": 0.2, "tap": "playButton"},
+        {"at": 0.5, "snapshot": "select"},
+        {"at": 0.6, "tap": "Drink_02"},
+        {"at": 0.9, "snapshot": "game"},
+        {"at": 1.0, "key": "Escape"},
+        {"at": 1.3, "snapshot": "back"},
+        {"at": 1.4, "tap": "playButton"},
+        {"at": 1.7, "tap": "Drink_01"},
+        {"at": 1.9, "snapshot": "offer"},
+        {"at": 2.0, "key": "Escape"},
+        {"at": 2.2, "snapshot": "closed"},
+        {"at": 2.3, "key": "Escape"},
+        {"at": 2.6, "snapshot": "left"},
+        {"at": 2.7, "key": "Escape"}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace", trace, "--seconds", "5"},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+
+    const json start = recordLabelled(run, "start");
+    EXPECT_EQ(get(start, {"scene"}), "Start") << "the app opens on the start screen";
+    EXPECT_TRUE(get(start, {"select"}).is_null());
+
+    const json select = recordLabelled(run, "select");
+    EXPECT_EQ(get(select, {"scene"}), "Select");
+    EXPECT_EQ(get(select, {"select", "locked"}), kFreshLocks);
+    EXPECT_EQ(get(select, {"select", "frames"}), json::array({0.0, 800.0}));
+    const json sounds = get(select, {"sounds"});
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "click"), sounds.end()) << "the play press clicks: " << sounds;
+
+    const json game = recordLabelled(run, "game");
+    EXPECT_EQ(get(game, {"scene"}), "Game");
+    EXPECT_EQ(get(game, {"itemIndex"}), 2);
+    EXPECT_EQ(get(recordLabelled(run, "back"), {"scene"}), "Start");
+
+    const json offer = recordLabelled(run, "offer");
+    EXPECT_EQ(get(offer, {"scene"}), "Select");
+    EXPECT_EQ(get(offer, {"dialog", "open"}), true);
+    EXPECT_EQ(get(offer, {"dialog", "kind"}), "ShowAdDesc");
+
+    const json closed = recordLabelled(run, "closed");
+    EXPECT_EQ(get(closed, {"scene"}), "Select") << "the back key only closed the dialog";
+    EXPECT_EQ(get(closed, {"dialog", "open"}), false);
+    EXPECT_EQ(get(recordLabelled(run, "left"), {"scene"}), "Start");
+
+    // Every scene change was asked for in order; the last back key ended the app before 5 s.
+    json asked = json::array();
+    for (const json& r : run.trace)
+        for (const json& s : get(r, {"scenes"})) asked.push_back(s);
+    EXPECT_EQ(asked, json::array({"Select", "Game", "Start", "Select", "Start"}));
+    EXPECT_LT(run.trace.back()["t"].get<double>(), 4.0) << "the back key on Start quits";
+    EXPECT_EQ(run.trace.back()["label"], "end");
+}
+
+TEST(MenusFlow, FiftyCoinsBuyDrinkEightForGoodAndFortyNineOfferAVideo) {
+    const std::string dir = freshDir("buy");
+    writeFile(dir + "/s.json", R"([
+        {"at": 0.1, "tap": "ButtonRight"},
+        {"at": 0.6, "snapshot": "slid"},
+        {"at": 0.7, "tap": "Drink_08"},
+        {"at": 0.9, "snapshot": "offer"},
+        {"at": 1.0, "tap": "do_"},
+        {"at": 1.2, "snapshot": "bought"}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scene", "Select", "--set-string", "Scores=50", "--data-dir", dir + "/data",
+                               "--scenario", dir + "/s.json", "--trace", trace},
+                              trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(get(recordLabelled(run, "slid"), {"select", "frames"}), json::array({-800.0, 0.0}));
+    const json offer = recordLabelled(run, "offer");
+    EXPECT_EQ(get(offer, {"dialog", "open"}), true);
+    EXPECT_EQ(get(offer, {"dialog", "kind"}), "selector_buy");
+    const json bought = recordLabelled(run, "bought");
+    EXPECT_EQ(get(bought, {"coins"}), 0.0);
+    EXPECT_EQ(get(bought, {"settings", "ItemLock_8"}), 0);
+    EXPECT_EQ(get(bought, {"select", "locked"}), json::array({1, 3, 5, 7, 9, 10, 13}));
+    EXPECT_EQ(get(bought, {"dialog", "open"}), false);
+
+    // A restart on the same data finds it open, and one press plays it.
+    writeFile(dir + "/s2.json", R"([
+        {"at": 0.1, "snapshot": "again"},
+        {"at": 0.2, "tap": "ButtonRight"},
+        {"at": 0.7, "tap": "Drink_08"},
+        {"at": 1.0, "snapshot": "playing"}
+    ])");
+    const std::string trace2 = dir + "/t2.jsonl";
+    const AppRun again = runApp({"--scene", "Select", "--data-dir", dir + "/data", "--scenario", dir + "/s2.json",
+                                 "--trace", trace2},
+                                trace2);
+    ASSERT_EQ(again.exitCode, 0) << again.stderrText;
+    EXPECT_EQ(get(recordLabelled(again, "again"), {"select", "locked"}), json::array({1, 3, 5, 7, 9, 10, 13}));
+    EXPECT_EQ(get(recordLabelled(again, "playing"), {"scene"}), "Game");
+    EXPECT_EQ(get(recordLabelled(again, "playing"), {"itemIndex"}), 8);
+
+    // One coin short, the same press offers coins for a video instead.
+    const std::string poor = freshDir("poor");
+    const std::string trace3 = poor + "/t.jsonl";
+    const AppRun short1 = runApp({"--scene", "Select", "--set-string", "Scores=49", "--data-dir", poor + "/data",
+                                  "--scenario", dir + "/s.json", "--trace", trace3},
+                                 trace3);
+    ASSERT_EQ(short1.exitCode, 0) << short1.stderrText;
+    EXPECT_EQ(get(recordLabelled(short1, "offer"), {"dialog", "kind"}), "main_need");
+    const json unbought = recordLabelled(short1, "bought");
+    EXPECT_EQ(get(unbought, {"coins"}), 49.0) << "a video offer takes no coins";
+    EXPECT_FALSE(get(unbought, {"settings"}).contains("ItemLock_8"));
+    EXPECT_EQ(get(unbought, {"select", "locked"}), kFreshLocks);
+}
+
+}  // namespace
