@@ -1,8 +1,13 @@
 // Swipe detection: drag lengths, the classification bands, the touch switch and the mouse path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
 
@@ -97,6 +102,65 @@ TEST(GameUiPulse, HintAlphaPingPongs) {
     EXPECT_NEAR(GameUI::hintAlpha(0.8), 1.0f, 1e-6f);
     EXPECT_NEAR(GameUI::hintAlpha(1.6), 0.2f, 1e-5f);
     EXPECT_NEAR(GameUI::hintAlpha(2.0), 0.6f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD throws the stack once per gesture: a swipe arms it, only a None report re-arms it.
+TEST(GameUiThrow, OneThrowPerGestureAndDownNeverThrows) {
+    eng::Engine engine;
+    engine.addSystem<eng::PhysicsWorld>().setGravity({0.f, 0.f});
+    auto* hud = engine.createObject("Canvas")->addComponent<GameUI>();
+    eng::RigidBody2D* bodies[2];
+    for (int i = 0; i < 2; ++i) {
+        eng::Engine::BuildScope scope(engine);
+        auto* o = engine.createObject("thing");
+        o->setPosition({static_cast<float>(i) * 3.f, 0.f, 0.f});
+        bodies[i] = o->addComponent<eng::RigidBody2D>();
+        bodies[i]->setMass(10.f);
+        o->addComponent<eng::CircleCollider2D>()->radius = 0.5f;
+        hud->SetSteck(o);
+    }
+    hud->SetSteck(&bodies[0]->object());  // pushed twice: thrown twice
+    engine.step(0.02f);
+
+    auto vy = [&](int i) { return bodies[i]->velocity().y; };
+    SwipeManager::swipeDirection = Swipe::Up;
+    engine.step(0.02f);
+    EXPECT_TRUE(hud->swipeThrown());
+    EXPECT_NEAR(vy(1), 85.f * 0.6f / 10.f, 1e-3f) << "an impulse of 85 × the throw vector";
+    EXPECT_NEAR(vy(0), 2.f * 85.f * 0.6f / 10.f, 1e-3f) << "an entry pushed twice gets two impulses";
+    for (Swipe s : {Swipe::Up, Swipe::Left, Swipe::Down, Swipe::Right}) {
+        SwipeManager::swipeDirection = s;
+        engine.step(0.02f);
+    }
+    EXPECT_NEAR(vy(1), 85.f * 0.6f / 10.f, 1e-3f) << "no second throw until the detector reports None";
+    const float upVx = bodies[1]->velocity().x;
+    EXPECT_LE(std::fabs(upVx), 85.f * 0.1f / 10.f + 1e-3f) << "an upward throw leans at most 0.1 sideways";
+
+    SwipeManager::swipeDirection = Swipe::None;
+    engine.step(0.02f);
+    EXPECT_FALSE(hud->swipeThrown());
+    SwipeManager::swipeDirection = Swipe::Down;
+    engine.step(0.02f);
+    EXPECT_FALSE(hud->swipeThrown()) << "Down never throws";
+    SwipeManager::swipeDirection = Swipe::Right;
+    engine.step(0.02f);
+    const float vx = bodies[1]->velocity().x - upVx;
+    EXPECT_GE(vx, 85.f * 0.21f / 10.f - 1e-3f);
+    EXPECT_LE(vx, 85.f * 0.41f / 10.f + 1e-3f);
+    EXPECT_NEAR(vy(1), 85.f * (0.6f + 0.2f) / 10.f, 1e-3f);
+
+    // An entry destroyed by other means stays in the list but is skipped; DestroyStack drops it.
+    engine.destroy(&bodies[1]->object());
+    engine.step(0.02f);
+    EXPECT_EQ(hud->ReturnList().size(), 3u);
+    auto* stray = engine.createObject("not on the stack");
+    hud->DestroyStack(stray);
+    EXPECT_EQ(hud->ReturnList().size(), 2u) << "only the two entries of the live thing remain";
+    SwipeManager::swipeDirection = Swipe::None;
 }
 
 }  // namespace
