@@ -255,14 +255,16 @@ std::vector<std::string> Engine::templatesInFolder(std::string_view folder) cons
     return out;
 }
 
-SceneObject* Engine::instantiate(std::string_view path, Vec3 position, float rotationDeg, SceneObject* parent) {
-    const TemplateBuilder* builder = nullptr;
+const TemplateBuilder* Engine::findTemplate(std::string_view path) const {
     for (const auto& t : templates_)
-        if (t.first == path) builder = &t.second;
-    if (!builder) {
-        logLine("template not found: " + std::string(path));
-        return nullptr;
-    }
+        if (t.first == path) return &t.second;
+    logLine("template not found: " + std::string(path));
+    return nullptr;
+}
+
+SceneObject* Engine::instantiate(std::string_view path, Vec3 position, float rotationDeg, SceneObject* parent) {
+    const TemplateBuilder* builder = findTemplate(path);
+    if (!builder) return nullptr;
     BuildScope scope(*this);
     SceneObject* root = (*builder)(*this);
     if (!root) return nullptr;
@@ -273,13 +275,8 @@ SceneObject* Engine::instantiate(std::string_view path, Vec3 position, float rot
 }
 
 SceneObject* Engine::instantiateUnder(std::string_view path, SceneObject* parent) {
-    const TemplateBuilder* builder = nullptr;
-    for (const auto& t : templates_)
-        if (t.first == path) builder = &t.second;
-    if (!builder) {
-        logLine("template not found: " + std::string(path));
-        return nullptr;
-    }
+    const TemplateBuilder* builder = findTemplate(path);
+    if (!builder) return nullptr;
     BuildScope scope(*this);
     SceneObject* root = (*builder)(*this);
     if (root && parent) root->setParent(parent, false);

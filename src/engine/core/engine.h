@@ -192,6 +192,8 @@ private:
         bool cancelled = false;
     };
 
+    /// The builder registered under path; nullptr and a log line when there is none.
+    const TemplateBuilder* findTemplate(std::string_view path) const;
     void onComponentAttached(Component& c);
     void onActivationChanged(SceneObject& obj, bool nowActive);
     void activateTree(SceneObject& obj);
