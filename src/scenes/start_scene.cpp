@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "game/audio/soumd_mute_button.h"
 #include "game/menus/randomizer_image.h"
 #include "game/menus/start_ui.h"
 #include "platform/os/os.h"
@@ -120,6 +121,14 @@ void buildStartScene(eng::Engine& e) {
                                      "Privacy policy", ru ? 27.f : 40.f, &start->PoliceText);
     // StartUI puts the Russian words in; the longest of them needs the smaller size to stay whole.
     start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
+
+    // The sound toggle in the top-right corner: it starts and stops the calm background loop.
+    eng::Button* sound = iconButton(e, "SoundButton", root, at({1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f}, {1.f, 1.f}),
+                                    "ui_icon_sound_off");
+    auto* toggle = sound->object().addComponent<soumdMuteButton>();
+    toggle->img = sound->object().find("Icon")->getComponent<eng::Image>();
+    toggle->mute = eng::SpriteLibrary::shared().get("ui_icon_sound_off");
+    toggle->notMute = eng::SpriteLibrary::shared().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
 }
 

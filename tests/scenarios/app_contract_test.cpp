@@ -113,3 +113,23 @@ TEST(AppContract, EveryNFramesWritesRecordsAndAScreenshotIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartScreenSound, TheToggleStartsAndStopsTheIdleLoopWithAClick) {
+    const std::string dir = freshDir("sound");
+    writeFile(dir + "/s.json", R"([
+        {"at": 0.5, "tap": "SoundButton"},
+        {"at": 0.7, "snapshot": "on"},
+        {"at": 1.0, "tap": "SoundButton"},
+        {"at": 1.2, "snapshot": "off"}
+    ])");
+    const std::string trace = dir + "/t.jsonl";
+    const AppRun run = runApp({"--scenario", dir + "/s.json", "--trace", trace, "--data-dir", dir + "/data"}, trace);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(recordLabelled(run, "on")["sounds"], nlohmann::json::array({"click", "idle"}));
+    EXPECT_EQ(recordLabelled(run, "off")["sounds"], nlohmann::json::array({"click"}));
+    EXPECT_EQ(recordLabelled(run, "off")["mute"], false) << "the toggle does not touch the stored mute state";
+}
+
+}  // namespace

@@ -16,7 +16,7 @@ inline bool finite(float v) { return std::isfinite(v); }
 inline bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 /// The shape a collider asks for, in body coordinates; `shape` points at one of the two.
-struct ShapeSpec {
+struct ShapeDef {
     b2CircleShape circle;
     b2PolygonShape polygon;
     const b2Shape* shape = nullptr;

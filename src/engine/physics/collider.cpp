@@ -17,7 +17,7 @@
 namespace eng {
 
 using physics_detail::finite;
-using physics_detail::ShapeSpec;
+using physics_detail::ShapeDef;
 using physics_detail::toB2;
 
 namespace {
@@ -61,7 +61,7 @@ int convexHull(const Vec2* in, int n, Vec2* hull) {
 }
 
 // Box2D asserts on polygons it cannot use, so every polygon is checked here first.
-bool setPolygon(ShapeSpec& spec, const Vec2* pts, int n, const Collider2D& who, const char* kind, bool reportHull) {
+bool setPolygon(ShapeDef& def, const Vec2* pts, int n, const Collider2D& who, const char* kind, bool reportHull) {
     for (int i = 0; i < n; ++i)
         if (!finite(pts[i])) {
             complain(who, kind, "a vertex is not finite; no shape");
@@ -76,8 +76,8 @@ bool setPolygon(ShapeSpec& spec, const Vec2* pts, int n, const Collider2D& who, 
     if (h < n && reportHull) complain(who, kind, "the points are not convex; using their convex hull");
     std::array<b2Vec2, b2_maxPolygonVertices> v{};
     for (int i = 0; i < h; ++i) v[static_cast<size_t>(i)] = toB2(hull[static_cast<size_t>(i)]);
-    spec.polygon.Set(v.data(), h);
-    spec.shape = &spec.polygon;
+    def.polygon.Set(v.data(), h);
+    def.shape = &def.polygon;
     return true;
 }
 
@@ -124,11 +124,11 @@ void Collider2D::attach(RigidBody2D* owner) {
         warnedNoWorld_ = true;
         return;
     }
-    ShapeSpec spec;
-    if (!buildShape(spec, object().lossyScale())) return;
+    ShapeDef def;
+    if (!buildShape(def, object().lossyScale())) return;
 
     b2FixtureDef fd;
-    fd.shape = spec.shape;
+    fd.shape = def.shape;
     fd.friction = finite(friction) && friction > 0.f ? friction : 0.f;
     fd.restitution = finite(restitution) && restitution > 0.f ? restitution : 0.f;
     fd.isSensor = isTrigger;
@@ -166,20 +166,20 @@ void Collider2D::detach(bool bodyGone) {
     body_ = nullptr;
 }
 
-bool CircleCollider2D::buildShape(ShapeSpec& spec, Vec2 scale) const {
+bool CircleCollider2D::buildShape(ShapeDef& def, Vec2 scale) const {
     const float r = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
     const Vec2 c = scaled(offset, scale);
     if (!(r > 0.f) || !finite(r) || !finite(c)) {
         complain(*this, "CircleCollider2D", "radius " + std::to_string(r) + " makes no circle; no shape");
         return false;
     }
-    spec.circle.m_radius = r;
-    spec.circle.m_p = toB2(c);
-    spec.shape = &spec.circle;
+    def.circle.m_radius = r;
+    def.circle.m_p = toB2(c);
+    def.shape = &def.circle;
     return true;
 }
 
-bool BoxCollider2D::buildShape(ShapeSpec& spec, Vec2 scale) const {
+bool BoxCollider2D::buildShape(ShapeDef& def, Vec2 scale) const {
     if (!(size.x > 0.f && size.y > 0.f) || !finite(size)) {
         complain(*this, "BoxCollider2D", "size must be positive; no shape");
         return false;
@@ -190,10 +190,10 @@ bool BoxCollider2D::buildShape(ShapeSpec& spec, Vec2 scale) const {
     // Turned and placed in the object's frame, then scaled: a turned box on a stretched object is
     // the parallelogram it looks like.
     for (int i = 0; i < 4; ++i) pts[i] = scaled(offset + rotateDeg(local[i], angle), scale);
-    return setPolygon(spec, pts, 4, *this, "BoxCollider2D", false);
+    return setPolygon(def, pts, 4, *this, "BoxCollider2D", false);
 }
 
-bool PolygonCollider2D::buildShape(ShapeSpec& spec, Vec2 scale) const {
+bool PolygonCollider2D::buildShape(ShapeDef& def, Vec2 scale) const {
     const int n = static_cast<int>(points.size());
     if (n < 3 || n > b2_maxPolygonVertices) {
         complain(*this, "PolygonCollider2D",
@@ -203,7 +203,7 @@ bool PolygonCollider2D::buildShape(ShapeSpec& spec, Vec2 scale) const {
     }
     std::array<Vec2, b2_maxPolygonVertices> pts{};
     for (int i = 0; i < n; ++i) pts[static_cast<size_t>(i)] = scaled(points[static_cast<size_t>(i)], scale);
-    return setPolygon(spec, pts.data(), n, *this, "PolygonCollider2D", true);
+    return setPolygon(def, pts.data(), n, *this, "PolygonCollider2D", true);
 }
 
 }  // namespace eng

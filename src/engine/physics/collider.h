@@ -22,7 +22,7 @@ class PhysicsWorld;
 class RigidBody2D;
 
 namespace physics_detail {
-struct ShapeSpec;
+struct ShapeDef;
 }
 
 /// The part every collider shares: surface properties and the link to its body.
@@ -52,9 +52,9 @@ private:
     friend class PhysicsWorld;
     friend class RigidBody2D;
 
-    /// Fills spec with the shape in body coordinates for the given object scale; false (after a
+    /// Fills def with the shape in body coordinates for the given object scale; false (after a
     /// log line) when the fields make no usable shape.
-    virtual bool buildShape(physics_detail::ShapeSpec& spec, Vec2 scale) const = 0;
+    virtual bool buildShape(physics_detail::ShapeDef& def, Vec2 scale) const = 0;
 
     /// Makes the shape on `owner`'s body, or on a static body of its own when owner is null.
     void attach(RigidBody2D* owner);
@@ -78,7 +78,7 @@ public:
     Vec2 offset{};
 
 private:
-    bool buildShape(physics_detail::ShapeSpec& spec, Vec2 scale) const override;
+    bool buildShape(physics_detail::ShapeDef& def, Vec2 scale) const override;
 };
 
 /// A box of `size` centred on `offset`, turned by `angle` degrees.
@@ -89,7 +89,7 @@ public:
     float angle = 0.f;
 
 private:
-    bool buildShape(physics_detail::ShapeSpec& spec, Vec2 scale) const override;
+    bool buildShape(physics_detail::ShapeDef& def, Vec2 scale) const override;
 };
 
 /// A convex polygon of 3 to 8 vertices in the object's local coordinates. Points that are not
@@ -100,7 +100,7 @@ public:
     std::vector<Vec2> points;
 
 private:
-    bool buildShape(physics_detail::ShapeSpec& spec, Vec2 scale) const override;
+    bool buildShape(physics_detail::ShapeDef& def, Vec2 scale) const override;
 };
 
 }  // namespace eng
