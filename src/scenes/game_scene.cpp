@@ -8,7 +8,7 @@
 #include "game/game/game_ui.h"
 #include "game/game/swipe_area.h"
 #include "game/game/swipe_manager.h"
-#include "platform/os/os.h"
+#include "game/localisation/localize_text.h"
 #include "scenes/ui_build.h"
 #include "scenes/shop_scene.h"
 
@@ -20,7 +20,6 @@ constexpr float kBackgroundWidth = 10.f * 1080.f / 1920.f;
 
 void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     using namespace ui;
-    const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Image* plate = image(e, "CoinPlate", canvas, at({0.f, 1.f}, {40.f, -40.f}, {480.f, 140.f}, {0.f, 1.f}),
                               "ui_coin_plate");
@@ -37,9 +36,9 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     hud.shakeText = hint;
 
     // Phones tilt and shake; a desktop player needs to be told which keys do that.
-    text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, 36.f}, {1040.f, 70.f}, {0.5f, 0.f}),
-         ru ? "← → наклон   Пробел: потрясти   Esc: назад" : "← → tilt   Space: shake   Esc: back", 34.f,
-         {1.f, 1.f, 1.f, 0.7f});
+    eng::Text* keys = text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, 36.f}, {1040.f, 70.f}, {0.5f, 0.f}),
+                           "← → tilt   Space: shake   Esc: back", 34.f, {1.f, 1.f, 1.f, 0.7f});
+    keys->object().addComponent<LocalizeText>()->text_ru = "← → наклон   Пробел: потрясти   Esc: назад";
 }
 
 }  // namespace
