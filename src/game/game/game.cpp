@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/drink/drink.h"
@@ -39,7 +40,11 @@ void Game::UPDbackAndCam() {
 eng::Routine Game::Wt() {
     co_await eng::nextFrame();
     const std::string path = DrinkPath(itemIndex);
-    if (!engine().hasTemplate(path)) co_return;  // an index with no drink: the scene runs on without one
+    if (!engine().hasTemplate(path)) {
+        // An index with no drink: the scene runs on without one, and only the log says so.
+        eng::logLine("game: no drink template " + path + "; playing on without a drink");
+        co_return;
+    }
     eng::SceneObject* copy = engine().instantiate(path, {0.f, 0.f, 200.f}, 0.f);
     if (copy) drink = copy->getComponent<Drink>();
 }
