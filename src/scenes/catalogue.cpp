@@ -88,17 +88,22 @@ Catalogue parseCatalogue(const std::string& text, const std::string& source) {
     return cat;
 }
 
+std::optional<std::string> readDataFile(const std::string& name) {
+    const std::string path = eng::dataPath(name);
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        eng::logLine("data: cannot read " + path);
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
 const Catalogue& catalogue() {
     static const Catalogue cat = [] {
-        const std::string path = eng::dataPath("catalogue.json");
-        std::ifstream f(path);
-        if (!f) {
-            eng::logLine("catalogue: cannot read " + path + "; no drinks");
-            return Catalogue{};
-        }
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return parseCatalogue(ss.str(), path);
+        const std::optional<std::string> text = readDataFile("catalogue.json");
+        return text ? parseCatalogue(*text, eng::dataPath("catalogue.json")) : Catalogue{};
     }();
     return cat;
 }

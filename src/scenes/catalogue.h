@@ -1,6 +1,7 @@
 // The game's catalogue as the scenes read it from data/catalogue.json: the drinks' looks and sounds.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Catalogue {
 /// Parses catalogue text; an entry that breaks a rule is reported (one log line naming it) and
 /// left out. `source` names the text in those lines.
 Catalogue parseCatalogue(const std::string& text, const std::string& source);
+
+/// The text of a file in the data folder; nullopt (and a log line naming it) when it cannot be read.
+std::optional<std::string> readDataFile(const std::string& name);
 
 /// The catalogue of the data folder, read once.
 const Catalogue& catalogue();

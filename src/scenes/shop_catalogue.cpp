@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -361,17 +359,11 @@ bool builtSpriteExists(const std::string& name) {
 
 const ShopCatalogue& shopCatalogue() {
     static const ShopCatalogue cat = [] {
-        const std::string path = eng::dataPath("catalogue.json");
-        std::ifstream f(path);
-        if (!f) {
-            eng::logLine("catalogue: cannot read " + path + "; the shops are empty");
-            return ShopCatalogue{};
-        }
-        std::stringstream ss;
-        ss << f.rdbuf();
+        const std::optional<std::string> text = readDataFile("catalogue.json");
+        if (!text) return ShopCatalogue{};
         std::vector<int> drinks;
         for (const DrinkEntry& d : catalogue().drinks) drinks.push_back(d.index);
-        return parseShopCatalogue(ss.str(), path, drinks, &builtSpriteExists);
+        return parseShopCatalogue(*text, eng::dataPath("catalogue.json"), drinks, &builtSpriteExists);
     }();
     return cat;
 }

@@ -1,9 +1,7 @@
 #include "scenes/start_scene.h"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
@@ -55,14 +53,12 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
 
 std::string configString(const std::string& key, const std::string& fallback) {
     static const nlohmann::json config = [] {
-        std::ifstream in(eng::dataPath("config.json"));
-        if (!in) {
-            eng::logLine("config: no config.json in the data folder; the built-in settings are used");
+        const std::optional<std::string> text = readDataFile("config.json");
+        if (!text) {
+            eng::logLine("config: the built-in settings are used");
             return nlohmann::json::object();
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
         if (!j.is_object()) {
             eng::logLine("config: config.json is not a JSON object; the built-in settings are used");
             return nlohmann::json::object();

@@ -116,7 +116,6 @@ void Input::onFrameBegin(Engine& engine) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    if (!mouseHeld_[0] && touches_.empty()) captured_.clear();
     captured_.erase(std::remove_if(captured_.begin(), captured_.end(),
                                    [&](int id) {
                                        if (id == -1) return !mouseHeld_[0];

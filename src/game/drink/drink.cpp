@@ -54,11 +54,6 @@ void Drink::onFixedStep() {
     UpdateLiquid();
 }
 
-void Drink::onDestroyed() {
-    // The ring points into this component; nothing outside holds it, but clear it for clarity.
-    points = {};
-}
-
 // ------------------------------------------------------------------ sounds
 
 void Drink::InitSounds() {

@@ -84,7 +84,6 @@ protected:
     void onStart() override;
     void onFrame() override;
     void onFixedStep() override;
-    void onDestroyed() override;
 
 private:
     void InitSounds();

@@ -16,6 +16,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/test_sprites.h"
 
 namespace rtest {
 
@@ -46,24 +47,8 @@ inline eng::Sprite solidSprite(Rgb c, int w = 10, int h = 10, float ppu = 10.f, 
     return eng::makeSprite(w, h, px.data(), pivot, ppu);
 }
 
-/// 16×16 pixels in quarters: top-left red, top-right green, bottom-left blue, bottom-right white
-/// (as stored: top row first), so any turn or mirror shows. One world unit across. (The software
-/// renderer samples turned textures of two pixels or fewer wrongly, so the quarters are 8 wide.)
-inline eng::Sprite quadrantSprite(float ppu = 16.f) {
-    constexpr int n = 16;
-    std::vector<std::uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const bool right = x >= n / 2, bottom = y >= n / 2;
-            const Rgb c = bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
-            std::uint8_t* p = &px[static_cast<size_t>(y * n + x) * 4];
-            p[0] = static_cast<std::uint8_t>(c.r);
-            p[1] = static_cast<std::uint8_t>(c.g);
-            p[2] = static_cast<std::uint8_t>(c.b);
-            p[3] = 255;
-        }
-    return eng::makeSprite(n, n, px.data(), {0.5f, 0.5f}, ppu);
-}
+/// The quartered test picture, one world unit across.
+inline eng::Sprite quadrantSprite(float ppu = 16.f) { return test_sprites::quadrants(ppu); }
 
 /// 200×400 pixels and a camera of orthographic size 2 at the origin: 100 pixels a world unit,
 /// screen centre (100, 200).

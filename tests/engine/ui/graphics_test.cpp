@@ -5,29 +5,14 @@
 
 #include "engine/ui/raw_image.h"
 #include "engine/ui/ui_fixture.h"
+#include "support/test_sprites.h"
 
 namespace {
 
 using uitest::Rgb;
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
-/// 16×16 pixels in quarters, stored top row first: top-left red, top-right green, bottom-left
-/// blue, bottom-right white.
-eng::Sprite quadrants() {
-    constexpr int n = 16;
-    std::vector<std::uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const bool right = x >= n / 2, bottom = y >= n / 2;
-            const Rgb c = bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
-            std::uint8_t* p = &px[static_cast<size_t>(y * n + x) * 4];
-            p[0] = static_cast<std::uint8_t>(c.r);
-            p[1] = static_cast<std::uint8_t>(c.g);
-            p[2] = static_cast<std::uint8_t>(c.b);
-            p[3] = 255;
-        }
-    return eng::makeSprite(n, n, px.data());
-}
+eng::Sprite quadrants() { return test_sprites::quadrants(); }
 
 class Graphics : public uitest::UiTest {
 protected:
