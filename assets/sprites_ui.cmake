@@ -41,3 +41,12 @@ foreach(i RANGE 0 15)
   endif()
   quaffora_sprite(drinkicon_${i} 300 300)
 endforeach()
+
+# The test ad service's house ads: the full-screen stage and card, its controls and the banner
+# strip; and the start screen's ads-off control.
+quaffora_sprite(ad_backdrop 540 960)
+quaffora_sprite(ad_card 704 1008)
+quaffora_sprite(ad_pill 240 96)
+quaffora_sprite(ad_close 256 256)
+quaffora_sprite(ad_banner 1080 150)
+quaffora_sprite(ui_icon_noads 256 256)

@@ -21,6 +21,7 @@
 #include "engine/render/display.h"
 #include "engine/settings/settings_store.h"
 #include "platform/os/os.h"
+#include "scenes/ads_setup.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -112,6 +113,8 @@ int run(const Options& o) {
         auto engine = std::make_unique<eng::Engine>();
         engine->random().seed(o.seed);
         addEngineSystems(*engine, o.headless);
+        addPlatformServices(*engine, o.ads);
+        if (o.nativeClass) scenes::overrideNativeClassName(*o.nativeClass);
         eng::Input* input = engine->system<eng::Input>();
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(*engine);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ads/test_ad_service.h"
+
 namespace app {
 namespace {
 
@@ -47,6 +49,9 @@ std::string helpText() {
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
            "  --size WxH             window size in pixels (default 540x960)\n"
            "  --verbose              echo the debug log to stderr\n"
+           "  --ads K=V,...          test ad service: fill=0..1, latency=S, fail=0..1, offline=0|1,\n"
+           "                         video=S, closeAfter=S (over data/config.json)\n"
+           "  --native-class NAME    look the native feature class up under NAME\n"
            "\n"
            "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
            "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
@@ -165,6 +170,17 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 error = "--size needs WxH in pixels, e.g. 540x960, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            plat::ads::TestAdSettings check;
+            if (!plat::ads::parseTestAdSpec(v, check, error)) {
+                error = "--ads: " + error;
+                return std::nullopt;
+            }
+            o.ads = std::string(o.ads.empty() ? "" : o.ads + ",") + std::string(v);
+        } else if (a == "--native-class") {
+            if (!value(v)) return std::nullopt;
+            o.nativeClass = std::string(v);
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

@@ -29,6 +29,8 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> setStrings;
     std::vector<std::pair<std::string, long long>> setInts;
     int width = 540, height = 960;
+    std::string ads;                       // test ad service overrides, "fill=1,latency=1,fail=0,offline=0"
+    std::optional<std::string> nativeClass;  // the native feature class's name instead of the configured one
 };
 
 /// Parses argv; on a bad option fills `error` with a one-line message and returns nullopt.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/test_ad_service.h"
+
 namespace app {
 namespace {
 
@@ -97,6 +99,12 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
             } else if (k == "quit") {
                 if (!v.is_boolean() || !v.get<bool>()) return fail("\"quit\" takes true");
                 st.kind = ScenarioStep::Kind::Quit;
+            } else if (k == "ads") {
+                plat::ads::TestAdSettings check;
+                std::string why;
+                if (!plat::ads::applyTestAdSettings(v, check, why)) return fail("\"ads\": " + why);
+                st.kind = ScenarioStep::Kind::Ads;
+                st.text = v.dump();
             } else {
                 return fail("unknown action \"" + k + "\"");
             }

@@ -1,10 +1,12 @@
 #include "app/scenario_runner.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "platform/ads/test_ad_service.h"
 #include "platform/os/os.h"
 
 namespace app {
@@ -81,6 +83,15 @@ void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::
         case K::Snapshot: due_.snapshots.push_back(s.text); break;
         case K::Screenshot: due_.screenshots.push_back(s.text); break;
         case K::Quit: due_.quit = true; break;
+        case K::Ads:
+            // The network's behaviour from now on, as the lang step sets the device's language.
+            if (auto* service = engine.system<plat::ads::TestAdService>()) {
+                plat::ads::TestAdSettings s2 = service->settings();
+                std::string error;
+                if (plat::ads::applyTestAdSettings(nlohmann::json::parse(s.text), s2, error))
+                    service->setSettings(std::move(s2));
+            }
+            break;
     }
 }
 

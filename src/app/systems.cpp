@@ -9,6 +9,10 @@
 #include "engine/ui/ui_system.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_accelerometer.h"
+#include "engine/core/log.h"
+#include "platform/ads/test_ad_service.h"
+#include "platform/native/desktop_native.h"
+#include "scenes/ads_setup.h"
 
 namespace app {
 namespace {
@@ -34,6 +38,19 @@ void addEngineSystems(eng::Engine& engine, bool headless) {
     // Headless runs hear nothing, and their sounds follow the game clock exactly.
     engine.addSystem<eng::AudioSystem>(headless ? eng::AudioBackendKind::Silent : eng::AudioBackendKind::Mixer);
     engine.addSystem<eng::RenderSystem>();
+}
+
+void addPlatformServices(eng::Engine& engine, const std::string& adsSpec) {
+    plat::ads::TestAdSettings settings;
+    std::string error;
+    const nlohmann::json& ads = scenes::adsConfig();
+    if (auto it = ads.find("testService"); it != ads.end() && !plat::ads::applyTestAdSettings(*it, settings, error))
+        eng::logLine("config: " + error + "; the service's own settings are used");
+    // The command line was checked when it was parsed.
+    if (!adsSpec.empty()) plat::ads::parseTestAdSpec(adsSpec, settings, error);
+    // After the UI, so that an ad's overlay sees its own taps before the game is kept from its keys.
+    engine.addSystem<plat::ads::TestAdService>(engine, std::move(settings));
+    plat::native::addDesktopNativeBridge(engine);
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // Which engine systems the game runs with, in frame order.
 #pragma once
 
+#include <string>
+
 namespace eng {
 class Engine;
 }
@@ -10,5 +12,9 @@ namespace app {
 /// Adds input, the virtual accelerometer, physics, audio, drawing and the UI to an engine.
 /// Headless runs get the silent audio backend.
 void addEngineSystems(eng::Engine& engine, bool headless);
+
+/// Adds the desktop's device services after the engine systems: the test ad service (set from the
+/// "ads.testService" section of data/config.json, then from `adsSpec`) and the native bridge.
+void addPlatformServices(eng::Engine& engine, const std::string& adsSpec);
 
 }  // namespace app

@@ -22,7 +22,9 @@ bool TraceWriter::open(const std::string& path, std::string& error) {
     return true;
 }
 
-void TraceWriter::addField(std::string name, TraceField field) { fields_.emplace_back(std::move(name), std::move(field)); }
+void TraceWriter::addField(std::string name, TraceField field, bool keepNull) {
+    fields_.push_back({std::move(name), std::move(field), keepNull});
+}
 
 TraceJson TraceWriter::record(const std::string& label, eng::Engine& engine) {
     TraceJson r;
@@ -31,9 +33,9 @@ TraceJson TraceWriter::record(const std::string& label, eng::Engine& engine) {
     r["t"] = std::round(engine.time().time * 1e6) / 1e6;
     r["frame"] = engine.time().frameCount;
     r["scene"] = engine.activeSceneName();
-    for (auto& [name, field] : fields_) {
-        TraceJson v = field(engine);
-        if (!v.is_null()) r[name] = std::move(v);
+    for (auto& f : fields_) {
+        TraceJson v = f.read(engine);
+        if (!v.is_null() || f.keepNull) r[f.name] = std::move(v);
     }
     r["log"] = eng::drainLog();
     return r;

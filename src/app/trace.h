@@ -27,8 +27,9 @@ public:
     /// Opens the file for writing; false with a reason when it cannot.
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
-    /// Adds a field; fields appear in records in the order they were added.
-    void addField(std::string name, TraceField field);
+    /// Adds a field; fields appear in records in the order they were added. A field whose value is
+    /// null is left out of the record, unless keepNull asks for it to be written as null.
+    void addField(std::string name, TraceField field, bool keepNull = false);
     /// Builds a record from the current state (draining the per-record queues such as the log).
     TraceJson record(const std::string& label, eng::Engine& engine);
     /// Builds a record and writes it as one line.
@@ -36,7 +37,12 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
-    std::vector<std::pair<std::string, TraceField>> fields_;
+    struct Field {
+        std::string name;
+        TraceField read;
+        bool keepNull;
+    };
+    std::vector<Field> fields_;
 };
 
 }  // namespace app

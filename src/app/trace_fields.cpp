@@ -17,6 +17,9 @@
 #include "game/shop/checker_popup.h"
 #include "game/shop/pop_glass_handler.h"
 #include "game/shop/popup_init_text.h"
+#include "game/ads/ad_controller.h"
+#include "platform/ads/test_ad_service.h"
+#include "platform/native/desktop_native.h"
 
 namespace app {
 namespace {
@@ -42,6 +45,37 @@ TraceJson drinkField(eng::Engine& e) {
     j["rotationZ"] = d->object().rotation();
     j["angleVelocity"] = d->angleVelocity;
     return j;
+}
+
+TraceJson adsField(eng::Engine& e) {
+    auto* service = e.system<plat::ads::TestAdService>();
+    AdController* controller = AdController::Instance.get();
+    if (!service && !controller) return nullptr;
+    TraceJson j;
+    if (service) {
+        const plat::ads::TestAdService::Status s = service->status();
+        j["banner"] = {{"shown", s.bannerShown}, {"height", s.bannerHeightPx}};
+        j["interstitial"] = {{"loaded", s.interstitialLoaded},
+                             {"showing", s.interstitialShowing},
+                             {"loads", s.interstitialLoads},
+                             {"shows", s.interstitialShows}};
+        j["rewarded"] = {{"ready", s.rewardedReady}, {"showing", s.rewardedShowing}, {"shows", s.rewardedShows}};
+        j["testDevices"] = s.lastRequestTestDevices;
+    }
+    j["loadingsCount"] = controller ? TraceJson(controller->loadings()) : TraceJson(nullptr);
+    j["isEnabled"] = controller ? TraceJson(controller->isEnabled) : TraceJson(nullptr);
+    j["isLoaded"] = controller ? TraceJson(controller->IsLoaded()) : TraceJson(nullptr);
+    return j;
+}
+
+TraceJson nativeValue(const plat::native::NativeValue& v) {
+    using plat::native::NativeObject;
+    if (auto* b = std::get_if<bool>(&v)) return *b;
+    if (auto* i = std::get_if<int32_t>(&v)) return *i;
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    if (auto* o = std::get_if<NativeObject>(&v)) return {{"object", o->className}};
+    return nullptr;
 }
 
 }  // namespace
@@ -121,6 +155,23 @@ void addTraceFields(TraceWriter& trace) {
             list.push_back(std::move(j));
         }
         return list;
+    });
+    trace.addField("ads", adsField);
+    trace.addField("toast", [](eng::Engine& e) {
+        auto* bridge = plat::native::nativeBridge(e);
+        auto* desktop = bridge ? bridge->implementation<plat::native::DesktopNativeFeatures>() : nullptr;
+        const std::optional<std::string> shown = desktop ? desktop->toastOnScreen() : std::nullopt;
+        return shown ? TraceJson(*shown) : TraceJson(nullptr);
+    }, true);
+    trace.addField("native", [](eng::Engine& e) {
+        TraceJson calls = TraceJson::array();
+        if (auto* bridge = plat::native::nativeBridge(e))
+            for (const plat::native::NativeCall& c : bridge->drainCalls()) {
+                TraceJson args = TraceJson::array();
+                for (const auto& a : c.args) args.push_back(nativeValue(a));
+                calls.push_back({{"method", c.method}, {"args", args}});
+            }
+        return calls;
     });
     trace.addField("glass", [](eng::Engine&) {
         PopGlassHandler* g = PopGlassHandler::inst.get();

@@ -9,6 +9,7 @@
 #include "game/game/swipe_area.h"
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localize_text.h"
+#include "scenes/ads_setup.h"
 #include "scenes/ui_build.h"
 #include "scenes/shop_scene.h"
 
@@ -36,7 +37,8 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     hud.shakeText = hint;
 
     // Phones tilt and shake; a desktop player needs to be told which keys do that.
-    eng::Text* keys = text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, 36.f}, {1040.f, 70.f}, {0.5f, 0.f}),
+    // Above the banner's strip along the bottom.
+    eng::Text* keys = text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, kBannerClearance}, {1040.f, 70.f}, {0.5f, 0.f}),
                            "← → tilt   Space: shake   Esc: back", 34.f, {1.f, 1.f, 1.f, 0.7f});
     keys->object().addComponent<LocalizeText>()->text_ru = "← → наклон   Пробел: потрясти   Esc: назад";
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "game/game/game.h"
+#include "scenes/ads_setup.h"
 #include "scenes/drink_templates.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_templates.h"
@@ -18,6 +19,7 @@ void createPersistentObjects(eng::Engine& engine) {
     // In the order the others need them: the sound controller before the offer dialog that clicks.
     createSoundController(engine);
     createShopPersistentObjects(engine);
+    createAdsControllers(engine, false);
 }
 
 void registerAll(eng::Engine& engine) {
@@ -25,6 +27,8 @@ void registerAll(eng::Engine& engine) {
     registerMenuTemplates(engine);
     engine.registerScene("Start", [](eng::Engine& e) {
         createPersistentObjects(e);
+        // The first scene holds the ads controllers; on a later visit its copies remove themselves.
+        createAdsControllers(e, true);
         buildStartScene(e);
     });
     engine.registerScene("Select", [](eng::Engine& e) {

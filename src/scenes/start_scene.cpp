@@ -9,7 +9,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "game/ads/ad_controller.h"
 #include "game/audio/soumd_mute_button.h"
+#include "game/audio/sound_controller.h"
 #include "game/menus/randomizer_image.h"
 #include "game/menus/start_ui.h"
 #include "platform/os/os.h"
@@ -51,7 +53,7 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
 
 }  // namespace
 
-std::string configString(const std::string& key, const std::string& fallback) {
+const nlohmann::json& configRoot() {
     static const nlohmann::json config = [] {
         const std::optional<std::string> text = readDataFile("config.json");
         if (!text) {
@@ -65,6 +67,11 @@ std::string configString(const std::string& key, const std::string& fallback) {
         }
         return j;
     }();
+    return config;
+}
+
+std::string configString(const std::string& key, const std::string& fallback) {
+    const nlohmann::json& config = configRoot();
     auto it = config.find(key);
     if (it == config.end() || !it->is_string()) return fallback;
     return it->get<std::string>();
@@ -126,6 +133,18 @@ void buildStartScene(eng::Engine& e) {
     toggle->mute = eng::SpriteLibrary::shared().get("ui_icon_sound_off");
     toggle->notMute = eng::SpriteLibrary::shared().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
+
+    // Turning the ads off for the rest of the run, in the top-left corner while they are on.
+    AdController* ads = AdController::Instance.get();
+    if (!ads || ads->isEnabled) {
+        eng::Button* noAds = iconButton(e, "RemoveAds", root, at({0.f, 1.f}, {40.f, -40.f}, {150.f, 150.f}, {0.f, 1.f}),
+                                        "ui_icon_noads");
+        noAds->onClick.addListener([noAds] {
+            if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+            if (AdController* c = AdController::Instance.get()) c->RemoveAds();
+            noAds->object().setActive(false);
+        });
+    }
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 // The "Start" scene: the painted backdrop, the logo, a random drink and the four buttons of StartUI.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace eng {
@@ -14,5 +15,8 @@ void buildStartScene(eng::Engine& engine);
 /// A text setting of data/config.json ("privacyPolicyUrl", "moreGamesUrl"); fallback when the
 /// file, the key or a string value is missing. The file is read once per run.
 std::string configString(const std::string& key, const std::string& fallback);
+
+/// The whole of data/config.json (an empty object when it is missing or broken), read once per run.
+const nlohmann::json& configRoot();
 
 }  // namespace scenes

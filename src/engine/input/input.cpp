@@ -103,6 +103,9 @@ void Input::pumpSdlEvents() {
 }
 
 void Input::onFrameBegin(Engine& engine) {
+    // A suspension holds the reading components last saw; it lasts one frame unless renewed.
+    heldAcceleration_ = acceleration();
+    suspended_ = false;
     // Last frame's edges end; touches that ended are gone, the rest stand still until moved.
     mouseDown_.fill(false);
     mouseUp_.fill(false);

@@ -41,12 +41,19 @@ public:
     bool getMouseButtonUp(int button) const { return mouseUp_[idx(button)]; }
     /// Mouse position in pixels, origin bottom-left, y up.
     Vec2 mousePosition() const { return mousePos_; }
-    bool getKeyDown(Key k) const { return keyDown_[static_cast<size_t>(k)]; }
-    bool getKey(Key k) const { return keyHeld_[static_cast<size_t>(k)]; }
+    bool getKeyDown(Key k) const { return !suspended_ && keyDown_[static_cast<size_t>(k)]; }
+    bool getKey(Key k) const { return !suspended_ && keyHeld_[static_cast<size_t>(k)]; }
     /// The back key went down this frame (Escape, or the phone's back key).
     bool backKeyDown() const { return getKeyDown(Key::Escape) || getKeyDown(Key::AndroidBack); }
     /// The accelerometer reading in g along the device axes (x right, y up the screen, z out of it).
-    Vec3 acceleration() const { return acceleration_; }
+    Vec3 acceleration() const { return suspended_ ? heldAcceleration_ : acceleration_; }
+
+    /// For the rest of this frame components see no keys and the accelerometer reading of the
+    /// last frame before the suspension began: a full-screen overlay above the game owns them.
+    /// Call it from a system's frame start, after the UI has routed the pointer (the overlay takes
+    /// the pointer itself). It ends with the frame.
+    void suspendGameInput() { suspended_ = true; }
+    bool gameInputSuspended() const { return suspended_; }
     /// Screen height in pixels used to flip y (set by the app from the display).
     int screenHeight() const { return screenHeight_; }
     int screenWidth() const { return screenWidth_; }
@@ -107,6 +114,8 @@ private:
     std::optional<Vec3> override_;
     Vec3 jolt_{};
     bool quitSeen_ = false;
+    bool suspended_ = false;
+    Vec3 heldAcceleration_{0.f, -1.f, 0.f};
     class VirtualAccelerometer* device_ = nullptr;
     int screenWidth_ = 540, screenHeight_ = 960;
 };

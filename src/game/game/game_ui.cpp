@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
 #include "game/shop/global_stats.h"
@@ -80,5 +81,5 @@ void GameUI::leaveGame() {
         sc->Play("click", false);
     }
     engine().loadScene("Start");
-    // The interstitial controller counts this scene change once the advertising subsystem exists.
+    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
@@ -128,7 +129,7 @@ void SelectUI::startAction(int itemIndex) {
     Game::itemIndex = itemIndex;
     click();
     engine().loadScene("Game");
-    // The interstitial controller counts this scene change once the advertising subsystem exists.
+    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
@@ -162,7 +163,7 @@ void SelectUI::slideTo(float frame1X, float frame2X) {
 
 void SelectUI::goToStart() {
     engine().loadScene("Start");
-    // The interstitial controller counts this scene change once the advertising subsystem exists.
+    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }
 
 void SelectUI::onFrame() {

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/shop/popup_init_text.h"
 #include "platform/os/os.h"
@@ -18,7 +19,7 @@ void StartUI::onStart() {
         playButton->onClick.addListener([this] {
             click();
             engine().loadScene("Select");
-            // The interstitial controller counts this scene change once the advertising subsystem exists.
+            if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
         });
     if (moreGamesButton)
         moreGamesButton->onClick.addListener([this] {

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/ads/show_video_ad.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
@@ -86,8 +87,10 @@ void popupInitText::confirm() {
             break;
         case popupType::main_add:
         case popupType::main_need:
+            if (ShowVideoAd* ads = ShowVideoAd::inst.get()) ads->ShowAd();
+            break;
         case popupType::ShowAdDesc:
-            // The rewarded video arrives with the ads; until then a confirmed video offer only closes.
+            if (ShowVideoAd* ads = ShowVideoAd::inst.get()) ads->ShowAdUnlock(selectorIndex);
             break;
         case popupType::game_bay:
         case popupType::game_bay_m:

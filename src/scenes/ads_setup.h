@@ -1,0 +1,31 @@
+// The advertising controllers as the first scene holds them, set from the "ads" section of
+// data/config.json, and the room screens keep free for the banner.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace eng {
+class Engine;
+}
+
+namespace scenes {
+
+/// Height, in reference units, that screens keep clear of their own controls at the bottom: a
+/// 50 dp banner on a portrait screen takes 150 of them.
+inline constexpr float kBannerClearance = 170.f;
+
+/// The "ads" section of data/config.json; an empty object when there is none.
+const nlohmann::json& adsConfig();
+
+/// Looks the native feature class up under this name instead of the configured one
+/// (--native-class); nullopt goes back to the configured name.
+void overrideNativeClassName(std::optional<std::string> name);
+
+/// Creates the interstitial controller, the rewarded-video controller and the toast bridge, each
+/// on an object of its own: all three when `copies` is set (the first scene's own; copies made
+/// while the first ones live remove themselves), else only those of which none exists yet.
+void createAdsControllers(eng::Engine& engine, bool copies);
+
+}  // namespace scenes
