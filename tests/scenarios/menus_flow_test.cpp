@@ -44,7 +44,9 @@ TEST(MenusFlow, StartSelectGameAndBackWithTheDialogClosedFirst) {
         {"at": 2.7, "key": "Escape"}
     ])");
     const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace", trace, "--seconds", "5"},
+    // No ad fills: the interstitial due at the fourth scene change would take the back keys.
+    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace", trace, "--seconds", "5",
+                               "--ads", "fill=0"},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 

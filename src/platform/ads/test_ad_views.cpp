@@ -20,6 +20,8 @@ namespace {
 // Above the HUD, the shop and the offer dialog; below toasts, which stay readable over an ad.
 constexpr int kOverlayOrder = eng::CanvasLayer::Ads + 10;
 constexpr int kBannerOrder = eng::CanvasLayer::Ads;
+// The banner's words leave this much of its width to the picture and the tag, in UI units.
+constexpr float kBannerTextMargin = 360.f;
 
 const eng::Color kCream{1.f, 0.953f, 0.839f, 1.f};
 const eng::Color kGold{1.f, 0.843f, 0.369f, 1.f};
@@ -205,7 +207,9 @@ void TestAdViews::buildBanner() {
     icon->preserveAspect = true;
     icon->object().setActive(icon->sprite.valid());
     bannerIcon_ = icon->rect();
-    eng::Text* words = label(e, "BannerText", &strip->object(), {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {10.f, 0.f}, {-360.f, 0.f}}, 44.f, kCream);
+    eng::Text* words = label(e, "BannerText", &strip->object(),
+                             {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {10.f, 0.f}, {-kBannerTextMargin, 0.f}}, 44.f, kCream);
+    words->wrap = false;
     words->text = russian() ? "Quaffora: новый напиток каждый день" : "Quaffora: a new drink every day";
     bannerWords_ = words;
     eng::Image* tag = picture(e, "BannerTag", &strip->object(), {{1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-24.f, 0.f}, {120.f, 56.f}}, "ad_pill");
@@ -226,9 +230,17 @@ void TestAdViews::setBanner(int heightPx) {
     if (!c->object().activeSelf()) c->object().setActive(true);
     const float scale = std::max(c->scaleFactor(), 1e-3f);
     const float h = static_cast<float>(heightPx) / scale;
+    if (heightPx == bannerHeightPx_ && c->size().x == bannerWidth_) return;
+    bannerHeightPx_ = heightPx;
+    bannerWidth_ = c->size().x;
     if (eng::UiRect* r = strip_.get()) r->sizeDelta.y = h;
     if (eng::UiRect* r = bannerIcon_.get()) r->sizeDelta.x = h * 0.84f;
-    if (eng::Text* t = bannerWords_.get()) t->fontSize = std::clamp(h * 0.24f, 16.f, 48.f);
+    if (eng::Text* t = bannerWords_.get()) {
+        // One line: the words shrink until they fit beside the picture and the tag.
+        t->fontSize = std::clamp(h * 0.26f, 16.f, 48.f);
+        const float room = bannerWidth_ - kBannerTextMargin;
+        if (const float w = t->naturalWidth(); w > room && w > 0.f) t->fontSize = std::max(12.f, t->fontSize * room / w);
+    }
 }
 
 }  // namespace plat::ads

@@ -64,6 +64,8 @@ private:
     std::string bannerCreative_;
     eng::Ref<eng::UiRect> bannerIcon_;
     eng::Ref<eng::Text> bannerWords_;
+    int bannerHeightPx_ = 0;
+    float bannerWidth_ = 0.f;
 
     eng::Ref<eng::Canvas> banner_;
     eng::Ref<eng::UiRect> strip_;

@@ -1,0 +1,238 @@
+// Advertising played headless, as a player meets it: the coins video watched, skipped or not to be
+// had, a drink unlocked by a video and still open after a restart, interstitials paced by the scene
+// changes, ads turned off, and the toast bridge with and without its native class.
+#include <gtest/gtest.h>
+
+#include "scenarios/app_runner.h"
+
+using namespace scenario_test;
+using nlohmann::json;
+
+namespace {
+
+const char* const kErrAdsEn = "Failed to load the video. Check internet connection";
+const char* const kErrAdsRu = "Ошибка при загрузке видео. Проверьте интернет соединение";
+const char* const kSkipped = "Ad skipped. Son, I am dissapointed in you";
+
+// A small window at 30 frames a second: the same game at a quarter of the drawing cost.
+std::vector<std::string> smallWindow(const std::string& dir) {
+    return {"--data-dir", dir + "/data", "--size", "270x480", "--fps", "30"};
+}
+
+AppRun play(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
+    writeFile(dir + "/s.json", scenario);
+    const std::string trace = dir + "/t.jsonl";
+    std::vector<std::string> args = smallWindow(dir);
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"--scenario", dir + "/s.json", "--trace", trace});
+    return runApp(args, trace);
+}
+
+// Every native call of the run, in order, as [method, args].
+json nativeCalls(const AppRun& run) {
+    json all = json::array();
+    for (const json& r : run.trace)
+        for (const json& c : r["native"]) all.push_back(json::array({c["method"], c["args"]}));
+    return all;
+}
+
+int count(const json& list, const json& value) { return static_cast<int>(std::count(list.begin(), list.end(), value)); }
+
+json allSounds(const AppRun& run) {
+    json all = json::array();
+    for (const json& r : run.trace)
+        for (const json& s : r["sounds"]) all.push_back(s);
+    return all;
+}
+
+TEST(AdsFlow, CoinsVideoWatchedSkippedFailedOrNotToBeHad) {
+    // In the game with 120 coins: the coins button, confirm, then the video's own controls.
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        const char* control;  // tapped at 7.2 s (the video ends 5 s after the confirm at 1.7 s)
+        double coins;
+        const char* toast;    // on screen right after the confirm (a failed playback: the next frame)
+    };
+    const Case cases[] = {
+        {"watched", {}, "AdClose", 170, nullptr},
+        {"skipped", {}, "AdSkip", 120, nullptr},
+        {"nofill", {"--ads", "fill=0"}, nullptr, 120, kErrAdsEn},
+        {"nofill-ru", {"--ads", "fill=0", "--lang", "Russian"}, nullptr, 120, kErrAdsRu},
+        {"playbackfails", {"--ads", "fail=1"}, nullptr, 120, kErrAdsEn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json steps = json::array({
+            {{"at", 1.5}, {"tap", "CoinsButton"}},
+            {{"at", 1.7}, {"tap", "do_"}},
+            {{"at", 1.75}, {"snapshot", "confirmed"}},
+            {{"at", 2.0}, {"snapshot", "playing"}},
+            {{"at", 2.5}, {"key", "Escape"}},  // the game beneath takes no keys
+            {{"at", 3.0}, {"snapshot", "escaped"}},
+            {{"at", 3.0}, {"tap", "AdSkip"}},
+            {{"at", 7.2}, {"tap", "AdClose"}},
+            {{"at", 7.5}, {"snapshot", "after"}},
+        });
+        if (!c.control || std::string(c.control) != "AdClose") steps.erase(7);
+        if (!c.control || std::string(c.control) != "AdSkip") steps.erase(6);
+        if (!c.control) steps.erase(4);  // no video: the back key would leave the game
+        std::vector<std::string> extra{"--scene", "Game", "--drink", "0", "--set-string", "Scores=120"};
+        extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+        const AppRun run = play(freshDir(std::string("coins-") + c.name), steps.dump(), extra);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+
+        const json confirmed = recordLabelled(run, "confirmed");
+        ASSERT_TRUE(confirmed.is_object());
+        EXPECT_EQ(confirmed["dialog"]["open"], false) << "a video offer closes the dialog at once";
+        EXPECT_EQ(confirmed["toast"], c.toast ? json(c.toast) : json(nullptr));
+
+        const json after = recordLabelled(run, "after");
+        EXPECT_DOUBLE_EQ(after["coins"].get<double>(), c.coins);
+        EXPECT_EQ(count(allSounds(run), "coins"), c.coins > 120 ? 1 : 0);
+        EXPECT_EQ(traceLogContains(run, kSkipped), std::string(c.name) == "skipped");
+        if (c.control) {
+            EXPECT_EQ(recordLabelled(run, "escaped")["scene"], "Game") << "the back key went to the video";
+        }
+
+        // The notice goes through the native class once per failure, long; nothing else does.
+        const json calls = nativeCalls(run);
+        const bool failed = c.toast != nullptr;
+        EXPECT_EQ(calls.size(), failed ? 2u : 1u) << calls;
+        EXPECT_EQ(calls[0][0], "SetContext");
+        if (failed) {
+            EXPECT_EQ(calls.back(), json::array({"ShowToast", {c.toast, true}}));
+        }
+        const json playing = recordLabelled(run, "playing");
+        EXPECT_EQ(playing["ads"]["rewarded"]["showing"], c.control != nullptr);
+        EXPECT_EQ(after["ads"]["rewarded"]["shows"], std::string(c.name).starts_with("nofill") ? 0 : 1);
+    }
+}
+
+TEST(AdsFlow, VideoUnlocksTheDrinkForGood) {
+    const std::string dir = freshDir("unlock");
+    const AppRun run = play(dir, R"([
+        {"at": 1.5, "tap": "Drink_01"},
+        {"at": 1.7, "snapshot": "offer"},
+        {"at": 1.8, "tap": "do_"},
+        {"at": 4.0, "screenshot": ")" + dir + R"(/video.png"},
+        {"at": 7.3, "tap": "AdClose"},
+        {"at": 7.6, "snapshot": "unlocked"}
+    ])", {"--scene", "Select"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(recordLabelled(run, "offer")["dialog"]["kind"], "ShowAdDesc");
+    const json unlocked = recordLabelled(run, "unlocked");
+    ASSERT_TRUE(unlocked.is_object());
+    EXPECT_EQ(unlocked["select"]["locked"], json::array({3, 5, 7, 8, 9, 10, 13}));
+    EXPECT_EQ(unlocked["settings"]["ItemLock_1"], 0);
+    EXPECT_DOUBLE_EQ(unlocked["coins"].get<double>(), 0.0) << "no coins move";
+
+    // The next run finds it open, and a press starts the game with it.
+    const AppRun again = play(dir, R"([
+        {"at": 0.5, "snapshot": "select"},
+        {"at": 0.6, "tap": "Drink_01"},
+        {"at": 0.9, "snapshot": "game"}
+    ])", {"--scene", "Select"});
+    ASSERT_EQ(again.exitCode, 0) << again.stderrText;
+    EXPECT_EQ(recordLabelled(again, "select")["select"]["locked"], json::array({3, 5, 7, 8, 9, 10, 13}));
+    EXPECT_EQ(recordLabelled(again, "game")["scene"], "Game");
+    EXPECT_EQ(recordLabelled(again, "game")["itemIndex"], 1);
+}
+
+// Start → Select → Game → Start → Select, closing what shows.
+const char* const kTour = R"([
+    {"at": 1.5, "tap": "playButton"},
+    {"at": 1.8, "snapshot": "1"},
+    {"at": 2.0, "tap": "Drink_00"},
+    {"at": 2.3, "snapshot": "2"},
+    {"at": 4.4, "tap": "AdClose"},
+    {"at": 4.7, "snapshot": "2-closed"},
+    {"at": 6.0, "tap": "Back"},
+    {"at": 6.3, "snapshot": "3"},
+    {"at": 6.5, "tap": "playButton"},
+    {"at": 6.8, "snapshot": "4"},
+    {"at": 8.9, "tap": "AdClose"},
+    {"at": 9.2, "snapshot": "4-closed"}
+])";
+
+TEST(AdsFlow, InterstitialsOnEverySecondSceneChange) {
+    const AppRun run = play(freshDir("tour"), kTour, {});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    struct Expect {
+        const char* label;
+        const char* scene;
+        int count, shows, loads;
+        bool showing;
+    };
+    const Expect expects[] = {
+        {"1", "Select", 1, 0, 1, false},        {"2", "Game", 2, 1, 1, true},
+        {"2-closed", "Game", 2, 1, 2, false},   {"3", "Start", 3, 1, 2, false},
+        {"4", "Select", 4, 2, 2, true},         {"4-closed", "Select", 4, 2, 3, false},
+    };
+    for (const Expect& x : expects) {
+        SCOPED_TRACE(x.label);
+        const json r = recordLabelled(run, x.label);
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["scene"], x.scene);
+        EXPECT_EQ(r["ads"]["loadingsCount"], x.count);
+        EXPECT_EQ(r["ads"]["interstitial"]["shows"], x.shows);
+        EXPECT_EQ(r["ads"]["interstitial"]["loads"], x.loads) << "one new load per close, none otherwise";
+        EXPECT_EQ(r["ads"]["interstitial"]["showing"], x.showing);
+        EXPECT_EQ(r["ads"]["banner"]["shown"], true);
+    }
+    EXPECT_EQ(recordLabelled(run, "1")["ads"]["testDevices"],
+              json::array({"SIMULATOR", "4F7A1C2E9B3D4A6E8C0F1B2D3E4A5C6F", "9c8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f"}));
+
+    // The first load fails: nothing shows for the whole run, and nothing loads again.
+    const AppRun dry = play(freshDir("tour-nofill"), kTour, {"--ads", "fill=0"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.stderrText;
+    const json last = recordLabelled(dry, "4-closed");
+    EXPECT_EQ(last["ads"]["loadingsCount"], 4);
+    EXPECT_EQ(last["ads"]["interstitial"]["shows"], 0);
+    EXPECT_EQ(last["ads"]["interstitial"]["loads"], 1);
+    EXPECT_EQ(last["ads"]["banner"]["shown"], false);
+}
+
+TEST(AdsFlow, RemovedAdsHideTheBannerAndStillCountTheChanges) {
+    const AppRun run = play(freshDir("noads"), R"([
+        {"at": 1.4, "snapshot": "on"},
+        {"at": 1.5, "tap": "RemoveAds"},
+        {"at": 1.8, "snapshot": "off"},
+        {"at": 2.0, "tap": "playButton"},
+        {"at": 2.4, "tap": "Drink_00"},
+        {"at": 2.8, "snapshot": "game"}
+    ])", {});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const json on = recordLabelled(run, "on");
+    EXPECT_EQ(on["ads"]["banner"]["shown"], true);
+    EXPECT_EQ(on["ads"]["banner"]["height"], 38) << "50 dp on a window 360 dp across";
+    const json off = recordLabelled(run, "off");
+    EXPECT_EQ(off["ads"]["banner"]["shown"], false);
+    EXPECT_EQ(off["ads"]["isEnabled"], false);
+    EXPECT_EQ(off["ads"]["isLoaded"], true);
+    const json game = recordLabelled(run, "game");
+    EXPECT_EQ(game["scene"], "Game");
+    EXPECT_EQ(game["ads"]["loadingsCount"], 2);
+    EXPECT_EQ(game["ads"]["interstitial"]["shows"], 0) << "the second change shows nothing once ads are off";
+    EXPECT_EQ(game["ads"]["banner"]["shown"], false);
+}
+
+TEST(AdsFlow, ToastBridgeWithoutItsClassAndAcrossRevisits) {
+    // A configured class that nothing answers to: the notice is simply not shown.
+    const AppRun run = play(freshDir("noclass"), R"([
+        {"at": 1.5, "tap": "CoinsButton"},
+        {"at": 1.7, "tap": "do_"},
+        {"at": 1.8, "snapshot": "confirmed"}
+    ])", {"--scene", "Game", "--ads", "fill=0", "--native-class", "org.example.NotPackaged"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(recordLabelled(run, "confirmed")["toast"], nullptr);
+    EXPECT_EQ(nativeCalls(run), json::array());
+    EXPECT_TRUE(traceLogContains(run, "no class answers to 'org.example.NotPackaged'"));
+
+    // Every visit of the start screen brings its own copies; they never reach the class again.
+    const AppRun tour = play(freshDir("revisits"), kTour, {});
+    ASSERT_EQ(tour.exitCode, 0) << tour.stderrText;
+    EXPECT_EQ(nativeCalls(tour), json::array({json::array({"SetContext", {{{"object", "org.quaffora.engine.PlayerActivity"}}}})}));
+}
+
+}  // namespace
