@@ -173,7 +173,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             plat::ads::TestAdSettings check;
-            if (!plat::ads::parseTestAdSpec(v, check, error)) {
+            if (!plat::ads::parseTestAdOption(v, check, error)) {
                 error = "--ads: " + error;
                 return std::nullopt;
             }

@@ -40,14 +40,14 @@ void addEngineSystems(eng::Engine& engine, bool headless) {
     engine.addSystem<eng::RenderSystem>();
 }
 
-void addPlatformServices(eng::Engine& engine, const std::string& adsSpec) {
+void addPlatformServices(eng::Engine& engine, const std::string& adsOption) {
     plat::ads::TestAdSettings settings;
     std::string error;
     const nlohmann::json& ads = scenes::adsConfig();
     if (auto it = ads.find("testService"); it != ads.end() && !plat::ads::applyTestAdSettings(*it, settings, error))
         eng::logLine("config: " + error + "; the service's own settings are used");
     // The command line was checked when it was parsed.
-    if (!adsSpec.empty()) plat::ads::parseTestAdSpec(adsSpec, settings, error);
+    if (!adsOption.empty()) plat::ads::parseTestAdOption(adsOption, settings, error);
     // After the UI, so that an ad's overlay sees its own taps before the game is kept from its keys.
     engine.addSystem<plat::ads::TestAdService>(engine, std::move(settings));
     plat::native::addDesktopNativeBridge(engine);

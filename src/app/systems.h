@@ -14,7 +14,7 @@ namespace app {
 void addEngineSystems(eng::Engine& engine, bool headless);
 
 /// Adds the desktop's device services after the engine systems: the test ad service (set from the
-/// "ads.testService" section of data/config.json, then from `adsSpec`) and the native bridge.
-void addPlatformServices(eng::Engine& engine, const std::string& adsSpec);
+/// "ads.testService" section of data/config.json, then from `adsOption`) and the native bridge.
+void addPlatformServices(eng::Engine& engine, const std::string& adsOption);
 
 }  // namespace app

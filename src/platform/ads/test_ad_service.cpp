@@ -130,12 +130,12 @@ bool applyTestAdSettings(const nlohmann::json& patch, TestAdSettings& settings, 
     return true;
 }
 
-bool parseTestAdSpec(std::string_view spec, TestAdSettings& settings, std::string& error) {
+bool parseTestAdOption(std::string_view text, TestAdSettings& settings, std::string& error) {
     nlohmann::json patch = nlohmann::json::object();
-    while (!spec.empty()) {
-        const size_t comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         const size_t eq = item.find('=');
         double value = 0.0;
         if (eq == std::string_view::npos || eq == 0 ||

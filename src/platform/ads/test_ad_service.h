@@ -61,7 +61,7 @@ struct TestAdSettings {
 bool applyTestAdSettings(const nlohmann::json& patch, TestAdSettings& settings, std::string& error);
 
 /// Parses "fill=1,latency=1,fail=0,offline=0" (the same keys, numbers only) onto the settings.
-bool parseTestAdSpec(std::string_view spec, TestAdSettings& settings, std::string& error);
+bool parseTestAdOption(std::string_view text, TestAdSettings& settings, std::string& error);
 
 class TestAdService : public eng::EngineSystem, public RewardedVideoService, public BannerInterstitialSdk {
 public:

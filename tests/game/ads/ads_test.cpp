@@ -169,9 +169,9 @@ TEST_F(AdsTest, WithoutTheNativeClassEveryCallDoesNothing) {
     EXPECT_FALSE(toast().has_value());
 }
 
-TEST(TestAdSettingsSpec, ParsesTheOptionAndRefusesWhatItCannotUse) {
+TEST(TestAdSettingsOption, ParsesTheOptionAndRefusesWhatItCannotUse) {
     struct Case {
-        const char* spec;
+        const char* option;
         bool ok;
     };
     const Case cases[] = {
@@ -190,15 +190,15 @@ TEST(TestAdSettingsSpec, ParsesTheOptionAndRefusesWhatItCannotUse) {
     for (const Case& c : cases) {
         TestAdSettings s;
         std::string error;
-        EXPECT_EQ(plat::ads::parseTestAdSpec(c.spec, s, error), c.ok) << c.spec << ": " << error;
+        EXPECT_EQ(plat::ads::parseTestAdOption(c.option, s, error), c.ok) << c.option << ": " << error;
         if (!c.ok) {
-            EXPECT_FALSE(error.empty()) << c.spec;
-            EXPECT_DOUBLE_EQ(s.fill, 1.0) << "a refused spec changes nothing: " << c.spec;
+            EXPECT_FALSE(error.empty()) << c.option;
+            EXPECT_DOUBLE_EQ(s.fill, 1.0) << "a refused option changes nothing: " << c.option;
         }
     }
     TestAdSettings s;
     std::string error;
-    ASSERT_TRUE(plat::ads::parseTestAdSpec("fill=0.5,latency=2.5,offline=1", s, error)) << error;
+    ASSERT_TRUE(plat::ads::parseTestAdOption("fill=0.5,latency=2.5,offline=1", s, error)) << error;
     EXPECT_DOUBLE_EQ(s.fill, 0.5);
     EXPECT_DOUBLE_EQ(s.latency, 2.5);
     EXPECT_TRUE(s.offline);
