@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/device_services.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/systems.h"
@@ -112,6 +113,7 @@ int run(const Options& o) {
         auto engine = std::make_unique<eng::Engine>();
         engine->random().seed(o.seed);
         addEngineSystems(*engine, o.headless);
+        addDeviceServices(*engine, o);
         eng::Input* input = engine->system<eng::Input>();
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(*engine);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/camera/camera.h"
+
 namespace app {
 namespace {
 
@@ -47,6 +49,11 @@ std::string helpText() {
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
            "  --size WxH             window size in pixels (default 540x960)\n"
            "  --verbose              echo the debug log to stderr\n"
+           "  --camera MODE          auto (V4L2 cameras, none when there are none), v4l2, none, or\n"
+           "                         test[:WxH][:rot=0|90|180|270][:mirror=0|1] (default: test headless,\n"
+           "                         auto in a window)\n"
+           "  --camera-devices LIST  the test camera's devices, e.g. \"back A,front B,back C\"\n"
+           "  --camera-permission A  ask (default), granted or denied: how the camera permission is answered\n"
            "\n"
            "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
            "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
@@ -165,6 +172,19 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 error = "--size needs WxH in pixels, e.g. 540x960, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (a == "--camera" || a == "--camera-devices") {
+            if (!value(v)) return std::nullopt;
+            plat::CameraConfig check;
+            if (a == "--camera" ? !plat::parseCameraMode(v, check, error) : !plat::parseCameraDevices(v, check, error))
+                return std::nullopt;
+            (a == "--camera" ? o.camera : o.cameraDevices) = v;
+        } else if (a == "--camera-permission") {
+            if (!value(v)) return std::nullopt;
+            if (v != "ask" && v != "granted" && v != "denied") {
+                error = "--camera-permission needs ask, granted or denied, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.cameraPermission = v;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

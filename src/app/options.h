@@ -29,6 +29,11 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> setStrings;
     std::vector<std::pair<std::string, long long>> setInts;
     int width = 540, height = 960;
+    // The camera: --camera (empty: "test" headless, "auto" in a window), the test camera's
+    // devices, and how the camera permission is answered (ask, granted, denied).
+    std::string camera;
+    std::string cameraDevices;
+    std::string cameraPermission = "ask";
 };
 
 /// Parses argv; on a bad option fills `error` with a one-line message and returns nullopt.

@@ -11,11 +11,11 @@
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Accel, Shake, Key, TapName, TapPoint, Drag, Lang, Snapshot, Screenshot, Quit };
+    enum class Kind { Accel, Shake, Key, TapName, TapPoint, Drag, Lang, Snapshot, Screenshot, Quit, Permission };
     double at = 0.0;
     Kind kind = Kind::Snapshot;
     eng::Vec3 vec;         // Accel
-    std::string text;      // Key name, tap target, language, snapshot label, screenshot file
+    std::string text;      // Key name, tap target, language, snapshot label, screenshot file, "grant"/"deny"
     eng::Vec2 from, to;    // TapPoint (from), Drag
     double seconds = 0.2;  // Drag
     bool mouse = false;    // Drag/TapPoint: use the mouse path instead of a finger

@@ -11,6 +11,7 @@
 #include "game/localisation/localize_text.h"
 #include "scenes/ui_build.h"
 #include "scenes/shop_scene.h"
+#include "scenes/camera_scene.h"
 
 namespace scenes {
 namespace {
@@ -48,6 +49,7 @@ void buildGameScene(eng::Engine& e) {
     // then the HUD.
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     ui::image(e, "Painted", &back->object(), ui::fill(), "bg_game");
+    const CameraViews cameraViews = addCameraViews(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
     camObj->setPosition({0.f, 0.f, -10.f});
@@ -74,6 +76,7 @@ void buildGameScene(eng::Engine& e) {
     auto* hud = hudCanvas->object().addComponent<GameUI>();
     buildHud(e, *hud, &hudCanvas->object());
     buildGameShop(e, &hudCanvas->object());
+    addCameraSwitches(e, &hudCanvas->object(), cameraViews);
 }
 
 }  // namespace scenes
