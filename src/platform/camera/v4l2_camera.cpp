@@ -147,8 +147,26 @@ void V4l2CameraTexture::capture() {
         report(who + ": " + why + "; the image keeps its last frame");
     };
 
-    const int fd = v4l2_open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail("cannot open: " + errnoText(errno));
+    // The device is checked before libv4l2 takes it over, which would complain on stderr itself.
+    const int raw = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (raw < 0) return fail("cannot open: " + errnoText(errno));
+    v4l2_capability cap{};
+    if (xioctl(raw, VIDIOC_QUERYCAP, &cap, false) != 0) {
+        const int e = errno;
+        ::close(raw);
+        return fail("not a V4L2 device: " + errnoText(e));
+    }
+    const unsigned caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+    if (!(caps & V4L2_CAP_VIDEO_CAPTURE)) {
+        ::close(raw);
+        return fail("does not capture video");
+    }
+    const int fd = v4l2_fd_open(raw, 0);
+    if (fd < 0) {
+        const int e = errno;
+        ::close(raw);
+        return fail("libv4l2 cannot take it: " + errnoText(e));
+    }
 
     struct Mapped {
         void* start = MAP_FAILED;
@@ -167,17 +185,6 @@ void V4l2CameraTexture::capture() {
         v4l2_close(fd);
     };
 
-    v4l2_capability cap{};
-    if (xioctl(fd, VIDIOC_QUERYCAP, &cap, true) != 0) {
-        const int e = errno;
-        cleanUp();
-        return fail("not a V4L2 device: " + errnoText(e));
-    }
-    const unsigned caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-    if (!(caps & V4L2_CAP_VIDEO_CAPTURE)) {
-        cleanUp();
-        return fail("does not capture video");
-    }
 
     // RGB24 at the asked size, or the device's own; libv4l2 converts to it from what the device sends.
     v4l2_format fmt{};

@@ -35,12 +35,12 @@ eng::Text* label(eng::Engine& e, const char* name, eng::SceneObject* parent, eng
 
 eng::Button* answerButton(eng::Engine& e, const char* name, eng::SceneObject* parent, eng::Vec2 pos,
                           const char* plate, const std::string& caption) {
-    eng::UiRect* r = placeRect(e, name, parent, {0.5f, 0.f}, pos, {370.f, 150.f});
+    eng::UiRect* r = placeRect(e, name, parent, {0.5f, 0.f}, pos, {390.f, 150.f});
     auto* img = r->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get(plate));
     img->raycastTarget = true;
     auto* b = r->object().addComponent<eng::Button>();
     b->setTargetGraphic(img);
-    label(e, "Label", &r->object(), {0.f, 6.f}, {340.f, 120.f}, caption, 58.f, eng::Color::white());
+    label(e, "Label", &r->object(), {0.f, 6.f}, {370.f, 120.f}, caption, 50.f, eng::Color::white());
     return b;
 }
 
