@@ -238,15 +238,15 @@ TEST(CameraFlow, TheBackCameraViewPicksTheLastBackCameraAndKeepsItUpright) {
     EXPECT_FALSE(off["translater"]["active"].get<bool>());
     EXPECT_EQ(off["textures"], 1) << "hiding the view lets go of its camera";
 
-    for (const auto& [spec, z, inset] : {std::tuple{"test:640x480:rot=90", -90.f, json::array({0, 0, 1, 1})},
+    for (const auto& [mode, z, inset] : {std::tuple{"test:640x480:rot=90", -90.f, json::array({0, 0, 1, 1})},
                                          std::tuple{"test:640x480:mirror=1", 180.f, json::array({1, 0, -1, 1})}}) {
         const AppRun r = playGame(freshDir("cam-view-turn"), R"([
             {"at": 0.5, "tap": "CamView"},
             {"at": 1.0, "snapshot": "view"}
-        ])", {"--camera", spec});
+        ])", {"--camera", mode});
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-        EXPECT_EQ(camera(r, "view")["translater"]["z"].get<float>(), z) << spec;
-        EXPECT_EQ(camera(r, "view")["translater"]["inset"], inset) << spec;
+        EXPECT_EQ(camera(r, "view")["translater"]["z"].get<float>(), z) << mode;
+        EXPECT_EQ(camera(r, "view")["translater"]["inset"], inset) << mode;
     }
 }
 
