@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/device_services.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/systems.h"
@@ -115,6 +116,7 @@ int run(const Options& o) {
         addEngineSystems(*engine, o.headless);
         addPlatformServices(*engine, o.ads);
         if (o.nativeClass) scenes::overrideNativeClassName(*o.nativeClass);
+        addDeviceServices(*engine, o);
         eng::Input* input = engine->system<eng::Input>();
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(*engine);

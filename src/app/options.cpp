@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/ads/test_ad_service.h"
+#include "platform/camera/camera.h"
 
 namespace app {
 namespace {
@@ -52,6 +53,11 @@ std::string helpText() {
            "  --ads K=V,...          test ad service: fill=0..1, latency=S, fail=0..1, offline=0|1,\n"
            "                         video=S, closeAfter=S (over data/config.json)\n"
            "  --native-class NAME    look the native feature class up under NAME\n"
+           "  --camera MODE          auto (V4L2 cameras, none when there are none), v4l2, none, or\n"
+           "                         test[:WxH][:rot=0|90|180|270][:mirror=0|1] (default: test headless,\n"
+           "                         auto in a window)\n"
+           "  --camera-devices LIST  the test camera's devices, e.g. \"back A,front B,back C\"\n"
+           "  --camera-permission A  ask (default), granted or denied: how the camera permission is answered\n"
            "\n"
            "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
            "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
@@ -181,6 +187,19 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--native-class") {
             if (!value(v)) return std::nullopt;
             o.nativeClass = std::string(v);
+        } else if (a == "--camera" || a == "--camera-devices") {
+            if (!value(v)) return std::nullopt;
+            plat::CameraConfig check;
+            if (a == "--camera" ? !plat::parseCameraMode(v, check, error) : !plat::parseCameraDevices(v, check, error))
+                return std::nullopt;
+            (a == "--camera" ? o.camera : o.cameraDevices) = v;
+        } else if (a == "--camera-permission") {
+            if (!value(v)) return std::nullopt;
+            if (v != "ask" && v != "granted" && v != "denied") {
+                error = "--camera-permission needs ask, granted or denied, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.cameraPermission = v;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

@@ -31,6 +31,11 @@ struct Options {
     int width = 540, height = 960;
     std::string ads;                       // test ad service overrides, "fill=1,latency=1,fail=0,offline=0"
     std::optional<std::string> nativeClass;  // the native feature class's name instead of the configured one
+    // The camera: --camera (empty: "test" headless, "auto" in a window), the test camera's
+    // devices, and how the camera permission is answered (ask, granted, denied).
+    std::string camera;
+    std::string cameraDevices;
+    std::string cameraPermission = "ask";
 };
 
 /// Parses argv; on a bad option fills `error` with a one-line message and returns nullopt.

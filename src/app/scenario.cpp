@@ -96,6 +96,11 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                 if (!v.is_string() || v.get<std::string>().empty()) return fail("\"screenshot\" needs a file name");
                 st.kind = ScenarioStep::Kind::Screenshot;
                 st.text = v.get<std::string>();
+            } else if (k == "permission") {
+                if (!v.is_string() || (v.get<std::string>() != "grant" && v.get<std::string>() != "deny"))
+                    return fail("\"permission\" takes \"grant\" or \"deny\"");
+                st.kind = ScenarioStep::Kind::Permission;
+                st.text = v.get<std::string>();
             } else if (k == "quit") {
                 if (!v.is_boolean() || !v.get<bool>()) return fail("\"quit\" takes true");
                 st.kind = ScenarioStep::Kind::Quit;

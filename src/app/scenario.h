@@ -11,11 +11,11 @@
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Accel, Shake, Key, TapName, TapPoint, Drag, Lang, Snapshot, Screenshot, Quit, Ads };
+    enum class Kind { Accel, Shake, Key, TapName, TapPoint, Drag, Lang, Snapshot, Screenshot, Quit, Ads, Permission };
     double at = 0.0;
     Kind kind = Kind::Snapshot;
     eng::Vec3 vec;         // Accel
-    std::string text;      // Key name, tap target, language, snapshot label, screenshot file, ads settings (JSON)
+    std::string text;      // Key name, tap target, language, snapshot label, screenshot file, ads settings (JSON), "grant"/"deny"
     eng::Vec2 from, to;    // TapPoint (from), Drag
     double seconds = 0.2;  // Drag
     bool mouse = false;    // Drag/TapPoint: use the mouse path instead of a finger

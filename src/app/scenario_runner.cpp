@@ -66,12 +66,17 @@ void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::
             deferred_.push_back([&input, mouse, p] { pointer(input, mouse, eng::TouchPhase::Ended, p); });
             break;
         }
+        case K::Permission:
         case K::TapName: {
-            if (!tap_ || !tap_(engine, s.text, true)) {
-                eng::logLine("scenario: no active button '" + s.text + "' to tap at " + std::to_string(s.at) + " s");
+            // A permission is answered with a tap on the consent dialog's button, as a player would.
+            const bool answer = s.kind == K::Permission;
+            const std::string name =
+                !answer ? s.text : std::string("PermissionDialog/Veil/Panel/") + (s.text == "grant" ? "Allow" : "Deny");
+            if (!tap_ || !tap_(engine, name, true)) {
+                eng::logLine(answer ? "scenario: no permission question to " + s.text + " at " + std::to_string(s.at) + " s"
+                                    : "scenario: no active button '" + s.text + "' to tap at " + std::to_string(s.at) + " s");
                 break;
             }
-            const std::string name = s.text;
             ButtonTap tap = tap_;
             deferred_.push_back([&engine, tap, name] {
                 if (!tap(engine, name, false)) eng::logLine("scenario: button '" + name + "' went away before its release");

@@ -1,5 +1,7 @@
 #include "app/trace_fields.h"
 
+#include "app/camera_trace.h"
+
 #include "engine/core/engine.h"
 #include "engine/settings/settings_store.h"
 #include "game/drink/drink.h"
@@ -179,6 +181,7 @@ void addTraceFields(TraceWriter& trace) {
         const bool shown = img && img->sprite.valid() && img->color.a > 0.f;
         return TraceJson(shown ? img->sprite.name() : std::string("none"));
     });
+    trace.addField("camera", cameraField);
 }
 
 ScenarioRunner::ButtonTap buttonTapper() {

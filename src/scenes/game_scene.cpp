@@ -12,6 +12,7 @@
 #include "scenes/ads_setup.h"
 #include "scenes/ui_build.h"
 #include "scenes/shop_scene.h"
+#include "scenes/camera_scene.h"
 
 namespace scenes {
 namespace {
@@ -50,6 +51,7 @@ void buildGameScene(eng::Engine& e) {
     // then the HUD.
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     ui::image(e, "Painted", &back->object(), ui::fill(), "bg_game");
+    const CameraViews cameraViews = addCameraViews(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
     camObj->setPosition({0.f, 0.f, -10.f});
@@ -76,6 +78,7 @@ void buildGameScene(eng::Engine& e) {
     auto* hud = hudCanvas->object().addComponent<GameUI>();
     buildHud(e, *hud, &hudCanvas->object());
     buildGameShop(e, &hudCanvas->object());
+    addCameraSwitches(e, &hudCanvas->object(), cameraViews);
 }
 
 }  // namespace scenes

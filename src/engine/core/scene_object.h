@@ -61,6 +61,8 @@ public:
     void setLocalPosition(Vec3 p) { localPos_ = p; }
     float localRotation() const { return wrapDegrees360(localRot_); }
     void setLocalRotation(float deg) { localRot_ = deg; }
+    /// The local rotation exactly as last set (-90 stays -90; localRotation() reads 270).
+    float localRotationAsSet() const { return localRot_; }
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s) { localScale_ = s; }
 

@@ -30,6 +30,37 @@ SDL_BlendMode sdlBlend(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
+SDL_Vertex lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mix8 = [t](Uint8 x, Uint8 y) {
+        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+    };
+    return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+            {mix8(a.color.r, b.color.r), mix8(a.color.g, b.color.g), mix8(a.color.b, b.color.b), mix8(a.color.a, b.color.a)},
+            {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+// Cuts a convex polygon to the part on the near side of one edge of the screen (axis 0: x,
+// 1: y; keep the side >= limit when `above`); returns the new vertex count.
+int clipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float limit, bool above) {
+    auto inside = [&](const SDL_Vertex& v) {
+        const float c = axis == 0 ? v.position.x : v.position.y;
+        return above ? c >= limit : c <= limit;
+    };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& a = in[i];
+        const SDL_Vertex& b = in[(i + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) out[m++] = a;
+        if (ia != ib) {
+            const float ca = axis == 0 ? a.position.x : a.position.y, cb = axis == 0 ? b.position.x : b.position.y;
+            out[m++] = lerp(a, b, (limit - ca) / (cb - ca));
+        }
+    }
+    return m;
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(Display* display) : display_(display), sdl_(std::make_unique<SdlBuffers>()) {}
@@ -174,10 +205,42 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         SDL_RenderGeometry(r, tex, q, 4, idx, 6);
         return;
     }
-    const SDL_Vertex t0[3] = {q[0], q[1], q[2]};
-    const SDL_Vertex t1[3] = {q[0], q[2], q[3]};
-    SDL_RenderGeometry(r, tex, t0, 3, nullptr, 0);
-    SDL_RenderGeometry(r, tex, t1, 3, nullptr, 0);
+    // The software renderer's triangle filler maps a turned triangle that reaches past the screen
+    // wrongly, and overflows (reading far past its texture) on large ones; it also fills each
+    // triangle's whole bounding box. So the quad is cut into screen tiles, and each piece is drawn
+    // as a fan, one call a triangle, with texture coordinates kept half a texel inside the edges.
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const float du = 0.5f / static_cast<float>(std::max(tw, 1)), dv = 0.5f / static_cast<float>(std::max(th, 1));
+    float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, q[i].position.x);
+        maxX = std::max(maxX, q[i].position.x);
+        minY = std::min(minY, q[i].position.y);
+        maxY = std::max(maxY, q[i].position.y);
+    }
+    constexpr float kTile = 256.f;
+    const float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
+    const float x0 = std::max(0.f, std::floor(minX / kTile) * kTile), y0 = std::max(0.f, std::floor(minY / kTile) * kTile);
+    const float x1 = std::min(w, maxX), y1 = std::min(h, maxY);
+    for (float ty = y0; ty < y1; ty += kTile) {
+        for (float tx = x0; tx < x1; tx += kTile) {
+            SDL_Vertex a[12], b[12];
+            std::copy(q, q + 4, a);
+            int n = clipEdge(a, 4, b, 0, tx, true);
+            n = clipEdge(b, n, a, 0, std::min(tx + kTile, w), false);
+            n = clipEdge(a, n, b, 1, ty, true);
+            n = clipEdge(b, n, a, 1, std::min(ty + kTile, h), false);
+            for (int i = 0; i < n; ++i) {
+                a[i].tex_coord.x = std::clamp(a[i].tex_coord.x, du, 1.f - du);
+                a[i].tex_coord.y = std::clamp(a[i].tex_coord.y, dv, 1.f - dv);
+            }
+            for (int i = 1; i + 1 < n; ++i) {
+                const SDL_Vertex t[3] = {a[0], a[i], a[i + 1]};
+                SDL_RenderGeometry(r, tex, t, 3, nullptr, 0);
+            }
+        }
+    }
 }
 
 void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {

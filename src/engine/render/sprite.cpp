@@ -116,6 +116,28 @@ bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
     return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
 }
 
+bool Texture::resizeStreaming(int width, int height) {
+    if (!valid() || !streaming_ || width <= 0 || height <= 0) return false;
+    if (width == width_ && height == height_) return true;
+    Display* d = Display::current();
+    if (!d || !madeFor(*d)) return false;
+    SDL_Texture* next =
+        SDL_CreateTexture(d->sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!next) {
+        logLine(std::string("streaming texture: ") + SDL_GetError());
+        return false;
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture_, &mode);
+    SDL_SetTextureScaleMode(next, mode);
+    SDL_SetTextureBlendMode(next, SDL_BLENDMODE_BLEND);
+    SDL_DestroyTexture(texture_);
+    texture_ = next;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sprite
 

@@ -40,6 +40,10 @@ public:
     /// Replaces all pixels (same layout as fromPixels); false when the size does not fit the
     /// texture or the renderer is gone. Works for static and streaming textures.
     bool updatePixels(const std::uint8_t* rgba, int pitch = 0);
+    /// Gives a streaming texture a new size, keeping this object (whoever shows it goes on
+    /// showing it); the pixels are undefined until the next update. False for a static texture,
+    /// one whose renderer is gone, or a bad size.
+    bool resizeStreaming(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }

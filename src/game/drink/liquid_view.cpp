@@ -21,6 +21,7 @@ void LiquidView::onStart() {
     eng::Engine& e = engine();
     eng::SceneObject& self = object();
     surfaceRenderer_ = self.getComponent<eng::SpriteRenderer>();
+    if (eng::SceneObject* root = self.parent()) picture_ = root->getComponent<eng::SpriteRenderer>();
     auto addChild = [&](const char* name) {
         eng::SceneObject* o = e.createObject(name, &self);
         o->layer = drawLayer;
@@ -38,6 +39,7 @@ void LiquidView::onStart() {
     body->indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
     body->sortingOrder = sortingOrder;
     parts_.push_back(body);
+    body_ = body;
 
     // Soft streaks and a little darkening with depth from the body texture.
     auto* grain = addChild("Grain")->addComponent<eng::SpriteRenderer>(eng::SpriteLibrary::shared().get("liquid_body"));
@@ -48,6 +50,7 @@ void LiquidView::onStart() {
     grain->color = {bottom.r * 0.8f, bottom.g * 0.8f, bottom.b * 0.8f, 0.22f * bottom.a};
     grain->sortingOrder = sortingOrder + 1;
     parts_.push_back(grain);
+    grain_ = grain;
 
     if (fizzy) {
         eng::Sprite bubble = eng::SpriteLibrary::shared().get("liquid_bubble");
@@ -108,6 +111,10 @@ void LiquidView::onFrame() {
     // Nothing shows before the drink has placed its first surface.
     setShown(!surfaceRenderer_ || surfaceRenderer_->enabled());
     if (!shown_) return;
+    if (picture_ && !(picture_->material == body_->material)) {
+        body_->material = picture_->material;
+        grain_->material = picture_->material;
+    }
     const float dt = engine().time().deltaTime;
     const float t = static_cast<float>(engine().time().time);
     for (Bubble& b : bubbles_) {

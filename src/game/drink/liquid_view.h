@@ -1,7 +1,9 @@
 // How the liquid looks: a body below the surface shaded from the drink's top colour to its
 // bottom colour, a head of foam or a bright meniscus at the surface, and bubbles that rise in
 // world-up for fizzy drinks. It lives on the `waterline`, whose frame stays level in the world,
-// and shows only while the waterline's own renderer is on.
+// and shows only while the waterline's own renderer is on. The body takes the material of the
+// drink's own picture (its parent's sprite renderer), so a see-through material there lets
+// what lies behind the drink show through the liquid while the surface band stays as it is.
 #pragma once
 
 #include <vector>
@@ -50,6 +52,9 @@ private:
     void setShown(bool on);
 
     eng::SpriteRenderer* surfaceRenderer_ = nullptr;  // the waterline's own renderer
+    eng::SpriteRenderer* picture_ = nullptr;          // the drink root's picture, whose material the body follows
+    eng::PolygonRenderer* body_ = nullptr;
+    eng::SpriteRenderer* grain_ = nullptr;
     std::vector<eng::Component*> parts_;              // switched together with it
     std::vector<Bubble> bubbles_;
     bool shown_ = true;

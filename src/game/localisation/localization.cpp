@@ -52,6 +52,10 @@ Localization::Localization() {
         "Бокал стоит " + priceText(GlobalStats::glass_m_cost) + " монет. Купить?");
     add("glass_h", "The glass cost " + priceText(GlobalStats::glass_h_coast) + " coins. Buy?",
         "Бокал стоит " + priceText(GlobalStats::glass_h_coast) + " монет. Купить?");
+    // The camera's consent dialog.
+    add("camera_ask", "Allow Quaffora to use the camera?", "Разрешить Quaffora использовать камеру?");
+    add("camera_allow", "Allow", "Разрешить");
+    add("camera_deny", "Deny", "Запретить");
 }
 
 stringFormatLang Localization::GetLanguage() const {

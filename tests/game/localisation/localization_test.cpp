@@ -44,6 +44,9 @@ TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
         {"glass_s", "The glass cost 20 coins. Buy?", "Бокал стоит 20 монет. Купить?"},
         {"glass_m", "The glass cost 25 coins. Buy?", "Бокал стоит 25 монет. Купить?"},
         {"glass_h", "The glass cost 30 coins. Buy?", "Бокал стоит 30 монет. Купить?"},
+        {"camera_ask", "Allow Quaffora to use the camera?", "Разрешить Quaffora использовать камеру?"},
+        {"camera_allow", "Allow", "Разрешить"},
+        {"camera_deny", "Deny", "Запретить"},
     };
     const auto& dict = Localization::inst->LocalizationDict;
     EXPECT_EQ(dict.size(), std::size(rows));
