@@ -117,7 +117,8 @@ TEST(Cameras, CountsTheTexturesThatLiveAndFindsDevicesByName) {
 
 TEST(FrameExchange, TheMainThreadOnlyEverSeesWholeFrames) {
     plat::FrameExchange ex;
-    constexpr int W = 64, H = 32, kFrames = 400;
+    // Fewer frames than a byte counts, so the last frame's value is seen only once it has come.
+    constexpr int W = 64, H = 32, kFrames = 250;
     std::thread writer([&] {
         ex.resize(W, H);
         for (int f = 1; f <= kFrames; ++f) {
@@ -128,7 +129,7 @@ TEST(FrameExchange, TheMainThreadOnlyEverSeesWholeFrames) {
     });
     int seen = 0, last = 0;
     bool torn = false;
-    while (last < kFrames % 256 || seen == 0 || ex.published() < kFrames) {
+    while (last != kFrames) {
         ex.takeNewest([&](const std::uint8_t* px, int w, int h) {
             ASSERT_EQ(w, W);
             ASSERT_EQ(h, H);
@@ -136,7 +137,6 @@ TEST(FrameExchange, TheMainThreadOnlyEverSeesWholeFrames) {
             last = px[0];
             ++seen;
         });
-        if (ex.published() >= kFrames && last == kFrames % 256) break;
         std::this_thread::yield();
     }
     writer.join();
