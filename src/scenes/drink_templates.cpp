@@ -6,12 +6,16 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/drink/drink.h"
 #include "game/drink/liquid_view.h"
+#include "game/drink/vessel_walls.h"
 #include "game/game/game.h"
 #include "scenes/catalogue.h"
+#include "scenes/glass_interiors.h"
 #include "scenes/shop_templates.h"
 
 namespace scenes {
@@ -95,6 +99,18 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     if (!d.drinking.empty()) drink->outSound = eng::loadClip(d.drinking);
     if (!d.fizz.empty()) drink->bubblesSound = eng::loadClip(d.fizz);
     if (!d.shake.empty()) drink->shakeSound = eng::loadClip(d.shake);
+
+    // The glass's walls and floor, which turn with the root; their shape comes with the glass shown.
+    eng::SceneObject* wallsObj = e.createObject("Walls", root);
+    auto* wallsBody = wallsObj->addComponent<eng::RigidBody2D>();
+    wallsBody->setBodyType(eng::BodyType::Kinematic);
+    wallsBody->setFollowsObject(true);
+    auto* chain = wallsObj->addComponent<eng::ChainCollider2D>();
+    chain->setEnabled(false);
+    auto* walls = wallsObj->addComponent<VesselWalls>();
+    walls->outlines = glassInteriors();
+    walls->drink = drink;
+    walls->chain = chain;
 
     addDrinkFluid(e, root, *drink);
     setLayerDeep(root, kDrinkLayer);
