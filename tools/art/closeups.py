@@ -95,7 +95,8 @@ def build():
 def interior(g):
     """The inside wall as the drink's view sees it: fractions (u across, v down) of the frame from the
     left rim corner down, across the bottom and up to the right rim corner; only what lies within
-    the frame's height (v >= 0) is kept, the rim corners are where the wall meets the top edge."""
+    the frame's height (v >= 0) is kept, the rim corners are where the wall meets the top edge,
+    and a wall that swells past the frame's sides is held at them."""
     from geom import W
     left, right = g.outline
     pts = left + right
@@ -111,4 +112,5 @@ def interior(g):
     for p in out:
         if not pruned or abs(p[0] - pruned[-1][0]) > 0.05 or abs(p[1] - pruned[-1][1]) > 0.05:
             pruned.append(p)
-    return [(round(x / W, 5), round(y / H, 5)) for x, y in pruned]
+    # Where a bellied bowl swells past the frame the view's edge is the wall the player sees.
+    return [(round(min(max(x, 0.0), W) / W, 5), round(y / H, 5)) for x, y in pruned]

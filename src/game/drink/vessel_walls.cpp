@@ -1,5 +1,6 @@
 #include "game/drink/vessel_walls.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -9,31 +10,24 @@
 #include "game/drink/drink_math.h"
 #include "game/shop/pop_glass_handler.h"
 
-namespace {
-
-const std::string kNone = "none";
-
-// The picture shown over the drink, or "none".
-const std::string& glassShown() {
-    const PopGlassHandler* g = PopGlassHandler::inst.get();
-    const eng::Image* img = g ? g->glass_Image : nullptr;
-    if (img && img->sprite.valid() && img->color.a > 0.f) return img->sprite.name();
-    return kNone;
-}
-
-}  // namespace
-
 const VesselWalls::Outline& VesselWalls::bareView() {
     static const Outline view{{0.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}};
     return view;
 }
 
 void VesselWalls::onFixedStep() {
-    const std::string& now = glassShown();
+    // The picture is looked for once: the scene builds it before the drink exists.
+    if (!searched_) {
+        if (eng::Image* p = PopGlassHandler::pictureOf(engine())) picture_ = &p->object();
+        searched_ = true;
+    }
+    eng::SceneObject* pictureObject = picture_.get();
+    const std::string& now =
+        PopGlassHandler::shownGlass(pictureObject ? pictureObject->getComponent<eng::Image>() : nullptr);
     if (now == shown_) return;
     shown_ = now;
     const Outline* outline = &bareView();
-    if (now != kNone) {
+    if (now != PopGlassHandler::shownGlass(nullptr)) {
         const Outline* known = nullptr;
         if (outlines)
             if (auto it = outlines->find(now); it != outlines->end()) known = &it->second;

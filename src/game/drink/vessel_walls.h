@@ -11,10 +11,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace eng {
 class ChainCollider2D;
-}
+class SceneObject;
+}  // namespace eng
 class Drink;
 
 class VesselWalls : public eng::Component {
@@ -44,4 +46,6 @@ private:
     void build(const Outline& outline);
 
     std::string shown_;
+    eng::Ref<eng::SceneObject> picture_;  // the glass picture's object
+    bool searched_ = false;
 };
