@@ -16,6 +16,8 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/image.h"
 #include "game/drink/thing.h"
+#include "game/drink/vessel_walls.h"
+#include "engine/physics/collider.h"
 #include "game/shop/checker_popup.h"
 #include "game/shop/pop_glass_handler.h"
 #include "game/shop/popup_init_text.h"
@@ -175,11 +177,15 @@ void addTraceFields(TraceWriter& trace) {
             }
         return calls;
     });
-    trace.addField("glass", [](eng::Engine&) {
-        PopGlassHandler* g = PopGlassHandler::inst.get();
-        const eng::Image* img = g ? g->glass_Image : nullptr;
-        const bool shown = img && img->sprite.valid() && img->color.a > 0.f;
-        return TraceJson(shown ? img->sprite.name() : std::string("none"));
+    trace.addField("glass", [](eng::Engine& e) {
+        return TraceJson(PopGlassHandler::shownGlass(PopGlassHandler::pictureOf(e)));
+    });
+    trace.addField("walls", [](eng::Engine& e) {
+        const VesselWalls* w = e.findComponent<VesselWalls>();
+        if (!w || !w->chain) return TraceJson(nullptr);
+        TraceJson pts = TraceJson::array();
+        for (eng::Vec2 p : w->chain->points) pts.push_back(TraceJson::array({p.x, p.y}));
+        return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
     });
     trace.addField("camera", cameraField);
 }

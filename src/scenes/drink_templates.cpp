@@ -1,38 +1,49 @@
 #include "scenes/drink_templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/drink/drink.h"
 #include "game/drink/liquid_view.h"
+#include "game/drink/vessel_walls.h"
 #include "game/game/game.h"
 #include "scenes/catalogue.h"
+#include "scenes/glass_interiors.h"
 #include "scenes/shop_templates.h"
 
 namespace scenes {
 namespace {
 
-// A soft glass sheen: two vertical bands of light left of centre, as a curved wall reflects.
+// The sheen of a glass wall over the drink: the sides darken where the wall is seen edge-on, and
+// two bands of light run down left of centre and one near the right, as a curved wall reflects.
+// The picture is wider than a 9:16 view, so its sides begin a little inside the texture.
 eng::Sprite glassSheen() {
     // Made once per renderer: a texture lives as long as the renderer that made it.
     static eng::Sprite made;
     if (made.valid() && made.texture()->valid()) return made;
     constexpr int w = 128, h = 4;
+    auto bump = [](float u, float at, float width) { return std::exp(-std::pow((u - at) / width, 2.f)); };
     std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
     for (int x = 0; x < w; ++x) {
         const float u = (static_cast<float>(x) + 0.5f) / w;
-        const float a = 0.55f * std::exp(-std::pow((u - 0.18f) / 0.035f, 2.f)) +
-                        0.25f * std::exp(-std::pow((u - 0.27f) / 0.07f, 2.f)) +
-                        0.18f * std::exp(-std::pow((u - 0.9f) / 0.03f, 2.f));
+        const float light = 0.16f * bump(u, 0.2f, 0.025f) + 0.07f * bump(u, 0.29f, 0.06f) + 0.06f * bump(u, 0.88f, 0.02f);
+        const float edge = std::min(u, 1.f - u);  // 0 at the picture's sides, 0.5 in the middle
+        const float dark = 0.42f * std::clamp((0.2f - edge) / 0.14f, 0.f, 1.f);
+        // Light over dark: the colour is the light's share, the alpha what the two cover together.
+        const float a = std::min(1.f, light + dark * (1.f - light));
+        const float grey = a > 0.f ? light / a : 0.f;
         for (int y = 0; y < h; ++y) {
             std::uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(std::lround(std::min(1.f, a) * 255.f));
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(std::lround(grey * 255.f));
+            p[3] = static_cast<std::uint8_t>(std::lround(a * 255.f));
         }
     }
     made = eng::makeSprite(w, h, px.data(), {0.5f, 0.5f}, 100.f, "glass_sheen");
@@ -49,11 +60,11 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     eng::SceneObject* root = e.createObject(Game::DrinkPath(d.index).substr(std::string("Prefabs/Items/").size()));
     auto* drink = root->addComponent<Drink>();
 
-    // The drink's own picture: a faint sheen of glass over the liquid, off until the first surface.
+    // The drink's own picture: the sheen of a glass wall over the liquid, off until the first surface.
     auto* picture = root->addComponent<eng::SpriteRenderer>(glassSheen());
     picture->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     picture->size = {6.4f, 12.f};
-    picture->color = {1.f, 1.f, 1.f, 0.22f};
+    picture->color = {1.f, 1.f, 1.f, 1.f};
     picture->material.name = "NotCamMat";
     picture->sortingOrder = 50;
     picture->setEnabled(false);
@@ -95,6 +106,18 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     if (!d.drinking.empty()) drink->outSound = eng::loadClip(d.drinking);
     if (!d.fizz.empty()) drink->bubblesSound = eng::loadClip(d.fizz);
     if (!d.shake.empty()) drink->shakeSound = eng::loadClip(d.shake);
+
+    // The glass's walls and floor, which turn with the root; their shape comes with the glass shown.
+    eng::SceneObject* wallsObj = e.createObject("Walls", root);
+    auto* wallsBody = wallsObj->addComponent<eng::RigidBody2D>();
+    wallsBody->setBodyType(eng::BodyType::Kinematic);
+    wallsBody->setFollowsObject(true);
+    auto* chain = wallsObj->addComponent<eng::ChainCollider2D>();
+    chain->setEnabled(false);
+    auto* walls = wallsObj->addComponent<VesselWalls>();
+    walls->outlines = glassInteriors();
+    walls->drink = drink;
+    walls->chain = chain;
 
     addDrinkFluid(e, root, *drink);
     setLayerDeep(root, kDrinkLayer);

@@ -14,7 +14,9 @@
 #include "engine/ui/ui_rect.h"
 #include "game/menus/licence_panel.h"
 #include "game/shop/checker_popup.h"
+#include "game/game/game.h"
 #include "game/shop/fruits.h"
+#include "game/shop/glass_button.h"
 #include "game/shop/pop_fruit_handdler.h"
 #include "game/shop/pop_glass_handler.h"
 #include "game/shop/popup_init_text.h"
@@ -137,12 +139,29 @@ ListPanel listPanel(eng::Engine& e, const std::string& name, eng::SceneObject* p
 eng::Image* glassPicture(eng::Engine& e, eng::SceneObject* hudCanvas) {
     std::vector<eng::SceneObject*> before;
     for (size_t i = 0; i < hudCanvas->childCount(); ++i) before.push_back(hudCanvas->child(i));
-    eng::UiRect* r = rect(e, "glass_Image", hudCanvas, fill());
+    eng::UiRect* r = rect(e, PopGlassHandler::kPictureObject, hudCanvas, fill());
     auto* img = r->object().addComponent<eng::Image>();
     img->raycastTarget = false;         // swipes over the drink pass through the picture
     img->color = {1.f, 1.f, 1.f, 0.f};  // no glass until one is chosen
     for (eng::SceneObject* o : before) o->setAsLastSibling();
     return img;
+}
+
+// A drink is seen in a glass from the start: the first unlocked one among those the drink lists
+// (as the glass panel offers them, so never glass 6). The clear button still takes it away.
+void showFirstUnlockedGlass(eng::Image& picture) {
+    // From the catalogue itself: the scene is built before its components' creation runs.
+    const ShopCatalogue& cat = shopCatalogue();
+    for (const DrinkShop& shop : cat.shops) {
+        if (shop.drink != Game::itemIndex) continue;
+        for (int k : shop.numeric_glass) {
+            const GlassEntry* g = cat.glass(k);
+            if (k == 6 || !g || glass_button::lockedNow(k)) continue;
+            picture.sprite = eng::SpriteLibrary::shared().get(g->picture);
+            picture.color = {1.f, 1.f, 1.f, 1.f};
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -156,6 +175,7 @@ void createShopPersistentObjects(eng::Engine& engine) {
 void buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {
     if (!hudCanvas) return;
     eng::Image* glassImage = glassPicture(e, hudCanvas);
+    showFirstUnlockedGlass(*glassImage);
 
     // The coins button sits beside the balance: it offers a video for coins.
     eng::Button* coins = iconButton(e, "CoinsButton", hudCanvas,

@@ -3,12 +3,35 @@ import math
 import random
 
 import backdrop
-from geom import (W, H, k_at, pieces_of, r_of, surf, poly, arc_pts)
+from geom import (W, H, k_at, pieces_of, r_of, surf, poly, arc_pts, densify, rdp)
+
+
+def silhouette(profile, cx, step=4.0):
+    """The union of a profile's cross-section ellipses as (left side top to bottom, right side bottom
+    to top). Every ellipse is centred on cx, so each row of the union is one interval and its
+    half-width w(y) says it all."""
+    samples = [(y, r, k_at(y) * r) for y, r in densify(profile)]
+    y_top = min(y - e for y, r, e in samples)
+    y_bot = max(y + e for y, r, e in samples)
+    n = int(math.ceil((y_bot - y_top) / step))
+    rows = []
+    for i in range(n + 1):
+        y = y_top + (y_bot - y_top) * i / n
+        w = 0.0
+        for ys, r, e in samples:
+            if e > 0 and abs(y - ys) <= e:
+                w = max(w, r * math.sqrt(max(0.0, 1 - ((y - ys) / e) ** 2)))
+            elif e <= 0 and abs(y - ys) < 1e-6:
+                w = max(w, r)
+        rows.append((y, w))
+    left = rdp([(cx - w, y) for y, w in rows], 0.35)
+    right = rdp([(cx + w, y) for y, w in reversed(rows)], 0.35)
+    return left, right
 
 
 class Glass:
     def __init__(self, name, cx, inner, outer, t, parts=(), flat=None, handle=None, rim=None,
-                 deco=(), tint="#ffffff", part_tint=None, base_tint=None, seed=1, highlights=None):
+                 deco=(), tint="#ffffff", part_tint=None, base_tint=None, seed=1, highlights=None, closeup=False):
         self.name = name
         self.cx = cx
         self.inner = inner
@@ -24,7 +47,9 @@ class Glass:
         self.base_tint = base_tint
         self.seed = seed
         self.highlights = highlights
+        self.closeup = closeup        # a frame-filling close-up rather than the whole glass
         self.hole = pieces_of(inner, cx)
+        self.outline = silhouette(inner, cx)
         self.body = pieces_of(outer, cx)
         self.part_pieces = [(pieces_of(p, cx), kind, p) for p, kind in self.parts]
         for ps, kind, _ in self.part_pieces:
@@ -75,8 +100,10 @@ class Glass:
         h = self.handle
         ya, yb, ext = h["ya"], h["yb"], h["ext"]
         side = h.get("side", 1)
-        xa = self.cx + side * r_of(self.outer, ya)
-        xb = self.cx + side * r_of(self.outer, yb)
+        front = h.get("front")
+        # a handle turned towards the viewer lies over the drink, welded to the near wall at x
+        xa = self.cx + side * (h["x"] if front else r_of(self.outer, ya))
+        xb = self.cx + side * (h["x"] if front else r_of(self.outer, yb))
         ym = (ya + yb) / 2
         ey = (yb - ya) / 2
         p = h.get("p", 2.6)
@@ -91,6 +118,8 @@ class Glass:
             y = ym + ey * (abs(s) ** (2 / p)) * (1 if s >= 0 else -1)
             pts.append((x, y))
         # run the ends into the wall so the handle is welded on
+        if front:
+            return pts
         inset = h.get("inset", 30)
         pts.insert(0, (xa - side * inset, ya))
         pts.append((xb - side * inset, yb))
@@ -176,7 +205,8 @@ def draw(g: Glass, icon=False, scale=1.0):
     c = Ctx(w=0.5 / scale if icon else 1.0, icon=icon, px=1.0 / scale)
     w = c.w
     rnd = random.Random(g.seed)
-    hole_d = " ".join(p.path() for p in g.hole)
+    left, right = g.outline
+    hole_d = poly(left + right, True)
     body_d = " ".join(p.path() for p in g.body)
     c.defs.append(f'<clipPath id="hole"><path d="{hole_d}"/></clipPath>')
     c.defs.append(f'<clipPath id="outer"><path d="{body_d}"/></clipPath>')
@@ -206,7 +236,7 @@ def draw(g: Glass, icon=False, scale=1.0):
     # --- darkening along the walls, over the liquid -------------------------------------
     if not icon:
         fb = c.blur(22)
-        hedges = " ".join(p.edge_path() for p in g.hole)
+        hedges = poly(left) + " " + poly(right)
         c.out.append(f'<g clip-path="url(#hole)"><path d="{hedges}" fill="none" stroke="#120803" stroke-opacity="0.42" '
                      f'stroke-width="95" filter="url(#{fb})"/></g>')
         fb2 = c.blur(6)
@@ -218,7 +248,7 @@ def draw(g: Glass, icon=False, scale=1.0):
         draw_part(c, g, ps, kind, prof)
 
     # --- the handle, welded to the far side of the wall ----------------------------------
-    if g.handle:
+    if g.handle and not g.handle.get("front"):
         draw_handle(c, g)
 
     # --- the bowl's glass: thick where it is seen edge-on, clear in the middle ----------
@@ -235,13 +265,17 @@ def draw(g: Glass, icon=False, scale=1.0):
 
     # --- outline ---------------------------------------------------------------------------
     edges = " ".join(p.edge_path() for p in g.body)
-    hedges = " ".join(p.edge_path() for p in g.hole)
+    hedges = poly(left) + " " + poly(right)
     c.out.append(f'<path d="{edges}" fill="none" stroke="{edge_dark}" stroke-opacity="{edge_dark_op}" '
                  f'stroke-width="{5 * w if not icon else 2.8 * c.px:.2f}" stroke-linejoin="round"/>')
     c.out.append(f'<path d="{edges}" fill="none" stroke="#ffffff" stroke-opacity="{0.42 if not icon else 0.7}" '
                  f'stroke-width="{2.2 * w if not icon else 1.0 * c.px:.2f}" stroke-linejoin="round"/>')
     c.out.append(f'<path d="{hedges}" fill="none" stroke="#ffffff" stroke-opacity="{0.38 if not icon else 0.55}" '
                  f'stroke-width="{2.4 * w if not icon else 0.9 * c.px:.2f}" stroke-linejoin="round"/>')
+
+    # --- a handle turned towards the viewer, in front of the drink ----------------------------
+    if g.handle and g.handle.get("front"):
+        draw_handle(c, g)
 
     # --- reflections over the bowl ---------------------------------------------------------
     draw_highlights(c, g)
@@ -451,22 +485,25 @@ def draw_handle(c, g):
     gid = c.id("hg")
     x0, y0, x1, y1 = g.handle_box()
     a = 1.5 if c.icon else 1.0
+    over = "" if h.get("front") else ' mask="url(#nothole)"'
     if metal:
         c.defs.append(_grad_h(gid, x0, x1, PEWTER))
-        c.out.append(f'<path d="{band}" fill="url(#{gid})" mask="url(#nothole)"/>')
+        c.out.append(f'<path d="{band}" fill="url(#{gid})"{over}/>')
         c.out.append(f'<path d="{mid}" fill="none" stroke="#ffffff" stroke-opacity="0.55" stroke-width="{th * 0.16:.1f}" stroke-linecap="round"/>')
         c.out.append(f'<path d="{core}" fill="none" stroke="#2a2e33" stroke-opacity="0.35" stroke-width="{th * 0.18:.1f}" stroke-linecap="round"/>')
+        if h.get("front"):
+            return
         # thumb rest above the top of the handle
         ya = h["ya"]
         xa = g.cx + r_of(g.outer, ya)
         tr = (f"M{xa - 20:.1f},{ya - 40:.1f} C{xa + 30:.1f},{ya - 120:.1f} {xa + 110:.1f},{ya - 150:.1f} {xa + 150:.1f},{ya - 120:.1f} "
               f"C{xa + 170:.1f},{ya - 100:.1f} {xa + 120:.1f},{ya - 70:.1f} {xa + 80:.1f},{ya - 40:.1f} C{xa + 50:.1f},{ya - 10:.1f} {xa + 20:.1f},{ya:.1f} {xa - 20:.1f},{ya + 10:.1f} Z")
-        c.out.append(f'<path d="{tr}" fill="url(#{gid})" stroke="#1a1d20" stroke-opacity="0.6" stroke-width="{3 * w:.2f}" mask="url(#nothole)"/>')
-        c.out.append(f'<path d="{band}" fill="none" stroke="#1a1d20" stroke-opacity="0.6" stroke-width="{3 * w:.2f}" mask="url(#nothole)"/>')
+        c.out.append(f'<path d="{tr}" fill="url(#{gid})" stroke="#1a1d20" stroke-opacity="0.6" stroke-width="{3 * w:.2f}"{over}/>')
+        c.out.append(f'<path d="{band}" fill="none" stroke="#1a1d20" stroke-opacity="0.6" stroke-width="{3 * w:.2f}"{over}/>')
         return
     c.defs.append(_grad_h(gid, x0, x1, [(0, g.tint, 0.2 * a), (0.5, g.tint, 0.16 * a), (1, g.tint, 0.3 * a)]))
     fb = c.blur(3 if not c.icon else 8)
-    c.out.append(f'<g mask="url(#nothole)">')
+    c.out.append(f'<g{over}>')
     c.out.append(f'<path d="{band}" fill="url(#{gid})"/>')
     c.out.append(f'<path d="{core}" fill="none" stroke="#000" stroke-opacity="0.22" stroke-width="{th * 0.2:.1f}" filter="url(#{fb})"/>')
     c.out.append(f'<path d="{mid}" fill="none" stroke="#fff" stroke-opacity="{min(1, 0.5 * a):.2f}" stroke-width="{th * 0.12:.1f}" stroke-linecap="round" filter="url(#{fb})"/>')
@@ -610,8 +647,21 @@ def draw_decorations(c, g, rnd):
             x, y = surf(g.outer, g.cx, th + 5, ymid - 48)
             out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{5 * math.cos(math.radians(th + 5)) + 1:.1f}" fill="#fff" fill-opacity="{0.28 * a:.2f}"/>')
         out.append(f'<path d="{poly(arc_pts(g.cx, ymid + 10, r_of(g.outer, ymid + 10), True, 90))}" fill="none" stroke="#fff" stroke-opacity="{0.2 * a:.2f}" stroke-width="{2.5 * w:.2f}"/>')
-    if "doublewall" in g.deco:
-        pass
+    if "doublewall" in g.deco and g.closeup:
+        # the inner wall of a double-walled glass stands a little inside the outer one
+        gap = g.t * 1.6
+        ya, yb_ = g.y0 + 40, (g.flat[0] if g.flat else g.inner[-1][0]) - 30
+        for side in (-1, 1):
+            pts = [(g.cx + side * (r_of(g.inner, ya + (yb_ - ya) * i / 60) - gap), ya + (yb_ - ya) * i / 60)
+                   for i in range(61)]
+            out.append(f'<path d="{poly(pts)}" fill="none" stroke="#fff" stroke-opacity="{0.32 * a:.2f}" stroke-width="{5 * w:.2f}"/>')
+            out.append(f'<path d="{poly([(x - side * 8, y) for x, y in pts])}" fill="none" stroke="#000" stroke-opacity="0.16" stroke-width="{8 * w:.2f}"/>')
+        yfl = yb_ + 10
+        out.append(f'<path d="{poly(arc_pts(g.cx, yfl, r_of(g.inner, yfl) - gap, True, 90))}" fill="none" stroke="#fff" stroke-opacity="{0.3 * a:.2f}" stroke-width="{4 * w:.2f}"/>')
+    if "tintbase" in g.deco and g.base_tint:
+        # a coloured base seen through the drink, strongest at the bottom
+        c.defs.append(_grad_v("tintb", [(0, g.base_tint, 0), (0.72, g.base_tint, 0), (0.9, g.base_tint, 0.16), (1, g.base_tint, 0.34)]))
+        out.append(f'<rect x="0" y="0" width="{W}" height="{H}" fill="url(#tintb)"/>')
     if "pewterbase" in g.deco:
         yb0 = g.flat[0] - 10
         R1 = r_of(g.outer, yb0) + 5
@@ -633,7 +683,7 @@ def frame_svg(g: Glass):
     defs, body = draw(g)
     cx, yb, rb = g.footprint()
     k = k_at(yb)
-    shadow = (f'<ellipse cx="{cx + 30:.1f}" cy="{yb - 2:.1f}" rx="{rb * 1.25:.1f}" ry="{rb * k * 2.0 + 10:.1f}" fill="#000" fill-opacity="0.6" filter="url(#bdShadow)"/>'
+    shadow = "" if g.closeup else (f'<ellipse cx="{cx + 30:.1f}" cy="{yb - 2:.1f}" rx="{rb * 1.25:.1f}" ry="{rb * k * 2.0 + 10:.1f}" fill="#000" fill-opacity="0.6" filter="url(#bdShadow)"/>'
               f'<ellipse cx="{cx:.1f}" cy="{yb - 4:.1f}" rx="{rb * 1.02:.1f}" ry="{rb * k * 1.1 + 3:.1f}" fill="#000" fill-opacity="0.55" filter="url(#bdShadowTight)"/>')
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">\n'
             f'<!-- {g.name}: the room is opaque, the bowl is left clear for the drink drawn beneath. -->\n'

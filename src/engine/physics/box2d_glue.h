@@ -15,10 +15,11 @@ inline Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
 inline bool finite(float v) { return std::isfinite(v); }
 inline bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-/// The shape a collider asks for, in body coordinates; `shape` points at one of the two.
+/// The shape a collider asks for, in body coordinates; `shape` points at one of them.
 struct ShapeDef {
     b2CircleShape circle;
     b2PolygonShape polygon;
+    b2ChainShape chain;
     const b2Shape* shape = nullptr;
 };
 

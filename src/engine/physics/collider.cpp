@@ -17,6 +17,7 @@
 namespace eng {
 
 using physics_detail::finite;
+using physics_detail::fromB2;
 using physics_detail::ShapeDef;
 using physics_detail::toB2;
 
@@ -204,6 +205,32 @@ bool PolygonCollider2D::buildShape(ShapeDef& def, Vec2 scale) const {
     std::array<Vec2, b2_maxPolygonVertices> pts{};
     for (int i = 0; i < n; ++i) pts[static_cast<size_t>(i)] = scaled(points[static_cast<size_t>(i)], scale);
     return setPolygon(def, pts.data(), n, *this, "PolygonCollider2D", true);
+}
+
+bool ChainCollider2D::buildShape(ShapeDef& def, Vec2 scale) const {
+    // Box2D asserts on segments shorter than its linear slop, so such points are merged first.
+    constexpr float kWeld = 2.f * b2_linearSlop;
+    std::vector<b2Vec2> v;
+    v.reserve(points.size());
+    for (Vec2 p : points) {
+        const Vec2 q = scaled(p, scale);
+        if (!finite(q)) {
+            complain(*this, "ChainCollider2D", "a point is not finite; no shape");
+            return false;
+        }
+        if (!v.empty() && (q - fromB2(v.back())).sqrMagnitude() < kWeld * kWeld) continue;
+        v.push_back(toB2(q));
+    }
+    if (v.size() < 2) {
+        complain(*this, "ChainCollider2D", std::to_string(v.size()) + " distinct points make no chain; no shape");
+        return false;
+    }
+    // The ends continue straight on, so a thing sliding off an end meets no phantom corner.
+    const b2Vec2 prev = v[0] + (v[0] - v[1]);
+    const b2Vec2 next = v.back() + (v.back() - v[v.size() - 2]);
+    def.chain.CreateChain(v.data(), static_cast<int32>(v.size()), prev, next);
+    def.shape = &def.chain;
+    return true;
 }
 
 }  // namespace eng

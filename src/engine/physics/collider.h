@@ -1,4 +1,4 @@
-// Collision shapes: circle, box and convex polygon colliders on a scene object.
+// Collision shapes: circle, box, convex polygon and open chain colliders on a scene object.
 //
 // A collider becomes a shape of the RigidBody2D on its own object; without one (or while that
 // body is disabled) it is a static body of its own, which still follows its object when code or a
@@ -96,6 +96,19 @@ private:
 /// convex are replaced by their convex hull (with a log line); fewer than 3 usable points or more
 /// than 8 make no shape (with a log line).
 class PolygonCollider2D : public Collider2D {
+public:
+    std::vector<Vec2> points;
+
+private:
+    bool buildShape(physics_detail::ShapeDef& def, Vec2 scale) const override;
+};
+
+/// An open chain of line segments through `points` (object coordinates), such as the walls and
+/// floor of a vessel. It collides from one side only: the right-hand side seen walking from one
+/// point to the next, so a chain laid clockwise holds what is inside it. Points closer together
+/// than Box2D keeps apart are merged; fewer than 2 left make no shape (with a log line). A chain
+/// has no area, so it carries no mass and no buoyancy.
+class ChainCollider2D : public Collider2D {
 public:
     std::vector<Vec2> points;
 

@@ -128,6 +128,10 @@ void PhysicsWorld::pickUpMovedObjects() {
         const SceneObject& o = rb->object();
         const Vec2 p = o.position().xy();
         const float r = o.rotation();
+        if (rb->followsObject_ && rb->body_->GetType() == b2_kinematicBody) {
+            followObject(*rb, p, r);
+            continue;
+        }
         if (p == rb->syncedPosition_ && r == rb->syncedRotation_) continue;
         if (!finite(p) || !finite(r)) continue;  // a broken transform is not passed to Box2D
         b2Body& b = *rb->body_;
@@ -151,6 +155,22 @@ void PhysicsWorld::pickUpMovedObjects() {
         c->syncedPosition_ = p;
         c->syncedRotation_ = r;
     }
+}
+
+void PhysicsWorld::followObject(RigidBody2D& rb, Vec2 p, float r) {
+    b2Body& b = *rb.body_;
+    if (!finite(p) || !finite(r)) {
+        b.SetLinearVelocity({0.f, 0.f});
+        b.SetAngularVelocity(0.f);
+        return;
+    }
+    // The shorter way round, so a turn across 0/360 degrees is a small step and not a spin.
+    float turn = r * kDegToRad - b.GetAngle();
+    turn = std::remainder(turn, 2.f * b2_pi);
+    const b2Vec2 move = toB2(p) - b.GetPosition();
+    b.SetLinearVelocity((1.f / stepDt_) * move);
+    b.SetAngularVelocity(turn / stepDt_);
+    if (move.LengthSquared() > 0.f || turn != 0.f) b.SetAwake(true);
 }
 
 void PhysicsWorld::applyBuoyancy() {
@@ -193,6 +213,9 @@ void PhysicsWorld::writeBackTransforms() {
     for (RigidBody2D* rb : bodies_) {
         const b2Body& b = *rb->body_;
         if (b.GetType() == b2_staticBody) continue;
+        // A follower has gone where its object already is; writing back its rounding would
+        // move the object away from where its parent put it.
+        if (rb->followsObject_ && b.GetType() == b2_kinematicBody) continue;
         SceneObject& o = rb->object();
         const b2Vec2& p = b.GetPosition();
         o.setPosition({p.x, p.y, o.position().z});

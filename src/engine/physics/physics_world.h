@@ -1,7 +1,8 @@
 // The 2D physics system: one Box2D world, stepped once per fixed step, with our buoyancy on top.
 //
 // Per fixed step, after every component's fixed step:
-//   1. bodies whose scene object was moved by code (or by a moving parent) take its transform;
+//   1. bodies whose scene object was moved by code (or by a moving parent) take its transform
+//      (a kinematic body that follows its object gets the velocity that takes it there instead);
 //   2. every enabled FluidVolume places its region and pushes the dynamic bodies in it;
 //   3. Box2D steps (8 velocity and 3 position iterations);
 //   4. the scene objects of dynamic and kinematic bodies take their body's x, y and angle (z kept).
@@ -70,6 +71,8 @@ private:
     void removeFluid(FluidVolume* fluid);
 
     void pickUpMovedObjects();
+    /// Gives a following kinematic body the velocities that carry it to (p, r degrees) in one step.
+    void followObject(RigidBody2D& rb, Vec2 p, float r);
     void applyBuoyancy();
     void writeBackTransforms();
 

@@ -54,6 +54,13 @@ public:
     float angularDamping() const { return angularDamping_; }
     void setAngularDamping(float damping);
 
+    /// A kinematic body that follows its object: when code or a moving parent puts the object
+    /// somewhere, the body travels there over the next physics step with the velocity that takes
+    /// it there (rather than jumping), so what it touches is pushed as by a moving wall and cannot
+    /// be left inside it. Off by default: other bodies jump to where their object is put.
+    bool followsObject() const { return followsObject_; }
+    void setFollowsObject(bool on) { followsObject_ = on; }
+
     /// A body with fixed rotation never turns.
     bool fixedRotation() const { return fixedRotation_; }
     void setFixedRotation(bool on);
@@ -107,6 +114,7 @@ private:
     float linearDamping_ = 0.f;
     float angularDamping_ = 0.f;
     bool fixedRotation_ = false;
+    bool followsObject_ = false;
     Vec2 velocity_{};             // kept while not simulated
     float angularVelocity_ = 0.f; // radians per second, kept while not simulated
     float solidArea_ = 0.f;

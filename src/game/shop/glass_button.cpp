@@ -16,7 +16,11 @@ using GlobalStatsLib::GlobalStats;
 
 bool glass_button::startsLocked(int numeric) { return std::find(locks.begin(), locks.end(), numeric) != locks.end(); }
 
-std::string glass_button::lockKey() const { return "glass_" + std::to_string(numeric_) + "_itsglassCall"; }
+std::string glass_button::lockKeyFor(int numeric) { return "glass_" + std::to_string(numeric) + "_itsglassCall"; }
+
+std::string glass_button::lockKey() const { return lockKeyFor(numeric_); }
+
+bool glass_button::lockedNow(int numeric) { return shop_lock::peek(lockKeyFor(numeric), startsLocked(numeric)); }
 
 void glass_button::Init(int numeric) {
     numeric_ = numeric;

@@ -47,6 +47,10 @@ public:
 
     /// Whether a glass number starts locked.
     static bool startsLocked(int numeric);
+    /// "glass_<n>_itsglassCall" for glass n.
+    static std::string lockKeyFor(int numeric);
+    /// Whether glass n is locked now: its stored entry, or its starting state while it has none.
+    static bool lockedNow(int numeric);
 
 private:
     static constexpr std::array<int32_t, 12> locks{4, 5, 6, 7, 10, 11, 12, 13, 16, 17, 19, 21};

@@ -22,6 +22,11 @@ std::optional<bool> parseBool(std::string_view s) {
     return std::nullopt;
 }
 
+std::optional<bool> stored(std::string_view key) {
+    if (auto text = eng::settings().peekString(key)) return parseBool(*text);
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool readOrCreate(std::string_view key, bool current) {
@@ -30,11 +35,12 @@ bool readOrCreate(std::string_view key, bool current) {
         store(key, current);
         return current;
     }
-    if (auto text = s.peekString(key))
-        if (auto v = parseBool(*text)) return *v;
+    if (auto v = stored(key)) return *v;
     eng::logLine("shop: lock entry " + std::string(key) + " reads neither True nor False; kept as it is");
     return current;
 }
+
+bool peek(std::string_view key, bool current) { return stored(key).value_or(current); }
 
 void store(std::string_view key, bool locked) { eng::settings().setString(key, locked ? "True" : "False"); }
 

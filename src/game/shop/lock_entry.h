@@ -10,6 +10,9 @@ namespace shop_lock {
 /// `current` is used without overwriting it, so a damaged entry never locks a bought item again.
 bool readOrCreate(std::string_view key, bool current);
 
+/// The stored state under key when there is a readable one, else `current`; writes nothing.
+bool peek(std::string_view key, bool current);
+
 /// Stores the state as "True" or "False".
 void store(std::string_view key, bool locked);
 

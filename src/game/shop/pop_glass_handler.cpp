@@ -1,6 +1,7 @@
 #include "game/shop/pop_glass_handler.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -20,6 +21,18 @@ void playClick() {
 }  // namespace
 
 void PopGlassHandler::onCreated() { inst = this; }
+
+eng::Image* PopGlassHandler::pictureOf(const eng::Engine& engine) {
+    if (PopGlassHandler* p = inst.get()) return p->glass_Image;
+    eng::SceneObject* o = engine.findObject(kPictureObject);
+    return o ? o->getComponent<eng::Image>() : nullptr;
+}
+
+const std::string& PopGlassHandler::shownGlass(const eng::Image* picture) {
+    static const std::string none = "none";
+    if (picture && picture->sprite.valid() && picture->color.a > 0.f) return picture->sprite.name();
+    return none;
+}
 
 void PopGlassHandler::onStart() {
     Fruits* cat = Fruits::Instance.get();

@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 
 namespace eng {
+class Engine;
 class Image;
 class UiRect;
 }  // namespace eng
@@ -31,6 +32,15 @@ public:
     void Inst(const eng::Sprite& glass_sp);
     /// The clear button's action: plays "click" and hides the picture.
     void clearGlass();
+
+    /// The scene object of the glass picture, named so that it is found before the panel first
+    /// opens (until then the panel's component has not been created, and `inst` is empty).
+    static constexpr const char* kPictureObject = "glass_Image";
+    /// The scene's glass picture: the panel's, or the object named kPictureObject; nullptr when
+    /// there is none.
+    static eng::Image* pictureOf(const eng::Engine& engine);
+    /// The name of the sprite a glass picture shows, or "none" while it shows nothing.
+    static const std::string& shownGlass(const eng::Image* picture);
 
     /// Rows the panel shows for n glasses (the clear button makes one more): n + 1 up to 6.
     static int visibleRows(int n) { return n + 1 <= 6 ? n + 1 : 6; }

@@ -88,10 +88,12 @@ TEST_F(GlassShopTest, ThePanelShowsAtMostSixRows) {
 TEST_F(GlassShopTest, ABoughtGlassIsUnlockedInEveryDrinkThatListsIt) {
     ASSERT_TRUE(openWith(3, {10, 0}));
     setCoins(40);
+    const std::string before = PopGlassHandler::shownGlass(PopGlassHandler::inst->glass_Image);
     tap("glass_10");
     ASSERT_TRUE(dialog().isOpen());
     EXPECT_EQ(dialog().kind(), popupType::glass_m);
-    EXPECT_EQ(PopGlassHandler::inst->glass_Image->color.a, 0.f) << "a press on a locked glass shows nothing";
+    EXPECT_EQ(PopGlassHandler::shownGlass(PopGlassHandler::inst->glass_Image), before)
+        << "a press on a locked glass shows nothing new";
     tap("do_");
     EXPECT_DOUBLE_EQ(coins(), 15);
     EXPECT_EQ(store->getString("glass_10_itsglassCall"), "False");
@@ -117,7 +119,8 @@ TEST_F(GlassShopTest, ChoosingClearingAndChoosingAgainShowsThePictureEachTime) {
     PopGlassHandler* p = openWith(4, {0, 1});
     ASSERT_NE(p, nullptr);
     eng::Image* picture = p->glass_Image;
-    EXPECT_FALSE(picture->sprite.valid()) << "a new game scene starts without a glass";
+    EXPECT_TRUE(picture->sprite.valid()) << "a new game scene starts with a glass";
+    EXPECT_EQ(picture->color, eng::Color::white());
 
     SoundController::DrainStartedSounds();
     tap("glass_1");

@@ -53,16 +53,18 @@ TEST_F(ThingTest, PaysOnceBelowTheScreenEvenWhenAFrameRunsSeveralFixedSteps) {
     EXPECT_TRUE(GameUI::Instance->ReturnList().empty()) << "and taken off the stack";
 }
 
-TEST_F(ThingTest, ADroppedThingFallsThroughAnEmptyGlassAndPaysOnce) {
+TEST_F(ThingTest, ADroppedThingLiesOnTheFloorOfAnEmptyGlassAndPaysNothing) {
     empty();
     setCoins(0);
-    engine.instantiate(scenes::thingTemplatePath("cherry", 0), {0.f, 0.f, 0.f})
-        ->getComponent<Thing>()
-        ->SetUpScores(2, false);
-    for (int i = 0; i < 240 && engine.findComponent<Thing>(); ++i) step();
-    EXPECT_EQ(engine.findComponent<Thing>(), nullptr) << "nothing holds it in an empty glass";
-    // It left the screen within the grace time, so it paid its full value.
-    EXPECT_DOUBLE_EQ(coins(), 2);
+    eng::Ref<Thing> t = engine.instantiate(scenes::thingTemplatePath("cherry", 0), {0.f, 0.f, 0.f})
+                            ->getComponent<Thing>();
+    t->SetUpScores(2, false);
+    for (int i = 0; i < 240; ++i) step();
+    ASSERT_TRUE(t) << "the glass's floor holds it";
+    // Lying on the floor, in view: the view of this drink spans y from -5 to 5.
+    EXPECT_GE(t->object().position().y, -5.f);
+    EXPECT_LT(t->object().position().y, -4.f);
+    EXPECT_DOUBLE_EQ(coins(), 0);
 }
 
 TEST_F(ThingTest, LyingInAnEmptyGlassLosesTheValueAfterThreeSecondsUntilThePour) {

@@ -1,0 +1,51 @@
+// The walls and floor of the glass the drink is shown in: a one-sided chain along the inside of
+// the chosen glass picture (along the view's edges while none is shown), which turns with the drink
+// root and is open at the rim, so things float in the drink, lie on the floor of an empty glass and
+// leave only over the rim.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace eng {
+class ChainCollider2D;
+class SceneObject;
+}  // namespace eng
+class Drink;
+
+class VesselWalls : public eng::Component {
+public:
+    /// A glass's inside wall in fractions of the view (u across from the left edge, v down from the
+    /// top edge), from the left rim corner down, across the floor and up to the right rim corner.
+    using Outline = std::vector<eng::Vec2>;
+    using Outlines = std::map<std::string, Outline>;
+
+    /// The inside walls by glass picture name; the art's own measure of each picture.
+    std::shared_ptr<const Outlines> outlines;
+    /// The drink whose camera the view is, and so what the fractions are fractions of.
+    Drink* drink = nullptr;
+    /// The chain on this object that the walls are made of.
+    eng::ChainCollider2D* chain = nullptr;
+
+    /// The view's own edges: the walls of a drink shown without a glass.
+    static const Outline& bareView();
+
+    /// The glass picture whose walls stand now ("none" for the view's edges; empty before the first step).
+    const std::string& shownGlass() const { return shown_; }
+
+protected:
+    void onFixedStep() override;
+
+private:
+    void build(const Outline& outline);
+
+    std::string shown_;
+    eng::Ref<eng::SceneObject> picture_;  // the glass picture's object
+    bool searched_ = false;
+};
