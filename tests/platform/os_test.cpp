@@ -349,6 +349,11 @@ TEST_F(LinkOpener, RefusedLinksAreNeverLaunched) {
 }
 
 TEST_F(LinkOpener, OpenerThatCannotStartIsOneLogLine) {
+#ifdef QUAFFORA_TEST_EMULATOR
+    GTEST_SKIP() << "under " QUAFFORA_TEST_EMULATOR " a failed exec cannot reach posix_spawn's caller: the emulator "
+                        "runs glibc's clone(CLONE_VM | CLONE_VFORK) as a plain fork, so the child's exec error "
+                        "stays in the child (it exits 127) and the spawn reports success";
+#endif
     const fs::path notExecutable = dir_ / "plain.txt";
     std::ofstream(notExecutable) << "not a program\n";
     for (const fs::path& program : {dir_ / "missing", notExecutable}) {

@@ -9,10 +9,27 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
 namespace scenario_test {
+namespace {
+
+// The programs that run the game: none natively; cross-built, the emulator and its arguments,
+// separated by '|'.
+std::vector<std::string> launcher() {
+    std::vector<std::string> out;
+    std::string_view list = QUAFFORA_TEST_APP_LAUNCHER;
+    while (!list.empty()) {
+        const std::size_t semi = list.find('|');
+        out.emplace_back(list.substr(0, semi));
+        list = semi == std::string_view::npos ? std::string_view{} : list.substr(semi + 1);
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string freshDir(const std::string& tag) {
     static std::atomic<int> counter{0};
@@ -32,7 +49,11 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
     AppRun out;
     const std::string exe = std::string(QUAFFORA_TEST_BINARY_DIR) + "/quaffora";
     const std::string errFile = freshDir("stderr") + "/stderr.txt";
-    std::vector<std::string> argv{exe, "--headless"};
+    // A cross-built game runs under the same emulator as this test (an emulated process cannot
+    // exec a foreign binary itself unless the kernel has been taught to).
+    std::vector<std::string> argv = launcher();
+    argv.push_back(exe);
+    argv.push_back("--headless");
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -43,7 +64,7 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv.front().c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
