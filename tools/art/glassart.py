@@ -602,8 +602,11 @@ def draw_decorations(c, g, rnd):
         for i, th in enumerate(range(-84, 85, step)):
             out.append(f'<path d="{line_on(g.outer, g.cx, th, ya, ye)}" fill="none" stroke="#fff" stroke-opacity="{0.36 * a:.2f}" stroke-width="{4.5 * w:.2f}"/>')
             out.append(f'<path d="{line_on(g.outer, g.cx, th + step * 0.35, ya, ye)}" fill="none" stroke="#000" stroke-opacity="0.2" stroke-width="{4 * w:.2f}"/>')
-            if "facets" in g.deco and i % 2 == 0:
-                out.append(f'<path d="{band_on(g.outer, g.cx, th, th + step, ya, ye)}" fill="#fff" fill-opacity="{0.1 * a:.2f}"/>')
+            if "facets" in g.deco:
+                # flat panels catch the light every other one
+                lit = i % 2 == 0
+                out.append(f'<path d="{band_on(g.outer, g.cx, th, th + step, ya, ye)}" fill="{"#fff" if lit else "#000"}" '
+                           f'fill-opacity="{(0.15 * a) if lit else 0.08:.2f}"/>')
     if "threads" in g.deco:
         for i in range(3):
             ys = g.y0 + 28 + i * 30
@@ -738,11 +741,11 @@ def prints(c, g, y1):
         out.append(f'<path d="{_shape(at, [(-0.17, 0.27), (0.17, 0.27), (0.17, 0.3), (-0.17, 0.3)])}" fill="#fff" fill-opacity="0.85"/>')
     if "grapes" in g.deco:
         # an etched vine with leaves and hanging bunches, frosted white
-        at, R = on_front(g, 0.3, y1, 1.15)
+        at, R = on_front(g, 0.34, y1, 1.15)
         op = 0.42 * a
         vine = [(u / 40, 0.05 * math.sin(u / 40 * 9)) for u in range(-34, 35)]
         out.append(f'<path d="{_shape(at, vine, False)}" fill="none" stroke="#fff" stroke-opacity="{op:.2f}" stroke-width="{7 * w:.2f}" stroke-linecap="round"/>')
-        for k, u0 in enumerate((-0.62, -0.08, 0.46)):
+        for u0 in (-0.46, 0.02, 0.48):
             v0 = 0.05 * math.sin(u0 * 9)
             for row, n in enumerate((4, 3, 3, 2, 1)):
                 for j in range(n):
@@ -751,7 +754,7 @@ def prints(c, g, y1):
                     rr = R * 0.041
                     out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{rr:.1f}" fill="#fff" fill-opacity="{op * 0.8:.2f}" '
                                f'stroke="#fff" stroke-opacity="{op:.2f}" stroke-width="{2.5 * w:.2f}"/>')
-        for u0, up in ((-0.36, -1), (0.2, -1), (-0.8, 1), (0.74, 1)):
+        for u0, up in ((-0.26, -1), (0.24, -1), (-0.7, 1), (0.66, 1)):
             v0 = 0.05 * math.sin(u0 * 9)
             tip = (u0 + 0.16, v0 + up * 0.2)
             out.append(f'<path d="{_shape(at, _leaf((u0, v0), tip, 0.085, 0.02))}" fill="#fff" fill-opacity="{op * 0.75:.2f}"/>')
