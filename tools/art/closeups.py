@@ -48,47 +48,42 @@ def bowl(name, pts, t, power=1.0, **kw):
 
 def build():
     G = []
-    G.append(tumbler("pint glass", [(0, 534), (900, 512), (1857, 478)], 16, deco=["pourline"], seed=100))
-    G.append(tumbler("nonic pint", [(0, 525), (110, 533), (230, 538), (360, 532), (900, 508), (1857, 474)], 16,
-                     deco=["bulge"], seed=101))
-    G.append(tumbler("dimpled beer mug", [(0, 530), (1857, 526)], 26, deco=["dimples"], seed=102,
+    G.append(tumbler("pint glass", [(0, 534), (900, 512), (1857, 478)], 16, seed=100))
+    G.append(tumbler("nonic pint", [(0, 525), (110, 533), (230, 538), (360, 532), (900, 508), (1857, 474)], 16, seed=101))
+    G.append(tumbler("dimpled beer mug", [(0, 530), (1857, 526)], 26, seed=102,
                      handle=dict(front=True, x=300, ya=330, yb=1380, ext=190, th=96, p=3.0)))
-    G.append(tumbler("pewter tankard", [(0, 524), (1857, 534)], 20, deco=["facets"], seed=103,
-                     rim=dict(kind="pewter", h=78),
+    G.append(tumbler("pewter tankard", [(0, 524), (1857, 534)], 20, seed=103,
+                     rim=dict(h=78),
                      handle=dict(front=True, x=330, ya=300, yb=1300, ext=170, th=70, p=3.4, metal=True)))
-    G.append(tumbler("old fashioned", [(0, 536), (1857, 526)], 22, deco=["cut"], seed=104))
-    G.append(tumbler("highball", [(0, 532), (1857, 524)], 15, deco=["ribs"], rim=dict(kind="red", h=30), seed=105))
-    G.append(tumbler("collins", [(0, 533), (1857, 528)], 14, deco=["tintbase"], base_tint="#2a5fd6", seed=106))
+    G.append(tumbler("old fashioned", [(0, 536), (1857, 526)], 22, seed=104))
+    G.append(tumbler("highball", [(0, 532), (1857, 524)], 15, rim=dict(h=30), seed=105))
+    G.append(tumbler("collins", [(0, 533), (1857, 528)], 14, seed=106))
     G.append(bowl("red wine glass", [(0, 524), (300, 552), (700, 580), (1050, 572), (1300, 520)], 10, power=0.62,
                   seed=107))
-    G.append(bowl("white wine glass", [(0, 526), (450, 540), (900, 536), (1250, 505)], 9, power=0.66,
-                  part_tint="#3f9a4a", seed=108))
+    G.append(bowl("white wine glass", [(0, 526), (450, 540), (900, 536), (1250, 505)], 9, power=0.66, seed=108))
     G.append(bowl("champagne flute", [(0, 532), (500, 520), (1100, 478), (1450, 430)], 9, power=0.6,
-                  rim=dict(kind="gold", h=22), seed=109))
+                  rim=dict(h=22), seed=109))
     G.append(bowl("champagne coupe", [(0, 536), (300, 534), (700, 522)], 10, power=0.5,
-                  rim=dict(kind="gold", h=20), deco=["etch"], seed=110))
-    G.append(bowl("martini glass", [(0, 537), (1250, 372)], 10, power=0.4, rim=dict(kind="silver", h=14), seed=111))
+                  rim=dict(h=20), seed=110))
+    G.append(bowl("martini glass", [(0, 537), (1250, 372)], 10, power=0.4, rim=dict(h=14), seed=111))
     G.append(bowl("margarita glass", [(0, 536), (250, 528), (600, 470), (850, 440), (1000, 425), (1150, 424)], 12,
-                  power=0.45, rim=dict(kind="salt", h=44), part_tint="#5fbf4a", seed=112))
-    G.append(bowl("hurricane glass", [(0, 522), (220, 508), (700, 428), (1150, 470), (1420, 470)], 12, power=0.6,
-                  part_tint="#d9912a", seed=113))
+                  power=0.45, rim=dict(h=44), seed=112))
+    G.append(bowl("hurricane glass", [(0, 522), (220, 508), (700, 428), (1150, 470), (1420, 470)], 12, power=0.6, seed=113))
     G.append(bowl("brandy snifter", [(0, 524), (350, 572), (800, 610), (1250, 585), (1400, 540)], 11, power=0.68,
                   seed=114))
-    G.append(bowl("goblet", [(0, 522), (800, 522), (1250, 500)], 36, power=0.62, tint="#ffe0e6",
-                  rim=dict(kind="gold", h=44), seed=115))
-    G.append(tumbler("wide shot glass", [(0, 536), (1857, 506)], 32, deco=["facets"], seed=116))
-    G.append(tumbler("mason jar", [(0, 522), (90, 523), (170, 536), (1857, 536)], 16, deco=["threads", "emboss"],
-                     tint="#c6fff0", seed=117))
+    G.append(bowl("goblet", [(0, 522), (800, 522), (1250, 500)], 36, power=0.62,
+                  rim=dict(h=44), seed=115))
+    G.append(tumbler("wide shot glass", [(0, 536), (1857, 506)], 32, seed=116))
+    G.append(tumbler("mason jar", [(0, 522), (90, 523), (170, 536), (1857, 536)], 16, seed=117))
     G.append(bowl("glass tea cup", [(0, 536), (600, 528), (1150, 486), (1450, 420)], 14, power=0.55,
-                  rim=dict(kind="gold", h=16),
+                  rim=dict(h=16),
                   handle=dict(front=True, x=330, ya=520, yb=1250, ext=150, th=52, p=2.2, gold=True), seed=118))
-    G.append(tumbler("double-walled coffee mug", [(0, 522), (1857, 522)], 44, deco=["doublewall"], seed=119,
+    G.append(tumbler("double-walled coffee mug", [(0, 522), (1857, 522)], 44, seed=119,
                      handle=dict(front=True, x=300, ya=400, yb=1400, ext=180, th=80, p=2.4)))
-    G.append(tumbler("milk glass", [(0, 534), (1857, 504)], 18, rim=dict(kind="dots", h=60), seed=120))
-    G.append(bowl("tulip glass", [(0, 522), (220, 500), (700, 566), (1150, 560), (1420, 500)], 10, power=0.62,
-                  part_tint="#3a3640", seed=121))
+    G.append(tumbler("milk glass", [(0, 534), (1857, 504)], 18, rim=dict(h=60), seed=120))
+    G.append(bowl("tulip glass", [(0, 522), (220, 500), (700, 566), (1150, 560), (1420, 500)], 10, power=0.62, seed=121))
     G.append(bowl("sugar-rimmed cocktail glass", [(0, 537), (450, 488), (900, 418), (1250, 375)], 11, power=0.4,
-                  rim=dict(kind="sugar", h=42), seed=122))
+                  rim=dict(h=42), seed=122))
     return G
 
 

@@ -3,6 +3,7 @@ import math
 import random
 
 import backdrop
+import looks
 from geom import (W, H, k_at, pieces_of, r_of, surf, poly, arc_pts, densify, rdp)
 
 
@@ -32,6 +33,7 @@ def silhouette(profile, cx, step=4.0):
 class Glass:
     def __init__(self, name, cx, inner, outer, t, parts=(), flat=None, handle=None, rim=None,
                  deco=(), tint="#ffffff", part_tint=None, base_tint=None, seed=1, highlights=None, closeup=False):
+        deco, tint, part_tint, base_tint, rim, self.wash = looks.apply(name, deco, tint, part_tint, base_tint, rim)
         self.name = name
         self.cx = cx
         self.inner = inner
@@ -551,19 +553,17 @@ def draw_decorations(c, g, rnd):
     yb = g.flat[1] if g.flat else y1
     a = 1.4 if c.icon else 1.0
     out = []
-    if "pourline" in g.deco:
-        y = g.y0 + 190
-        out.append(f'<path d="{poly([surf(g.outer, g.cx, th, y) for th in range(-82, 83, 4)])}" fill="none" stroke="#fff" '
-                   f'stroke-opacity="0.55" stroke-width="{4 * w:.2f}"/>')
-        for th in (-10, 0, 10):
-            x, yy = surf(g.outer, g.cx, th, y)
-            out.append(f'<path d="M{x:.1f},{yy:.1f} L{x:.1f},{yy + 22:.1f}" stroke="#fff" stroke-opacity="0.5" stroke-width="{3 * w:.2f}"/>')
     if "bulge" in g.deco:
+        # the ring where a nonic's wall swells: bright on the near and far side, dark just under it
         yb_ = max(g.outer[:len(g.outer) // 3], key=lambda p: p[1])[0]
-        fb = c.blur(4)
+        fb = c.blur(5 if not c.icon else 12)
         R = r_of(g.outer, yb_)
-        out.append(f'<path d="{poly(arc_pts(g.cx, yb_, R - 6, True, 90))}" fill="none" stroke="#fff" stroke-opacity="0.25" stroke-width="{14 * w:.2f}" filter="url(#{fb})"/>')
-        out.append(f'<path d="{poly(arc_pts(g.cx, yb_ + 12, R - 8, True, 90))}" fill="none" stroke="#fff" stroke-opacity="0.4" stroke-width="{2.5 * w:.2f}"/>')
+        for dy, op, wd, col, blur in ((0, 0.45, 34, "#fff", True), (-4, 0.85, 5, "#fff", False),
+                                      (30, 0.3, 18, "#000", True), (44, 0.5, 3, "#fff", False)):
+            rr = r_of(g.outer, yb_ + dy) - 4
+            f = f' filter="url(#{fb})"' if blur else ""
+            out.append(f'<path d="{poly(arc_pts(g.cx, yb_ + dy, rr, True, 90))}" fill="none" stroke="{col}" stroke-opacity="{min(1, op * a):.2f}" stroke-width="{wd * w:.2f}"{f}/>')
+            out.append(f'<path d="{poly(arc_pts(g.cx, yb_ + dy, rr - g.t, False, 90))}" fill="none" stroke="{col}" stroke-opacity="{min(1, op * 0.6 * a):.2f}" stroke-width="{wd * 0.7 * w:.2f}"{f}/>')
     if "dimples" in g.deco:
         row = 0
         y = g.y0 + 150
@@ -582,7 +582,7 @@ def draw_decorations(c, g, rnd):
             y += 140
             row += 1
     if "cut" in g.deco:
-        ys, ye = y1 - 300, yb - 14
+        ys, ye = g.y0 + (y1 - g.y0) * 0.42, yb - 14
         for th0 in range(-200, 200, 22):
             for sgn in (1, -1):
                 pts = []
@@ -592,18 +592,21 @@ def draw_decorations(c, g, rnd):
                     if -88 <= th <= 88:
                         pts.append(surf(g.outer, g.cx, th, yy))
                 if len(pts) > 1:
-                    out.append(f'<path d="{poly(pts)}" fill="none" stroke="#fff" stroke-opacity="{0.3 * a:.2f}" stroke-width="{3.5 * w:.2f}"/>')
-                    out.append(f'<path d="{poly([(x + 3, y + 2) for x, y in pts])}" fill="none" stroke="#000" stroke-opacity="0.2" stroke-width="{2.5 * w:.2f}"/>')
-        out.append(f'<path d="{poly(arc_pts(g.cx, ys, r_of(g.outer, ys), True, 90))}" fill="none" stroke="#fff" stroke-opacity="{0.35 * a:.2f}" stroke-width="{3 * w:.2f}"/>')
+                    out.append(f'<path d="{poly(pts)}" fill="none" stroke="#fff" stroke-opacity="{0.5 * a:.2f}" stroke-width="{5 * w:.2f}"/>')
+                    out.append(f'<path d="{poly([(x + 4, y + 3) for x, y in pts])}" fill="none" stroke="#000" stroke-opacity="0.28" stroke-width="{3.5 * w:.2f}"/>')
+        out.append(f'<path d="{poly(arc_pts(g.cx, ys, r_of(g.outer, ys), True, 90))}" fill="none" stroke="#fff" stroke-opacity="{0.6 * a:.2f}" stroke-width="{5 * w:.2f}"/>')
     if "ribs" in g.deco or "facets" in g.deco:
         step = 12 if "ribs" in g.deco else 30
         ya = g.y0 + (30 if "ribs" in g.deco else 10)
         ye = yb - 10
         for i, th in enumerate(range(-84, 85, step)):
-            out.append(f'<path d="{line_on(g.outer, g.cx, th, ya, ye)}" fill="none" stroke="#fff" stroke-opacity="{0.2 * a:.2f}" stroke-width="{3 * w:.2f}"/>')
-            out.append(f'<path d="{line_on(g.outer, g.cx, th + step * 0.35, ya, ye)}" fill="none" stroke="#000" stroke-opacity="0.13" stroke-width="{3 * w:.2f}"/>')
-            if "facets" in g.deco and i % 2 == 0:
-                out.append(f'<path d="{band_on(g.outer, g.cx, th, th + step, ya, ye)}" fill="#fff" fill-opacity="{0.05 * a:.2f}"/>')
+            out.append(f'<path d="{line_on(g.outer, g.cx, th, ya, ye)}" fill="none" stroke="#fff" stroke-opacity="{0.36 * a:.2f}" stroke-width="{4.5 * w:.2f}"/>')
+            out.append(f'<path d="{line_on(g.outer, g.cx, th + step * 0.35, ya, ye)}" fill="none" stroke="#000" stroke-opacity="0.2" stroke-width="{4 * w:.2f}"/>')
+            if "facets" in g.deco:
+                # flat panels catch the light every other one
+                lit = i % 2 == 0
+                out.append(f'<path d="{band_on(g.outer, g.cx, th, th + step, ya, ye)}" fill="{"#fff" if lit else "#000"}" '
+                           f'fill-opacity="{(0.15 * a) if lit else 0.08:.2f}"/>')
     if "threads" in g.deco:
         for i in range(3):
             ys = g.y0 + 28 + i * 30
@@ -640,12 +643,12 @@ def draw_decorations(c, g, rnd):
         ya_, ye_ = y_range(g, 0.25)
         ymid = g.y0 + (ye_ - g.y0) * 0.4
         for th in range(-80, 81, 10):
-            out.append(f'<path d="{line_on(g.outer, g.cx, th, ymid, ye_)}" fill="none" stroke="#fff" stroke-opacity="{0.16 * a:.2f}" stroke-width="{2.5 * w:.2f}"/>')
+            out.append(f'<path d="{line_on(g.outer, g.cx, th, ymid, ye_)}" fill="none" stroke="#fff" stroke-opacity="{0.3 * a:.2f}" stroke-width="{3.5 * w:.2f}"/>')
         for th in range(-80, 80, 10):
             pts = [surf(g.outer, g.cx, th + 10 * i / 10, ymid - 26 * math.sin(math.pi * i / 10)) for i in range(11)]
-            out.append(f'<path d="{poly(pts)}" fill="none" stroke="#fff" stroke-opacity="{0.22 * a:.2f}" stroke-width="{2.5 * w:.2f}"/>')
+            out.append(f'<path d="{poly(pts)}" fill="none" stroke="#fff" stroke-opacity="{0.45 * a:.2f}" stroke-width="{4 * w:.2f}"/>')
             x, y = surf(g.outer, g.cx, th + 5, ymid - 48)
-            out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{5 * math.cos(math.radians(th + 5)) + 1:.1f}" fill="#fff" fill-opacity="{0.28 * a:.2f}"/>')
+            out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{8 * math.cos(math.radians(th + 5)) + 1:.1f}" fill="#fff" fill-opacity="{0.5 * a:.2f}"/>')
         out.append(f'<path d="{poly(arc_pts(g.cx, ymid + 10, r_of(g.outer, ymid + 10), True, 90))}" fill="none" stroke="#fff" stroke-opacity="{0.2 * a:.2f}" stroke-width="{2.5 * w:.2f}"/>')
     if "doublewall" in g.deco and g.closeup:
         # the inner wall of a double-walled glass stands a little inside the outer one
@@ -675,8 +678,141 @@ def draw_decorations(c, g, rnd):
         for dy in (24, 40):
             out.append(f'<path d="{poly(arc_pts(g.cx, yb0 + dy, r_of(g.outer, yb0 + dy) + 5, True, 80))}" fill="none" stroke="#2a2e33" stroke-opacity="0.4" stroke-width="{3 * w:.2f}"/>')
             out.append(f'<path d="{poly(arc_pts(g.cx, yb0 + dy + 4, r_of(g.outer, yb0 + dy) + 5, True, 80))}" fill="none" stroke="#fff" stroke-opacity="0.4" stroke-width="{2 * w:.2f}"/>')
+    if g.wash > 0:
+        # tinted glass: the drink seen through it takes on the glass's colour
+        out.insert(0, f'<rect x="-400" y="-400" width="{W + 800}" height="{H + 800}" fill="{g.tint}" fill-opacity="{min(1, g.wash * a):.2f}"/>')
+    out += prints(c, g, y1)
     if out:
         c.out.append('<g clip-path="url(#outer)">' + "".join(out) + "</g>")
+
+
+def on_front(g, f, y1, size=1.0):
+    """Maps (u, v) on the front of the glass to the picture: the centre lies at fraction f of the
+    way from the rim down to the inside bottom y1, u runs across in fractions of the radius there
+    and v down in the same unit, so a print keeps its proportions on a close-up and on an icon."""
+    yc = g.y0 + (y1 - g.y0) * f
+    R = r_of(g.outer, yc)
+
+    def at(u, v):
+        u, v = u * size, v * size
+        y = yc + v * R
+        r = r_of(g.outer, y)
+        u = max(-0.999, min(0.999, u * R / r))
+        return g.cx + r * u, y + k_at(y) * r * math.sqrt(1 - u * u)
+    return at, R
+
+
+def _shape(at, pts, close=True):
+    return poly([at(u, v) for u, v in pts], close)
+
+
+def _leaf(b, t, wd, droop=0.0, n=16):
+    """A leaf from base b to tip t, wd wide, its tip hanging by droop."""
+    (bu, bv), (tu, tv) = b, t
+    du, dv = tu - bu, tv - bv
+    L = math.hypot(du, dv) or 1
+    nu, nv = -dv / L, du / L
+    side1, side2 = [], []
+    for i in range(n + 1):
+        s = i / n
+        cu, cv = bu + du * s, bv + dv * s + droop * s * s
+        e = wd * math.sin(math.pi * s) * (1 - 0.35 * s)
+        side1.append((cu + nu * e, cv + nv * e))
+        side2.append((cu - nu * e, cv - nv * e))
+    return side1 + list(reversed(side2))
+
+
+def prints(c, g, y1):
+    """Prints, etchings and cuts on the front of the glass that tell one glass from another."""
+    w = c.w
+    a = 1.4 if c.icon else 1.0
+    out = []
+    if "pourline" in g.deco:
+        # a printed fill line with the crown mark of a measured pint
+        at, R = on_front(g, 0.16, y1)
+        out.append(f'<path d="{_shape(at, [(u / 20, 0) for u in range(-19, 20)], False)}" fill="none" stroke="#fff" '
+                   f'stroke-opacity="0.85" stroke-width="{10 * w:.2f}" stroke-linecap="round"/>')
+        crown = [(-0.16, 0.2), (-0.2, 0.06), (-0.09, 0.12), (0, 0.03), (0.09, 0.12), (0.2, 0.06), (0.16, 0.2)]
+        crown = [(u, v + 0.05) for u, v in crown]
+        out.append(f'<path d="{_shape(at, crown)}" fill="#fff" fill-opacity="0.85"/>')
+        for u, v in ((-0.2, 0.1), (0, 0.07), (0.2, 0.1)):
+            x, y = at(u, v)
+            out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{R * 0.025:.1f}" fill="#fff" fill-opacity="0.85"/>')
+        out.append(f'<path d="{_shape(at, [(-0.17, 0.27), (0.17, 0.27), (0.17, 0.3), (-0.17, 0.3)])}" fill="#fff" fill-opacity="0.85"/>')
+    if "grapes" in g.deco:
+        # an etched vine with leaves and hanging bunches, frosted white
+        at, R = on_front(g, 0.34, y1, 1.15)
+        op = 0.42 * a
+        vine = [(u / 40, 0.05 * math.sin(u / 40 * 9)) for u in range(-34, 35)]
+        out.append(f'<path d="{_shape(at, vine, False)}" fill="none" stroke="#fff" stroke-opacity="{op:.2f}" stroke-width="{7 * w:.2f}" stroke-linecap="round"/>')
+        for u0 in (-0.46, 0.02, 0.48):
+            v0 = 0.05 * math.sin(u0 * 9)
+            for row, n in enumerate((4, 3, 3, 2, 1)):
+                for j in range(n):
+                    u = u0 + (j - (n - 1) / 2) * 0.075
+                    x, y = at(u, v0 + 0.08 + row * 0.068)
+                    rr = R * 0.041
+                    out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{rr:.1f}" fill="#fff" fill-opacity="{op * 0.8:.2f}" '
+                               f'stroke="#fff" stroke-opacity="{op:.2f}" stroke-width="{2.5 * w:.2f}"/>')
+        for u0, up in ((-0.26, -1), (0.24, -1), (-0.7, 1), (0.66, 1)):
+            v0 = 0.05 * math.sin(u0 * 9)
+            tip = (u0 + 0.16, v0 + up * 0.2)
+            out.append(f'<path d="{_shape(at, _leaf((u0, v0), tip, 0.085, 0.02))}" fill="#fff" fill-opacity="{op * 0.75:.2f}"/>')
+            out.append(f'<path d="{_shape(at, [(u0, v0), tip], False)}" fill="none" stroke="#000" stroke-opacity="0.15" stroke-width="{3 * w:.2f}"/>')
+    if "palm" in g.deco:
+        # a printed island: sun, palm and the sea line
+        at, R = on_front(g, 0.4, y1, 1.45)
+        x, y = at(0.14, -0.12)
+        out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{R * 0.29:.1f}" fill="#ff8c2a" fill-opacity="0.9"/>')
+        trunk = [(-0.06 + 0.04 * math.sin(s / 10 * 2.2), 0.3 - 0.5 * s / 10) for s in range(11)]
+        left = [(u - 0.035 + 0.012 * i / 10, v) for i, (u, v) in enumerate(trunk)]
+        right = [(u + 0.035 - 0.014 * i / 10, v) for i, (u, v) in enumerate(trunk)]
+        out.append(f'<path d="{_shape(at, left + list(reversed(right)))}" fill="#7a4a24" fill-opacity="0.95"/>')
+        top = trunk[-1]
+        for tip, droop in (((-0.34, -0.2), 0.16), ((0.26, -0.2), 0.16), ((-0.26, -0.36), 0.08), ((0.18, -0.36), 0.08),
+                           ((-0.04, -0.46), 0.02)):
+            out.append(f'<path d="{_shape(at, _leaf(top, tip, 0.07, droop))}" fill="#1f8a3c" fill-opacity="0.95"/>')
+        sea = [(u / 20, 0.3 + 0.02 * math.sin(u * 1.3)) for u in range(-7, 8)]
+        out.append(f'<path d="{_shape(at, sea, False)}" fill="none" stroke="#1aa3c8" stroke-opacity="0.95" stroke-width="{20 * w:.2f}" stroke-linecap="round"/>')
+    if "crest" in g.deco:
+        # a brewery's printed shield: red, edged in gold, a crown above and a band across
+        at, R = on_front(g, 0.36, y1)
+        sh = [(-0.3, -0.28), (0.3, -0.28), (0.3, 0.04)] + \
+             [(0.3 * math.cos(math.pi / 2 * i / 12), 0.04 + 0.36 * math.sin(math.pi / 2 * i / 12)) for i in range(1, 13)] + \
+             [(-0.3 * math.cos(math.pi / 2 * i / 12), 0.04 + 0.36 * math.sin(math.pi / 2 * i / 12)) for i in range(12, 0, -1)] + [(-0.3, 0.04)]
+        out.append(f'<path d="{_shape(at, sh)}" fill="#b3202a" fill-opacity="0.95" stroke="#f0c64e" stroke-width="{12 * w:.2f}" stroke-linejoin="round"/>')
+        out.append(f'<path d="{_shape(at, [(-0.3, -0.02), (0.3, -0.02), (0.3, 0.1), (-0.3, 0.1)])}" fill="#f7f1e0" fill-opacity="0.95"/>')
+        crown = [(-0.16, -0.32), (-0.2, -0.46), (-0.08, -0.38), (0, -0.5), (0.08, -0.38), (0.2, -0.46), (0.16, -0.32)]
+        out.append(f'<path d="{_shape(at, crown)}" fill="#f0c64e" fill-opacity="0.95"/>')
+        for u in (-0.15, 0, 0.15):
+            x, y = at(u, 0.2)
+            out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{R * 0.035:.1f}" fill="#f0c64e" fill-opacity="0.95"/>')
+    if "panelcut" in g.deco:
+        # the lower bowl cut in round-topped flutes, bright where they catch the light
+        ys, ye = g.y0 + (y1 - g.y0) * 0.5, y1 + (g.t * 2 if g.closeup else 0)
+        step = 12
+        for th in range(-84, 85, step):
+            ytop = ys + (1 - math.cos(math.radians(th))) * 40
+            arc = [surf(g.outer, g.cx, th + step * i / 12, ytop - 60 * math.sin(math.pi * i / 12)) for i in range(13)]
+            out.append(f'<path d="{poly(arc)}" fill="none" stroke="#fff" stroke-opacity="{0.5 * a:.2f}" stroke-width="{4 * w:.2f}"/>')
+            out.append(f'<path d="{line_on(g.outer, g.cx, th, ytop, ye)}" fill="none" stroke="#fff" stroke-opacity="{0.45 * a:.2f}" stroke-width="{4.5 * w:.2f}"/>')
+            out.append(f'<path d="{line_on(g.outer, g.cx, th + 2.5, ytop, ye)}" fill="none" stroke="#000" stroke-opacity="0.2" stroke-width="{4 * w:.2f}"/>')
+            if (th // step) % 2 == 0:
+                out.append(f'<path d="{band_on(g.outer, g.cx, th, th + step, ytop, ye)}" fill="#fff" fill-opacity="{0.08 * a:.2f}"/>')
+    if "fizzline" in g.deco:
+        # the etched point at the bottom of a flute and the string of bubbles it sends up
+        rnd = random.Random(g.seed * 7)
+        ya, yb_ = g.y0 + (y1 - g.y0) * 0.12, y1 - (y1 - g.y0) * 0.04
+        for side in (-0.09, 0.11):
+            y = yb_
+            while y > ya:
+                x, yy = surf(g.inner, g.cx, side * 60 + rnd.uniform(-1.5, 1.5), y)
+                f = (yb_ - y) / (yb_ - ya)
+                rr = (1 + 1.4 * f) * c.px if c.icon else 4 + 9 * f
+                out.append(f'<circle cx="{x:.1f}" cy="{yy:.1f}" r="{rr:.1f}" fill="#fff" fill-opacity="0.18" '
+                           f'stroke="#fff" stroke-opacity="0.75" stroke-width="{1.6 * w if not c.icon else 0.8 * c.px:.2f}"/>')
+                y -= (26 + 60 * f) * (max(1.0, c.px / 2.2) if c.icon else 1)
+    return out
 
 
 def frame_svg(g: Glass):

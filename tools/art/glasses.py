@@ -51,72 +51,66 @@ def stemmed(name, cx, bowl_pts, bottom_y, t, tb, rs, foot_y0, foot_r, stem=None,
 
 def build():
     G = []
-    G.append(tumbler("pint glass", 540, [(240, 445), (900, 402), (1680, 354)], 16, deco=["pourline"], seed=100))
-    G.append(tumbler("nonic pint", 540, [(230, 424), (330, 447), (430, 462), (540, 451), (760, 420), (1690, 346)], 16,
-                     deco=["bulge"], seed=101))
-    G.append(tumbler("dimpled beer mug", 470, [(270, 362), (1660, 362)], 26, deco=["dimples"], seed=102,
+    G.append(tumbler("pint glass", 540, [(240, 445), (900, 402), (1680, 354)], 16, seed=100))
+    G.append(tumbler("nonic pint", 540, [(230, 424), (330, 447), (430, 462), (540, 451), (760, 420), (1690, 346)], 16, seed=101))
+    G.append(tumbler("dimpled beer mug", 470, [(270, 362), (1660, 362)], 26, seed=102,
                      handle=dict(ya=430, yb=1420, ext=205, th=84, p=3.0)))
-    G.append(tumbler("pewter tankard", 470, [(300, 352), (1650, 380)], 20, deco=["facets", "pewterbase"], seed=103,
-                     rim=dict(kind="pewter", h=72), handle=dict(ya=400, yb=1390, ext=190, th=66, p=3.4, metal=True)))
-    G.append(tumbler("old fashioned", 540, [(480, 462), (1460, 440)], 22, deco=["cut"], seed=104))
-    G.append(tumbler("highball", 540, [(230, 380), (1640, 368)], 15, deco=["ribs"], rim=dict(kind="red", h=24), seed=105))
-    G.append(tumbler("collins", 540, [(200, 364), (1660, 358)], 14, base_tint="#2a5fd6", seed=106))
+    G.append(tumbler("pewter tankard", 470, [(300, 352), (1650, 380)], 20, deco=["pewterbase"], seed=103,
+                     rim=dict(h=72), handle=dict(ya=400, yb=1390, ext=190, th=66, p=3.4, metal=True)))
+    G.append(tumbler("old fashioned", 540, [(480, 462), (1460, 440)], 22, seed=104))
+    G.append(tumbler("highball", 540, [(230, 380), (1640, 368)], 15, rim=dict(h=24), seed=105))
+    G.append(tumbler("collins", 540, [(200, 364), (1660, 358)], 14, seed=106))
     G.append(stemmed("red wine glass", 540, [(260, 335), (450, 402), (650, 448), (830, 463)], 1240, 10, 22, 20,
                      1700, 330, seed=107))
-    G.append(stemmed("white wine glass", 540, [(240, 300), (480, 354), (760, 392)], 1180, 9, 20, 18, 1710, 300,
-                     part_tint="#3f9a4a", seed=108))
+    G.append(stemmed("white wine glass", 540, [(240, 300), (480, 354), (760, 392)], 1180, 9, 20, 18, 1710, 300, seed=108))
     G.append(stemmed("champagne flute", 540, [(200, 325), (480, 348), (820, 330), (1130, 250)], 1400, 9, 22, 17,
-                     1720, 300, rim=dict(kind="gold", h=18), seed=109))
+                     1720, 300, rim=dict(h=18), seed=109))
     G.append(stemmed("champagne coupe", 540, [(500, 470), (540, 474)], 1010, 10, 26, 19, 1710, 330,
-                     rim=dict(kind="gold", h=16), deco=["etch"], seed=110))
+                     rim=dict(h=16), seed=110))
     # martini: a straight cone
     inner = pchip([(330, 482), (1130, 0)])
     outer = pchip([(330, 492), (1168, 0)])
     G.append(Glass("martini glass", 540, inner, outer, 10,
                    parts=stem_and_foot(outer, [(None, 46), (1190, 20), (1280, 18)], 1720, 310),
-                   rim=dict(kind="silver", h=12), seed=111))
+                   rim=dict(h=12), seed=111))
     inner = join(pchip([(380, 482), (440, 474), (560, 420), (700, 302), (790, 212), (830, 200)]),
                  pchip([(830, 200), (880, 212), (960, 222)]), round_bottom(960, 222, 1130))
     outer = join(pchip([(380, 494), (440, 486), (560, 432), (700, 314), (790, 224), (830, 212)]),
                  pchip([(830, 212), (880, 224), (960, 234)]), round_bottom(960, 234, 1155))
     G.append(Glass("margarita glass", 540, inner, outer, 12,
                    parts=stem_and_foot(outer, [(None, 50), (1210, 22), (1300, 20)], 1720, 320),
-                   rim=dict(kind="salt", h=36), part_tint="#5fbf4a", seed=112))
+                   rim=dict(h=36), seed=112))
     inner = join(pchip([(250, 420), (330, 405), (520, 330), (760, 272), (1000, 330), (1200, 372), (1290, 362)]),
                  round_bottom(1290, 362, 1470))
     outer = join(pchip([(250, 432), (330, 417), (520, 342), (760, 284), (1000, 342), (1200, 384), (1290, 374)]),
                  round_bottom(1290, 374, 1500))
     G.append(Glass("hurricane glass", 540, inner, outer, 12,
-                   parts=stem_and_foot(outer, [(None, 70), (1530, 36), (1580, 34)], 1640, 330, domed=True),
-                   part_tint="#d9912a", seed=113))
+                   parts=stem_and_foot(outer, [(None, 70), (1530, 36), (1580, 34)], 1640, 330, domed=True), seed=113))
     G.append(stemmed("brandy snifter", 540, [(380, 330), (520, 410), (700, 470), (880, 492)], 1380, 11, 24, 26,
                      1700, 340, seed=114))
     G.append(stemmed("goblet", 540, [(300, 420), (520, 440), (760, 420)], 1200, 20, 40, 40, 1700, 320,
-                     stem=[(None, 92), (1280, 46), (1380, 40), (1430, 80), (1480, 42), (1560, 38)],
-                     part_tint="#b01a2e", rim=dict(kind="gold", h=40), seed=115))
-    G.append(tumbler("wide shot glass", 540, [(560, 430), (1450, 386)], 32, deco=["facets"], seed=116))
-    G.append(tumbler("mason jar", 540, [(300, 332), (400, 334), (470, 386), (540, 410), (1640, 410)], 16,
-                     deco=["threads", "emboss"], tint="#c6fff0", seed=117))
+                     stem=[(None, 92), (1280, 46), (1380, 40), (1430, 80), (1480, 42), (1560, 38)], rim=dict(h=40), seed=115))
+    G.append(tumbler("wide shot glass", 540, [(560, 430), (1450, 386)], 32, seed=116))
+    G.append(tumbler("mason jar", 540, [(300, 332), (400, 334), (470, 386), (540, 410), (1640, 410)], 16, seed=117))
     inner = pchip([(640, 405), (780, 398), (1080, 360), (1330, 270), (1490, 160)])
     outer = join(offset(inner, 14), [(1492, 176), (1540, 186), (1570, 182), (1580, 170)])
     saucer = pchip([(1510, 520), (1545, 482), (1585, 330), (1610, 282), (1640, 272)])
     G.append(Glass("glass tea cup", 470, inner, outer, 14, flat=(1490, 1580), parts=[(saucer, "saucer")],
-                   rim=dict(kind="gold", h=14), handle=dict(ya=740, yb=1200, ext=175, th=46, p=2.2, gold=True, inset=20),
+                   rim=dict(h=14), handle=dict(ya=740, yb=1200, ext=175, th=46, p=2.2, gold=True, inset=20),
                    seed=118))
     inner = pchip([(300, 360), (900, 362), (1350, 352), (1470, 300), (1520, 200)])
     outer = join(pchip([(300, 404), (1400, 398), (1600, 380), (1700, 330), (1760, 250)]))
-    G.append(Glass("double-walled coffee mug", 470, inner, outer, 44, flat=(1520, 1760), deco=["doublewall"],
+    G.append(Glass("double-walled coffee mug", 470, inner, outer, 44, flat=(1520, 1760),
                    handle=dict(ya=470, yb=1320, ext=190, th=72, p=2.4), seed=119))
-    G.append(tumbler("milk glass", 540, [(260, 405), (1660, 352)], 18, rim=dict(kind="dots", h=56), seed=120))
+    G.append(tumbler("milk glass", 540, [(260, 405), (1660, 352)], 18, rim=dict(h=56), seed=120))
     tulip = [(240, 384), (330, 350), (520, 326), (760, 392), (950, 446), (1110, 376), (1240, 206), (1320, 50), (1336, 0)]
     inner = pchip(tulip)
     outer = pchip([(y + (14 if i == len(tulip) - 1 else 0), r + (0 if i == len(tulip) - 1 else 11)) for i, (y, r) in enumerate(tulip)])
     G.append(Glass("tulip glass", 540, inner, outer, 10,
-                   parts=stem_and_foot(outer, [(None, 44), (1390, 19), (1460, 18)], 1710, 320),
-                   part_tint="#3a3640", seed=121))
+                   parts=stem_and_foot(outer, [(None, 44), (1390, 19), (1460, 18)], 1710, 320), seed=121))
     inner = pchip([(330, 470), (480, 440), (720, 330), (960, 180), (1080, 70), (1120, 0)])
     outer = pchip([(330, 481), (480, 452), (720, 344), (960, 196), (1090, 86), (1150, 0)])
     G.append(Glass("sugar-rimmed cocktail glass", 540, inner, outer, 11,
                    parts=stem_and_foot(outer, [(None, 52), (1180, 20), (1330, 18), (1400, 34), (1470, 18), (1540, 17)], 1720, 310),
-                   rim=dict(kind="sugar", h=38), seed=122))
+                   rim=dict(h=38), seed=122))
     return G
