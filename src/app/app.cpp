@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "engine/render/display.h"
 #include "engine/settings/settings_store.h"
 #include "platform/os/os.h"
+#include "scenes/data_file.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -44,13 +47,18 @@ void locateAssets() {
     if (!d || !*d) eng::setDataRoot(dir + "/data");
 }
 
+// Larger than any scenario a person or a tool writes, small enough that parsing it costs a few
+// hundred megabytes at most.
+constexpr std::uintmax_t kMaxScenarioBytes = 16u << 20;
+
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+    // A pipe has no size to look at first: read no more than one byte past the limit.
+    char chunk[65536];
+    while (out.size() <= kMaxScenarioBytes && f.read(chunk, sizeof chunk).gcount() > 0)
+        out.append(chunk, static_cast<size_t>(f.gcount()));
+    return !f.bad();
 }
 
 // Ends SDL when the run ends, whichever way it ends.
@@ -65,10 +73,23 @@ int run(const Options& o) {
     locateAssets();
 
     // Everything that can be wrong with the input is reported before the first frame.
+    try {
+        scenes::loadDataFiles();
+    } catch (const scenes::DataFileError& ex) {
+        return fail(ex.what());
+    }
     std::optional<std::vector<ScenarioStep>> steps;
     if (!o.scenarioFile.empty()) {
         std::string text, error;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(o.scenarioFile, ec);
+        if (!ec && size > kMaxScenarioBytes)
+            return fail("the scenario file '" + o.scenarioFile + "' is " + std::to_string(size) +
+                        " bytes; a scenario may be at most " + std::to_string(kMaxScenarioBytes) + " bytes (16 MiB)");
         if (!readFile(o.scenarioFile, text)) return fail("cannot read the scenario file '" + o.scenarioFile + "'");
+        if (text.size() > kMaxScenarioBytes)
+            return fail("the scenario file '" + o.scenarioFile + "' is over " + std::to_string(kMaxScenarioBytes) +
+                        " bytes (16 MiB)");
         steps = parseScenario(text, error);
         if (!steps) return fail(error);
     }

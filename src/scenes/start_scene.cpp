@@ -14,6 +14,7 @@
 #include "game/menus/start_ui.h"
 #include "platform/os/os.h"
 #include "scenes/catalogue.h"
+#include "scenes/data_file.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -52,21 +53,9 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
 }  // namespace
 
 std::string configString(const std::string& key, const std::string& fallback) {
-    static const nlohmann::json config = [] {
-        const std::optional<std::string> text = readDataFile("config.json");
-        if (!text) {
-            eng::logLine("config: the built-in settings are used");
-            return nlohmann::json::object();
-        }
-        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_object()) {
-            eng::logLine("config: config.json is not a JSON object; the built-in settings are used");
-            return nlohmann::json::object();
-        }
-        return j;
-    }();
-    auto it = config.find(key);
-    if (it == config.end() || !it->is_string()) return fallback;
+    const nlohmann::json& cfg = config();
+    auto it = cfg.find(key);
+    if (it == cfg.end() || !it->is_string()) return fallback;
     return it->get<std::string>();
 }
 

@@ -45,7 +45,8 @@ public:
     bool getKey(Key k) const { return keyHeld_[static_cast<size_t>(k)]; }
     /// The back key went down this frame (Escape, or the phone's back key).
     bool backKeyDown() const { return getKeyDown(Key::Escape) || getKeyDown(Key::AndroidBack); }
-    /// The accelerometer reading in g along the device axes (x right, y up the screen, z out of it).
+    /// The accelerometer reading in g along the device axes (x right, y up the screen, z out of it);
+    /// always finite: a reading that is not stands for the last one that was.
     Vec3 acceleration() const { return acceleration_; }
     /// Screen height in pixels used to flip y (set by the app from the display).
     int screenHeight() const { return screenHeight_; }
@@ -106,6 +107,7 @@ private:
     Vec3 deviceAcceleration_{0.f, -1.f, 0.f};
     std::optional<Vec3> override_;
     Vec3 jolt_{};
+    bool droppingReadings_ = false;  // the latest readings were not finite (logged once per run of them)
     bool quitSeen_ = false;
     class VirtualAccelerometer* device_ = nullptr;
     int screenWidth_ = 540, screenHeight_ = 960;
