@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/monkey.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/systems.h"
@@ -151,6 +152,14 @@ int run(const Options& o) {
         if (o.headless && !o.seconds && !o.frames) limitSeconds = steps ? runner.lastStepTime() + 0.5 : 10.0;
         const long limitFrames = o.frames.value_or(-1);
 
+        // Random play: its actions go through the scenario runner like any scenario's steps.
+        std::optional<Monkey> monkey;
+        if (o.monkey) {
+            monkey.emplace(*o.monkey);
+            plat::setLinkOpenerForTesting("true");  // links are pressed too; nothing opens
+            if (o.headless && !o.seconds && !o.frames) limitSeconds = 100.0;
+        }
+
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         long frame = 0;
@@ -165,6 +174,10 @@ int run(const Options& o) {
                 dt = static_cast<float>(static_cast<double>(now - last) / freq);
                 last = now;
             }
+            if (monkey) {
+                for (ScenarioStep& s : monkey->actionsFor(*engine)) runner.append(std::move(s));
+                monkey->beforeFrame(*engine);
+            }
             runner.beforeFrame(*engine, *input);
             input->setScreenSize(display.width(), display.height());
             engine->step(dt);
@@ -175,6 +188,25 @@ int run(const Options& o) {
             for (const auto& file : due.screenshots) display.savePng(file);
             if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", *engine);
             if (due.quit || input->quitEventSeen() || plat::quitRequested()) quit = true;
+            if (monkey) {
+                std::optional<TraceJson> record;
+                if (frame % 30 == 0) {
+                    record = trace.record("monkey", *engine);
+                    trace.writeRecord(*record);
+                }
+                if (const auto broke = monkey->check(*engine, record ? &*record : nullptr)) {
+                    const std::string file =
+                        o.monkeyRepro.empty() ? "monkey-" + std::to_string(*o.monkey) + ".json" : o.monkeyRepro;
+                    std::ofstream(file) << monkey->scenario(engine->time().time) << '\n';
+                    std::fprintf(stderr,
+                                 "quaffora: monkey seed %u broke a rule at frame %ld (t %.6f s): %s; replay on a fresh "
+                                 "--data-dir with: quaffora --headless --seed %u --scene %s%s --scenario %s\n",
+                                 *o.monkey, frame, engine->time().time, broke->c_str(), o.seed, o.scene.c_str(),
+                                 o.drink ? (" --drink " + std::to_string(*o.drink)).c_str() : "", file.c_str());
+                    exitCode = 3;
+                    quit = true;
+                }
+            }
 
             const bool lastFrame = quit || (limitFrames >= 0 && frame >= limitFrames) ||
                                    (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds);

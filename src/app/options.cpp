@@ -47,6 +47,9 @@ std::string helpText() {
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
            "  --size WxH             window size in pixels (default 540x960)\n"
            "  --verbose              echo the debug log to stderr\n"
+           "  --monkey SEED          random play from SEED, checking the game's rules every frame;\n"
+           "                         exits 3 on a break and writes a scenario that replays it\n"
+           "  --monkey-repro FILE    where that scenario goes (default monkey-SEED.json)\n"
            "\n"
            "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
            "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
@@ -165,6 +168,17 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 error = "--size needs WxH in pixels, e.g. 540x960, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+        } else if (a == "--monkey") {
+            if (!value(v)) return std::nullopt;
+            uint32_t seed = 0;
+            if (!parseNumber(v, seed)) {
+                error = "--monkey needs a seed from 0 to 4294967295, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.monkey = seed;
+        } else if (a == "--monkey-repro") {
+            if (!value(v)) return std::nullopt;
+            o.monkeyRepro = v;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

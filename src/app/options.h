@@ -29,6 +29,8 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> setStrings;
     std::vector<std::pair<std::string, long long>> setInts;
     int width = 540, height = 960;
+    std::optional<uint32_t> monkey;        // random play with invariant checks, from this seed
+    std::string monkeyRepro;               // where a break's scenario goes (default monkey-SEED.json)
 };
 
 /// Parses argv; on a bad option fills `error` with a one-line message and returns nullopt.
