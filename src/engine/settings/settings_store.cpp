@@ -53,6 +53,7 @@ using settings_detail::OpenFailure;
 
 OpenFailure classify(int rc) {
     const int primary = rc & 0xff;
+    if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) return OpenFailure::NeedsRecovery;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenFailure::Damaged : OpenFailure::Unusable;
 }
 
@@ -285,6 +286,35 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The checks that come before anything writes: the file is sound, and it is ours or empty.
+bool checkDatabase(Opener& op, bool& hasEntries) {
+    bool ok = true;
+    std::string integrity;
+    ok = ok && op.exec("PRAGMA integrity_check", [&](sqlite3_stmt* st) {
+        const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (integrity.empty()) integrity = r ? r : "";
+    });
+    if (ok && integrity != "ok") {
+        op.failure = OpenFailure::Damaged;
+        op.reason = "it fails the integrity check (" + integrity + ")";
+        ok = false;
+    }
+    std::string otherTable;
+    ok = ok && op.exec("SELECT name FROM sqlite_master WHERE type = 'table'", [&](sqlite3_stmt* st) {
+        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string table = n ? n : "";
+        if (table == "entries") hasEntries = true;
+        else if (otherTable.empty()) otherTable = table;
+    });
+    if (ok && !hasEntries && !otherTable.empty()) {
+        op.failure = OpenFailure::Damaged;
+        op.reason = "it holds other tables (\"" + otherTable + "\") and no entries table";
+        ok = false;
+    }
+    ok = ok && (!hasEntries || tableIsOurs(op));
+    return ok;
+}
+
 // Checks a database through a read-only connection, so that nothing of it changes whatever the
 // verdict: a damaged or foreign file must reach its place aside exactly as it was found.
 // With `load`, also reads every entry into out.
@@ -301,30 +331,8 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
             sqlite3_extended_result_codes(handle, 1);
             sqlite3_busy_timeout(handle, kBusyTimeoutMs);
         }
-        std::string integrity;
-        ok = ok && op.exec("PRAGMA integrity_check", [&](sqlite3_stmt* st) {
-            const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (integrity.empty()) integrity = r ? r : "";
-        });
-        if (ok && integrity != "ok") {
-            op.failure = OpenFailure::Damaged;
-            op.reason = "it fails the integrity check (" + integrity + ")";
-            ok = false;
-        }
         bool hasEntries = false;
-        std::string otherTable;
-        ok = ok && op.exec("SELECT name FROM sqlite_master WHERE type = 'table'", [&](sqlite3_stmt* st) {
-            const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const std::string table = n ? n : "";
-            if (table == "entries") hasEntries = true;
-            else if (otherTable.empty()) otherTable = table;
-        });
-        if (ok && !hasEntries && !otherTable.empty()) {
-            op.failure = OpenFailure::Damaged;
-            op.reason = "it holds other tables (\"" + otherTable + "\") and no entries table";
-            ok = false;
-        }
-        ok = ok && (!hasEntries || tableIsOurs(op));
+        ok = ok && checkDatabase(op, hasEntries);
         if (ok && load && out && hasEntries) {
             sqlite3_stmt* st = nullptr;
             ok = op.prepare("SELECT key, kind, text, num FROM entries", &st);
@@ -446,8 +454,10 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         failure = inspect(path, false, &store->cache_, store->sqlStatements_, reason);
     }
 
-    if (failure == OpenFailure::None) {
-        failure = store->attachReadWrite(reason);
+    // A journal to roll back is the file's own crash recovery, which only a writer may run: the
+    // writer then makes the same checks before it writes anything of its own.
+    if (failure == OpenFailure::None || failure == OpenFailure::NeedsRecovery) {
+        failure = store->attachReadWrite(reason, failure == OpenFailure::NeedsRecovery);
         if (failure == OpenFailure::None) return store;
     }
     if (failure == OpenFailure::Unusable) return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
@@ -477,12 +487,12 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
             "\" and started a fresh settings database");
 
     if (!createStoreFile(path, why)) return memoryOnly("cannot create a fresh \"" + path + "\" (" + why + ")");
-    failure = store->attachReadWrite(reason);
+    failure = store->attachReadWrite(reason, false);
     if (failure == OpenFailure::None) return store;
     return memoryOnly("cannot create a fresh \"" + path + "\" (" + reason + ")");
 }
 
-OpenFailure SettingsStore::attachReadWrite(std::string& reason) {
+OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst) {
     cache_.clear();
     db_ = std::make_unique<Db>();
     Opener op(db_->handle, sqlStatements_);
@@ -492,6 +502,8 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason) {
         sqlite3_extended_result_codes(db_->handle, 1);
         sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
     }
+    bool hasEntries = false;
+    ok = ok && (!checkFirst || checkDatabase(op, hasEntries));
     std::string mode;
     ok = ok && op.exec("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
         const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));

@@ -14,7 +14,8 @@ namespace eng {
 namespace settings_detail {
 /// Why an open attempt failed: a damaged or foreign file is moved aside and replaced, anything
 /// else (no permission, no space, a directory in the way) leaves the file alone.
-enum class OpenFailure { None, Damaged, Unusable };
+/// NeedsRecovery: a read-only look found a journal to roll back, which only a writer may do.
+enum class OpenFailure { None, Damaged, Unusable, NeedsRecovery };
 }  // namespace settings_detail
 
 /// What an entry holds; a getter of the other kind reads the default, as on the phone.
@@ -119,7 +120,7 @@ private:
 
     SettingsStore();
     static std::unique_ptr<SettingsStore> openIn(const std::string& dir);
-    settings_detail::OpenFailure attachReadWrite(std::string& reason);
+    settings_detail::OpenFailure attachReadWrite(std::string& reason, bool checkFirst);
     void write(std::string_view key, SettingKind kind, std::string_view text, int64_t num);
 
     std::map<std::string, Value, std::less<>> cache_;
