@@ -53,6 +53,12 @@ void requireTypes(const nlohmann::json& obj, std::initializer_list<DataFieldType
     }
 }
 
+nlohmann::json parseConfig(const std::string& text, const std::string& file) {
+    nlohmann::json j = parseDataObject(text, file);
+    requireTypes(j, {{"privacyPolicyUrl", DataType::String}, {"moreGamesUrl", DataType::String}}, file, "");
+    return j;
+}
+
 std::string configPath() { return eng::dataPath("config.json"); }
 
 const nlohmann::json& config() {
@@ -62,9 +68,7 @@ const nlohmann::json& config() {
             eng::logLine("config: the built-in settings are used");
             return nlohmann::json::object();
         }
-        nlohmann::json j = parseDataObject(*text, configPath());
-        requireTypes(j, {{"privacyPolicyUrl", DataType::String}, {"moreGamesUrl", DataType::String}}, configPath(), "");
-        return j;
+        return parseConfig(*text, configPath());
     }();
     return doc;
 }

@@ -36,6 +36,9 @@ void requireTypes(const nlohmann::json& obj, std::initializer_list<DataFieldType
 /// The name of a JSON value's type as the messages use it ("a number", "null"...).
 std::string describeJsonType(const nlohmann::json& v);
 
+/// Parses configuration text and checks the fields this build knows; throws DataFileError.
+nlohmann::json parseConfig(const std::string& text, const std::string& file);
+
 /// data/config.json as a JSON object, read and checked once per run; an empty object when the
 /// file is absent. Throws DataFileError when it is there but malformed. Every subsystem that has
 /// a section in it reads it from here and checks its fields with requireTypes.

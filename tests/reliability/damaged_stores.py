@@ -11,6 +11,7 @@ import socket
 import sqlite3
 import stat
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import fresh_dir, log_lines, read_trace, run_game, sanitizer_report  # noqa: E402
@@ -177,43 +178,49 @@ def snapshot(d):
     return out
 
 
+def check(v):
+    name, make, coins, nobody, quiet = v
+    base = fresh_dir("store")
+    os.chmod(base, 0o777)
+    d = os.path.join(base, "data")
+    os.mkdir(d)
+    p = os.path.join(d, "settings.db")
+    make(d, p)
+    before = snapshot(d)
+    trace = os.path.join(base, "t.jsonl")
+    rc, err = run_game(["--seconds", "0.3", "--data-dir", d, "--trace", trace], timeout=30, as_nobody=nobody)
+    records = read_trace(trace)
+    problems = []
+    if rc != 0:
+        problems.append("exit %s" % rc)
+    if sanitizer_report(err):
+        problems.append("sanitizer report")
+    lines = [l for l in log_lines(records) if l.startswith("settings:")]
+    if len(lines) > 1 or (len(lines) == 0 and not quiet):
+        problems.append("%d settings lines: %s" % (len(lines), lines))
+    after = snapshot(d) if os.path.isdir(d) else {}
+    for aside, digest in after.items():
+        if ".corrupt-" in aside:
+            journal = next((j for j in ("-wal", "-shm", "-journal") if aside.endswith(j)), "")
+            original = "settings.db" + journal
+            if before.get(original) not in (None, digest):
+                problems.append("%s differs from the %s it was made from" % (aside, original))
+    if coins is not None:
+        shown = records[-1].get("coins") if records else None
+        if shown != coins:
+            problems.append("shows %s coins, %s on disk" % (shown, coins))
+    if os.path.isdir(d):
+        os.chmod(d, 0o755)
+    status = "ok" if not problems else "FAIL: " + "; ".join(problems)
+    return "  %-45s %s%s" % (name, status, ("  | " + lines[0][:110]) if lines and not problems else ""), not problems
+
+
 def main():
-    handled = 0
-    for name, make, coins, nobody, quiet in VARIANTS:
-        base = fresh_dir("store")
-        os.chmod(base, 0o777)
-        d = os.path.join(base, "data")
-        os.mkdir(d)
-        p = os.path.join(d, "settings.db")
-        make(d, p)
-        before = snapshot(d)
-        trace = os.path.join(base, "t.jsonl")
-        rc, err = run_game(["--seconds", "0.3", "--data-dir", d, "--trace", trace], timeout=30, as_nobody=nobody)
-        records = read_trace(trace)
-        problems = []
-        if rc != 0:
-            problems.append("exit %s" % rc)
-        if sanitizer_report(err):
-            problems.append("sanitizer report")
-        lines = [l for l in log_lines(records) if l.startswith("settings:")]
-        if len(lines) > 1 or (len(lines) == 0 and not quiet):
-            problems.append("%d settings lines: %s" % (len(lines), lines))
-        after = snapshot(d) if os.path.isdir(d) else {}
-        for aside, digest in after.items():
-            if ".corrupt-" in aside:
-                original = aside.split(".corrupt-")[0] + ("-" + aside.rsplit("-", 1)[1]
-                                                          if aside.endswith(("-wal", "-shm", "-journal")) else "")
-                if before.get(original) not in (None, digest):
-                    problems.append("%s differs from the %s it was made from" % (aside, original))
-        if coins is not None:
-            shown = records[-1].get("coins") if records else None
-            if shown != coins:
-                problems.append("shows %s coins, %s on disk" % (shown, coins))
-        if os.path.isdir(d):
-            os.chmod(d, 0o755)
-        status = "ok" if not problems else "FAIL: " + "; ".join(problems)
-        print("  %-45s %s%s" % (name, status, ("  | " + lines[0][:110]) if lines and not problems else ""))
-        handled += not problems
+    with ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(check, VARIANTS))
+    for line, _ in results:
+        print(line)
+    handled = sum(ok for _, ok in results)
     print("damaged stores: %d of %d handled" % (handled, len(VARIANTS)))
     return 0 if handled == len(VARIANTS) else 1
 
