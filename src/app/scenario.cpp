@@ -116,7 +116,8 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                 if (!v.is_boolean() || !v.get<bool>()) return fail("\"quit\" takes true");
                 st.kind = ScenarioStep::Kind::Quit;
             } else {
-                return fail("unknown action \"" + k + "\"");
+                // Quoted as JSON, so that a name holding a line break still makes one line.
+                return fail("unknown action " + json(k).dump(-1, ' ', false, json::error_handler_t::replace));
             }
         }
         if (actions != 1) return fail("needs exactly one action besides \"at\"");

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 
 #include <cstdio>
@@ -68,7 +70,10 @@ struct Opener {
     OpenFailure failure = OpenFailure::None;
     std::string reason;
 
+    int lastRc = SQLITE_OK;
+
     bool fail(int rc, std::string why) {
+        lastRc = rc;
         failure = classify(rc);
         reason = std::move(why) + ": " + sqlite3_errmsg(handle);
         return false;
@@ -505,10 +510,20 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst)
     bool hasEntries = false;
     ok = ok && (!checkFirst || checkDatabase(op, hasEntries));
     std::string mode;
-    ok = ok && op.exec("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
-        const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        mode = m ? m : "";
-    });
+    auto toWal = [&] {
+        return op.exec("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
+            const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            mode = m ? m : "";
+        });
+    };
+    // Switching to WAL needs the file to itself for a moment; SQLite does not wait for that (it
+    // could deadlock with a reader), so a store opening beside another one waits here instead.
+    bool walDone = ok && toWal();
+    for (int tries = 0; ok && !walDone && (op.lastRc & 0xff) == SQLITE_BUSY && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        walDone = toWal();
+    }
+    ok = ok && walDone;
     ok = ok && op.exec("PRAGMA synchronous=NORMAL");
     ok = ok && op.exec("CREATE TABLE IF NOT EXISTS entries("
                        "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num INTEGER)");

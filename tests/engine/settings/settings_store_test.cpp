@@ -330,7 +330,10 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceBothLand) {
             eng::clearLog();
             {
                 auto s = SettingsStore::open(dir);
-                if (!s->isPersistent()) _exit(2);
+                if (!s->isPersistent()) {
+                    for (const auto& l : eng::logHistory()) std::fprintf(stderr, "child %d: %s\n", p, l.c_str());
+                    _exit(2);
+                }
                 for (int i = 0; i < kWrites; ++i) {
                     s->setInt("p" + std::to_string(p) + "_" + std::to_string(i), i);
                     s->setString("shared", std::to_string(p));
