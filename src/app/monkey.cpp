@@ -117,6 +117,7 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
 void Monkey::beforeFrame(eng::Engine& engine) {
     coins_ = GlobalStats::Scores();
     Drink* d = engine.findComponent<Drink>();
+    hadDrink_ = d != nullptr;
     glassPaid_ = d && d->addedScores;
     things_.clear();
     for (Thing* t : engine.findComponents<Thing>()) things_.push_back({eng::Ref<Thing>(t), t->scoresAdded, t->hasPaid()});
@@ -148,7 +149,8 @@ std::optional<std::string> Monkey::check(eng::Engine& engine, const TraceJson* r
         for (const Seen& s : things_)
             if (!s.paid && (!s.thing || s.thing->hasPaid())) thingPays.push_back(s.value);
         std::vector<double> glass{0};
-        if (d && d->addedScores && !glassPaid_) glass = {1, 3};
+        // A glass may empty in the very frame that leaves the game: its drink is gone by now.
+        if ((d && d->addedScores && !glassPaid_) || (!d && hadDrink_ && !glassPaid_)) glass = {0, 1, 3};
         static constexpr double kSpends[] = {0,
                                              -GlobalStats::DrinkCoast,
                                              -GlobalStats::fruitCoast,

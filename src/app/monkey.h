@@ -53,6 +53,7 @@ private:
     // The state the last frame left, for the coin rule and the dialog rule.
     double coins_ = 0;
     bool glassPaid_ = false;
+    bool hadDrink_ = false;
     std::string scene_;
     bool dialogOpen_ = false;
     std::vector<Seen> things_;
