@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "app/device_services.h"
+#include "app/monkey.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/systems.h"
@@ -23,6 +26,7 @@
 #include "engine/settings/settings_store.h"
 #include "platform/os/os.h"
 #include "scenes/ads_setup.h"
+#include "scenes/data_file.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -46,13 +50,18 @@ void locateAssets() {
     if (!d || !*d) eng::setDataRoot(dir + "/data");
 }
 
+// Larger than any scenario a person or a tool writes, small enough that parsing it costs a few
+// hundred megabytes at most.
+constexpr std::uintmax_t kMaxScenarioBytes = 16u << 20;
+
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+    // A pipe has no size to look at first: read no more than one byte past the limit.
+    char chunk[65536];
+    while (out.size() <= kMaxScenarioBytes && f.read(chunk, sizeof chunk).gcount() > 0)
+        out.append(chunk, static_cast<size_t>(f.gcount()));
+    return !f.bad();
 }
 
 // Ends SDL when the run ends, whichever way it ends.
@@ -67,10 +76,23 @@ int run(const Options& o) {
     locateAssets();
 
     // Everything that can be wrong with the input is reported before the first frame.
+    try {
+        scenes::loadDataFiles();
+    } catch (const scenes::DataFileError& ex) {
+        return fail(ex.what());
+    }
     std::optional<std::vector<ScenarioStep>> steps;
     if (!o.scenarioFile.empty()) {
         std::string text, error;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(o.scenarioFile, ec);
+        if (!ec && size > kMaxScenarioBytes)
+            return fail("the scenario file '" + o.scenarioFile + "' is " + std::to_string(size) +
+                        " bytes; a scenario may be at most " + std::to_string(kMaxScenarioBytes) + " bytes (16 MiB)");
         if (!readFile(o.scenarioFile, text)) return fail("cannot read the scenario file '" + o.scenarioFile + "'");
+        if (text.size() > kMaxScenarioBytes)
+            return fail("the scenario file '" + o.scenarioFile + "' is over " + std::to_string(kMaxScenarioBytes) +
+                        " bytes (16 MiB)");
         steps = parseScenario(text, error);
         if (!steps) return fail(error);
     }
@@ -135,6 +157,14 @@ int run(const Options& o) {
         if (o.headless && !o.seconds && !o.frames) limitSeconds = steps ? runner.lastStepTime() + 0.5 : 10.0;
         const long limitFrames = o.frames.value_or(-1);
 
+        // Random play: its actions go through the scenario runner like any scenario's steps.
+        std::optional<Monkey> monkey;
+        if (o.monkey) {
+            monkey.emplace(*o.monkey);
+            plat::setLinkOpenerForTesting("true");  // links are pressed too; nothing opens
+            if (o.headless && !o.seconds && !o.frames) limitSeconds = 100.0;
+        }
+
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         long frame = 0;
@@ -149,6 +179,10 @@ int run(const Options& o) {
                 dt = static_cast<float>(static_cast<double>(now - last) / freq);
                 last = now;
             }
+            if (monkey) {
+                for (ScenarioStep& s : monkey->actionsFor(*engine)) runner.append(std::move(s));
+                monkey->beforeFrame(*engine);
+            }
             runner.beforeFrame(*engine, *input);
             input->setScreenSize(display.width(), display.height());
             engine->step(dt);
@@ -159,6 +193,25 @@ int run(const Options& o) {
             for (const auto& file : due.screenshots) display.savePng(file);
             if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", *engine);
             if (due.quit || input->quitEventSeen() || plat::quitRequested()) quit = true;
+            if (monkey) {
+                std::optional<TraceJson> record;
+                if (frame % 30 == 0) {
+                    record = trace.record("monkey", *engine);
+                    trace.writeRecord(*record);
+                }
+                if (const auto broke = monkey->check(*engine, record ? &*record : nullptr)) {
+                    const std::string file =
+                        o.monkeyRepro.empty() ? "monkey-" + std::to_string(*o.monkey) + ".json" : o.monkeyRepro;
+                    std::ofstream(file) << monkey->scenario(engine->time().time) << '\n';
+                    std::fprintf(stderr,
+                                 "quaffora: monkey seed %u broke a rule at frame %ld (t %.6f s): %s; replay on a fresh "
+                                 "--data-dir with: quaffora --headless --seed %u --scene %s%s --scenario %s\n",
+                                 *o.monkey, frame, engine->time().time, broke->c_str(), o.seed, o.scene.c_str(),
+                                 o.drink ? (" --drink " + std::to_string(*o.drink)).c_str() : "", file.c_str());
+                    exitCode = 3;
+                    quit = true;
+                }
+            }
 
             const bool lastFrame = quit || (limitFrames >= 0 && frame >= limitFrames) ||
                                    (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds);

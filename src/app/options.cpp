@@ -58,6 +58,9 @@ std::string helpText() {
            "                         auto in a window)\n"
            "  --camera-devices LIST  the test camera's devices, e.g. \"back A,front B,back C\"\n"
            "  --camera-permission A  ask (default), granted or denied: how the camera permission is answered\n"
+           "  --monkey SEED          random play from SEED, checking the game's rules every frame;\n"
+           "                         exits 3 on a break and writes a scenario that replays it\n"
+           "  --monkey-repro FILE    where that scenario goes (default monkey-SEED.json)\n"
            "\n"
            "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
            "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
@@ -200,6 +203,17 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.cameraPermission = v;
+        } else if (a == "--monkey") {
+            if (!value(v)) return std::nullopt;
+            uint32_t seed = 0;
+            if (!parseNumber(v, seed)) {
+                error = "--monkey needs a seed from 0 to 4294967295, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.monkey = seed;
+        } else if (a == "--monkey-repro") {
+            if (!value(v)) return std::nullopt;
+            o.monkeyRepro = v;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

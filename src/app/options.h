@@ -36,6 +36,8 @@ struct Options {
     std::string camera;
     std::string cameraDevices;
     std::string cameraPermission = "ask";
+    std::optional<uint32_t> monkey;        // random play with invariant checks, from this seed
+    std::string monkeyRepro;               // where a break's scenario goes (default monkey-SEED.json)
 };
 
 /// Parses argv; on a bad option fills `error` with a one-line message and returns nullopt.

@@ -1,6 +1,7 @@
 #include "app/scenario.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/test_ad_service.h"
@@ -13,6 +14,21 @@ using nlohmann::json;
 bool readPoint(const json& j, eng::Vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
     out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+}
+
+// A reading as a number, or one that JSON cannot hold, by name: what a faulty sensor delivers.
+bool readReading(const json& j, float& out) {
+    if (j.is_number()) {
+        out = j.get<float>();
+        return true;
+    }
+    if (!j.is_string()) return false;
+    const std::string& t = j.get_ref<const std::string&>();
+    if (t == "nan") out = std::numeric_limits<float>::quiet_NaN();
+    else if (t == "inf") out = std::numeric_limits<float>::infinity();
+    else if (t == "-inf") out = -std::numeric_limits<float>::infinity();
+    else return false;
     return true;
 }
 
@@ -50,10 +66,12 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
             if (k == "mouse" || k == "seconds") continue;  // modifiers, checked with their action
             ++actions;
             if (k == "accel") {
-                if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); }))
-                    return fail("\"accel\" needs [x, y, z] in g");
+                float xyz[3];
+                if (!v.is_array() || v.size() != 3 || !readReading(v[0], xyz[0]) || !readReading(v[1], xyz[1]) ||
+                    !readReading(v[2], xyz[2]))
+                    return fail("\"accel\" needs [x, y, z] in g (numbers, or \"nan\", \"inf\", \"-inf\")");
                 st.kind = ScenarioStep::Kind::Accel;
-                st.vec = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+                st.vec = {xyz[0], xyz[1], xyz[2]};
             } else if (k == "shake") {
                 if (!v.is_boolean() || !v.get<bool>()) return fail("\"shake\" takes true");
                 st.kind = ScenarioStep::Kind::Shake;
@@ -111,7 +129,8 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                 st.kind = ScenarioStep::Kind::Ads;
                 st.text = v.dump();
             } else {
-                return fail("unknown action \"" + k + "\"");
+                // Quoted as JSON, so that a name holding a line break still makes one line.
+                return fail("unknown action " + json(k).dump(-1, ' ', false, json::error_handler_t::replace));
             }
         }
         if (actions != 1) return fail("needs exactly one action besides \"at\"");

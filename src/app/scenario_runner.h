@@ -23,6 +23,9 @@ public:
 
     explicit ScenarioRunner(std::vector<ScenarioStep> steps, ButtonTap tap = {});
 
+    /// Adds a step at or after every step so far (random play adds its actions as it goes).
+    void append(ScenarioStep step) { steps_.push_back(std::move(step)); }
+
     /// Queues the input of every step due at the start of this frame (game clock t).
     void beforeFrame(eng::Engine& engine, eng::Input& input);
 

@@ -41,8 +41,9 @@ TraceJson TraceWriter::record(const std::string& label, eng::Engine& engine) {
     return r;
 }
 
-void TraceWriter::write(const std::string& label, eng::Engine& engine) {
-    const TraceJson r = record(label, engine);
+void TraceWriter::write(const std::string& label, eng::Engine& engine) { writeRecord(record(label, engine)); }
+
+void TraceWriter::writeRecord(const TraceJson& r) {
     if (!file_) return;
     const std::string line = r.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::fputs(line.c_str(), file_);

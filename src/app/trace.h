@@ -32,6 +32,8 @@ public:
     void addField(std::string name, TraceField field, bool keepNull = false);
     /// Builds a record from the current state (draining the per-record queues such as the log).
     TraceJson record(const std::string& label, eng::Engine& engine);
+    /// Writes a record built by record() as one line (nothing when no file is open).
+    void writeRecord(const TraceJson& record);
     /// Builds a record and writes it as one line.
     void write(const std::string& label, eng::Engine& engine);
 

@@ -8,7 +8,7 @@
 #include "game/ads/ad_controller.h"
 #include "game/ads/native_featues.h"
 #include "game/ads/show_video_ad.h"
-#include "scenes/start_scene.h"
+#include "scenes/data_file.h"
 
 namespace scenes {
 namespace {
@@ -53,7 +53,7 @@ std::vector<std::string> testDevices(const nlohmann::json& section) {
 
 const nlohmann::json& adsConfig() {
     static const nlohmann::json empty = nlohmann::json::object();
-    const nlohmann::json& root = configRoot();
+    const nlohmann::json& root = config();
     auto it = root.find("ads");
     return it != root.end() && it->is_object() ? *it : empty;
 }

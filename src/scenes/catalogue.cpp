@@ -7,6 +7,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "scenes/data_file.h"
 
 namespace scenes {
 
@@ -32,18 +33,22 @@ bool parseHexColor(const std::string& t, eng::Color& out) {
 
 Catalogue parseCatalogue(const std::string& text, const std::string& source) {
     Catalogue cat;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        eng::logLine("catalogue: " + source + " is not a JSON object; no drinks");
-        return cat;
-    }
+    const nlohmann::json doc = parseDataObject(text, source);
+    requireTypes(doc, {{"drinks", DataType::Array}}, source, "");
     const nlohmann::json drinks = doc.value("drinks", nlohmann::json::array());
     for (size_t i = 0; i < drinks.size(); ++i) {
         const nlohmann::json& d = drinks[i];
+        requireTypes(d,
+                     {{"index", DataType::Integer}, {"name", DataType::String}, {"top", DataType::String},
+                      {"bottom", DataType::String}, {"alpha", DataType::Number}, {"surface", DataType::String},
+                      {"surfaceColor", DataType::String}, {"surfaceHeight", DataType::Number},
+                      {"fizzy", DataType::Boolean}, {"bubbleColor", DataType::String}, {"pour", DataType::String},
+                      {"drinking", DataType::String}, {"fizz", DataType::String}, {"shake", DataType::String}},
+                     source, "drinks[" + std::to_string(i) + "]");
         const std::string where = "catalogue: drink entry " + std::to_string(i);
         auto reject = [&](const std::string& why) { eng::logLine(where + " left out: " + why); };
-        if (!d.is_object() || !d.contains("index") || !d["index"].is_number_integer() || d["index"].get<int>() < 0) {
-            reject("needs a whole \"index\" from 0");
+        if (!d.contains("index") || d["index"].get<int64_t>() < 0 || d["index"].get<int64_t>() > 999) {
+            reject("needs a whole \"index\" from 0 to 999");
             continue;
         }
         DrinkEntry e;

@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "engine/core/engine.h"
+#include "game/shop/popup_init_text.h"
 #include "game/game/game.h"
 #include "scenes/ads_setup.h"
 #include "scenes/drink_templates.h"
@@ -22,7 +23,19 @@ void createPersistentObjects(eng::Engine& engine) {
     createAdsControllers(engine, false);
 }
 
+namespace {
+// The offer dialog outlives every scene, but its offer belongs to the screen it was opened on
+// (the back key leaves the game whatever is open): when that screen goes, the offer goes with it.
+class OfferClosesWithItsScene : public eng::EngineSystem {
+public:
+    void onSceneUnloading(eng::Engine&) override {
+        if (popupInitText* d = popupInitText::Instance.get()) d->closeForSceneChange();
+    }
+};
+}  // namespace
+
 void registerAll(eng::Engine& engine) {
+    if (!engine.system<OfferClosesWithItsScene>()) engine.addSystem<OfferClosesWithItsScene>();
     registerDrinkTemplates(engine);
     registerMenuTemplates(engine);
     engine.registerScene("Start", [](eng::Engine& e) {

@@ -8,6 +8,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "scenes/catalogue.h"
+#include "scenes/data_file.h"
 
 namespace scenes {
 namespace {
@@ -26,11 +27,11 @@ bool readVec2(const json& v, eng::Vec2& out) {
 // A shape in picture fractions: anything beyond the picture's own square by half again is a typo.
 bool inPicture(eng::Vec2 p) { return std::abs(p.x) <= 0.75f && std::abs(p.y) <= 0.75f; }
 
-bool readCollider(const json& c, ColliderShape& out, std::string& why) {
-    if (!c.is_object()) {
-        why = "a collider must be an object";
-        return false;
-    }
+bool readCollider(const json& c, ColliderShape& out, std::string& why, const std::string& file, const std::string& at) {
+    requireTypes(c,
+                 {{"offset", DataType::Array}, {"circle", DataType::Number}, {"box", DataType::Array},
+                  {"angle", DataType::Number}, {"polygon", DataType::Array}},
+                 file, at);
     if (c.contains("offset") && !readVec2(c["offset"], out.offset)) {
         why = "a collider's \"offset\" must be [x, y]";
         return false;
@@ -76,8 +77,13 @@ bool readCollider(const json& c, ColliderShape& out, std::string& why) {
     return true;
 }
 
-bool readVariant(const json& v, ThingVariant& out, bool (*spriteExists)(const std::string&), std::string& why) {
-    if (!v.is_object() || !v.contains("sprite") || !v["sprite"].is_string()) {
+bool readVariant(const json& v, ThingVariant& out, bool (*spriteExists)(const std::string&), std::string& why,
+                 const std::string& file, const std::string& at) {
+    requireTypes(v,
+                 {{"sprite", DataType::String}, {"size", DataType::Number}, {"mass", DataType::Number},
+                  {"colliders", DataType::Array}},
+                 file, at);
+    if (!v.contains("sprite")) {
         why = "each of \"InstObjects\" needs a \"sprite\"";
         return false;
     }
@@ -107,9 +113,9 @@ bool readVariant(const json& v, ThingVariant& out, bool (*spriteExists)(const st
         why = "each thing needs at least one collider";
         return false;
     }
-    for (const json& c : colliders) {
+    for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderShape s;
-        if (!readCollider(c, s, why)) return false;
+        if (!readCollider(colliders[i], s, why, file, at + ".colliders[" + std::to_string(i) + "]")) return false;
         out.colliders.push_back(std::move(s));
     }
     return true;
@@ -121,12 +127,15 @@ bool validId(const std::string& id) {
     });
 }
 
-void readAdditives(const json& list, ShopCatalogue& cat, bool (*spriteExists)(const std::string&)) {
-    if (!list.is_array()) {
-        eng::logLine("catalogue: \"additives\" must be an array; no additives");
-        return;
-    }
+void readAdditives(const json& list, ShopCatalogue& cat, bool (*spriteExists)(const std::string&),
+                   const std::string& file) {
     for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "additives[" + std::to_string(i) + "]";
+        requireTypes(list[i],
+                     {{"id", DataType::String}, {"name", DataType::String}, {"icon", DataType::String},
+                      {"coastType", DataType::String}, {"isLock", DataType::Boolean}, {"stockScores", DataType::Number},
+                      {"isIce", DataType::Boolean}, {"InstObjects", DataType::Array}},
+                     file, at);
         auto one = [&]() {
             const json& a = list[i];
             std::string where = "catalogue: additive entry " + std::to_string(i);
@@ -177,7 +186,7 @@ void readAdditives(const json& list, ShopCatalogue& cat, bool (*spriteExists)(co
             bool ok = true;
             for (size_t k = 0; k < things.size() && ok; ++k) {
                 ThingVariant v;
-                if (!readVariant(things[k], v, spriteExists, why)) {
+                if (!readVariant(things[k], v, spriteExists, why, file, at + ".InstObjects[" + std::to_string(k) + "]")) {
                     reject("InstObjects " + std::to_string(k) + ": " + why);
                     ok = false;
                 } else {
@@ -195,11 +204,8 @@ void readAdditives(const json& list, ShopCatalogue& cat, bool (*spriteExists)(co
     }
 }
 
-void readGlasses(const json& g, ShopCatalogue& cat, bool (*spriteExists)(const std::string&)) {
-    if (!g.is_object()) {
-        eng::logLine("catalogue: \"glasses\" must be an object; no glasses");
-        return;
-    }
+void readGlasses(const json& g, ShopCatalogue& cat, bool (*spriteExists)(const std::string&), const std::string& file) {
+    requireTypes(g, {{"buttonCoastType", DataType::String}, {"items", DataType::Array}}, file, "glasses");
     if (g.contains("buttonCoastType")) {
         coastType t{};
         if (!g["buttonCoastType"].is_string() || !parseCoastType(g["buttonCoastType"].get<std::string>(), t) ||
@@ -212,6 +218,10 @@ void readGlasses(const json& g, ShopCatalogue& cat, bool (*spriteExists)(const s
     }
     const json items = g.value("items", json::array());
     for (size_t i = 0; i < items.size(); ++i) {
+        requireTypes(items[i],
+                     {{"number", DataType::Integer}, {"kind", DataType::String}, {"icon", DataType::String},
+                      {"picture", DataType::String}},
+                     file, "glasses.items[" + std::to_string(i) + "]");
         auto one = [&]() {
             const json& it = items[i];
             const std::string where = "catalogue: glass entry " + std::to_string(i);
@@ -251,12 +261,11 @@ void readGlasses(const json& g, ShopCatalogue& cat, bool (*spriteExists)(const s
               [](const GlassEntry& a, const GlassEntry& b) { return a.number < b.number; });
 }
 
-void readShops(const json& list, ShopCatalogue& cat, const std::vector<int>& drinkIndices) {
-    if (!list.is_array()) {
-        eng::logLine("catalogue: \"shops\" must be an array; no drink offers additives or glasses");
-        return;
-    }
+void readShops(const json& list, ShopCatalogue& cat, const std::vector<int>& drinkIndices, const std::string& file) {
     for (size_t i = 0; i < list.size(); ++i) {
+        requireTypes(list[i],
+                     {{"drink", DataType::Integer}, {"fruitButton", DataType::Array}, {"numeric_glass", DataType::Array}},
+                     file, "shops[" + std::to_string(i) + "]");
         auto one = [&]() {
             const json& s = list[i];
             const std::string where = "catalogue: shop entry " + std::to_string(i);
@@ -339,15 +348,13 @@ bool parseCoastType(const std::string& name, coastType& out) {
 ShopCatalogue parseShopCatalogue(const std::string& text, const std::string& source,
                                  const std::vector<int>& drinkIndices, bool (*spriteExists)(const std::string& name)) {
     ShopCatalogue cat;
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        eng::logLine("catalogue: " + source + " is not a JSON object; the shops are empty");
-        return cat;
-    }
+    const json doc = parseDataObject(text, source);
+    requireTypes(doc, {{"additives", DataType::Array}, {"glasses", DataType::Object}, {"shops", DataType::Array}},
+                 source, "");
     // Additives and glasses first: the drinks' lists name them.
-    if (doc.contains("additives")) readAdditives(doc["additives"], cat, spriteExists);
-    if (doc.contains("glasses")) readGlasses(doc["glasses"], cat, spriteExists);
-    if (doc.contains("shops")) readShops(doc["shops"], cat, drinkIndices);
+    if (doc.contains("additives")) readAdditives(doc["additives"], cat, spriteExists, source);
+    if (doc.contains("glasses")) readGlasses(doc["glasses"], cat, spriteExists, source);
+    if (doc.contains("shops")) readShops(doc["shops"], cat, drinkIndices, source);
     return cat;
 }
 

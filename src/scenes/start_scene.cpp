@@ -16,6 +16,7 @@
 #include "game/menus/start_ui.h"
 #include "platform/os/os.h"
 #include "scenes/catalogue.h"
+#include "scenes/data_file.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -53,27 +54,10 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
 
 }  // namespace
 
-const nlohmann::json& configRoot() {
-    static const nlohmann::json config = [] {
-        const std::optional<std::string> text = readDataFile("config.json");
-        if (!text) {
-            eng::logLine("config: the built-in settings are used");
-            return nlohmann::json::object();
-        }
-        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-        if (!j.is_object()) {
-            eng::logLine("config: config.json is not a JSON object; the built-in settings are used");
-            return nlohmann::json::object();
-        }
-        return j;
-    }();
-    return config;
-}
-
 std::string configString(const std::string& key, const std::string& fallback) {
-    const nlohmann::json& config = configRoot();
-    auto it = config.find(key);
-    if (it == config.end() || !it->is_string()) return fallback;
+    const nlohmann::json& cfg = config();
+    auto it = cfg.find(key);
+    if (it == cfg.end() || !it->is_string()) return fallback;
     return it->get<std::string>();
 }
 

@@ -16,7 +16,4 @@ void buildStartScene(eng::Engine& engine);
 /// file, the key or a string value is missing. The file is read once per run.
 std::string configString(const std::string& key, const std::string& fallback);
 
-/// The whole of data/config.json (an empty object when it is missing or broken), read once per run.
-const nlohmann::json& configRoot();
-
 }  // namespace scenes

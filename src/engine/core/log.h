@@ -10,10 +10,12 @@ namespace eng {
 /// Appends one diagnostic line (also echoed to stderr when echo is on).
 void logLine(std::string_view line);
 
-/// Every line logged since the last drain, oldest first; clears them.
+/// Every line logged since the last drain, oldest first; clears them. At most a few thousand
+/// are kept: when older ones had to go, a first line says how many.
 std::vector<std::string> drainLog();
 
-/// Every line logged since the process started or the last clear (tests read this).
+/// The latest lines logged since the process started or the last clear (tests read this); at most a
+/// few thousand.
 const std::vector<std::string>& logHistory();
 
 /// Forgets the history and the undrained lines (between tests).

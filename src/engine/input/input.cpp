@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
 
 namespace eng {
 namespace {
@@ -171,8 +174,17 @@ void Input::onFrameBegin(Engine& engine) {
     queue_.clear();
 
     if (device_) deviceAcceleration_ = device_->update(*this, engine.time().frameDeltaTime);
-    acceleration_ = (override_ ? *override_ : deviceAcceleration_) + jolt_;
+    // A reading that is not a finite number (a sensor glitch, a broken override) would poison
+    // every filter and angle downstream for good: it is dropped and the last good one stands.
+    const Vec3 reading = (override_ ? *override_ : deviceAcceleration_) + jolt_;
     jolt_ = {};
+    if (std::isfinite(reading.x) && std::isfinite(reading.y) && std::isfinite(reading.z)) {
+        acceleration_ = reading;
+        droppingReadings_ = false;
+    } else if (!droppingReadings_) {
+        droppingReadings_ = true;
+        logLine("accelerometer: dropped a reading that is not a finite number; the last good one stands");
+    }
 }
 
 }  // namespace eng

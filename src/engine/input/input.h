@@ -45,7 +45,8 @@ public:
     bool getKey(Key k) const { return !suspended_ && keyHeld_[static_cast<size_t>(k)]; }
     /// The back key went down this frame (Escape, or the phone's back key).
     bool backKeyDown() const { return getKeyDown(Key::Escape) || getKeyDown(Key::AndroidBack); }
-    /// The accelerometer reading in g along the device axes (x right, y up the screen, z out of it).
+    /// The accelerometer reading in g along the device axes (x right, y up the screen, z out of it);
+    /// always finite: a reading that is not stands for the last one that was.
     Vec3 acceleration() const { return suspended_ ? heldAcceleration_ : acceleration_; }
 
     /// For the rest of this frame components see no keys and the accelerometer reading of the
@@ -113,6 +114,7 @@ private:
     Vec3 deviceAcceleration_{0.f, -1.f, 0.f};
     std::optional<Vec3> override_;
     Vec3 jolt_{};
+    bool droppingReadings_ = false;  // the latest readings were not finite (logged once per run of them)
     bool quitSeen_ = false;
     bool suspended_ = false;
     Vec3 heldAcceleration_{0.f, -1.f, 0.f};

@@ -1,6 +1,15 @@
 #include "engine/settings/settings_store.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +51,11 @@ constexpr int kBusyTimeoutMs = 2000;
 SettingsStore* g_active = nullptr;
 std::unique_ptr<SettingsStore> g_fallback;
 
-// Why an open attempt failed: a damaged file is moved aside and replaced, anything else
-// (no permission, no space, a directory in the way) leaves the file alone.
-enum class OpenFailure { None, Damaged, Unusable };
+using settings_detail::OpenFailure;
 
 OpenFailure classify(int rc) {
     const int primary = rc & 0xff;
+    if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) return OpenFailure::NeedsRecovery;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenFailure::Damaged : OpenFailure::Unusable;
 }
 
@@ -62,7 +70,10 @@ struct Opener {
     OpenFailure failure = OpenFailure::None;
     std::string reason;
 
+    int lastRc = SQLITE_OK;
+
     bool fail(int rc, std::string why) {
+        lastRc = rc;
         failure = classify(rc);
         reason = std::move(why) + ": " + sqlite3_errmsg(handle);
         return false;
@@ -114,16 +125,242 @@ bool tableIsOurs(Opener& op) {
     return true;
 }
 
-// False only for a non-empty file whose first bytes are not SQLite's header; a missing or empty
-// file becomes a fresh database.
-bool startsLikeDatabase(const std::string& path) {
+// Reads every row of a "SELECT key, kind, text, num" statement into out; false (with why) when
+// the file gives out part-way.
+template <class Map>
+bool readEntries(sqlite3_stmt* st, Map& out, std::string& why) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!key) continue;
+        const std::string k(key, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        const int64_t kind = sqlite3_column_int64(st, 1);
+        typename Map::mapped_type v;
+        if (kind == static_cast<int64_t>(SettingKind::String)) {
+            v.kind = SettingKind::String;
+            if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))
+                v.text.assign(t, static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+        } else if (kind == static_cast<int64_t>(SettingKind::Int)) {
+            v.kind = SettingKind::Int;
+            v.num = sqlite3_column_int64(st, 3);
+        } else {
+            logLine("settings: ignoring the entry \"" + k + "\" of unknown kind " + std::to_string(kind));
+            continue;
+        }
+        out.insert_or_assign(k, std::move(v));
+    }
+    if (rc == SQLITE_DONE) return true;
+    why = sqlite3_errmsg(sqlite3_db_handle(st));
+    return false;
+}
+
+std::string describeMode(mode_t m) {
+    if (S_ISDIR(m)) return "a directory";
+    if (S_ISFIFO(m)) return "a FIFO";
+    if (S_ISSOCK(m)) return "a socket";
+    if (S_ISCHR(m)) return "a character device";
+    if (S_ISBLK(m)) return "a block device";
+    return "not a regular file";
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Creates dir and its missing parents. Every directory made here is 0700 whatever the umask:
+// the settings are the player's own, and nobody else may plant files beside them.
+bool makeDataDir(const std::string& dir, std::string& why) {
+    std::string prefix;
+    const fs::path path(dir);
+    for (const fs::path& part : path) {
+        if (part.empty()) continue;
+        if (prefix.empty() && part == "/") prefix = "/";
+        else prefix = (fs::path(prefix) / part).string();
+        if (prefix == "/") continue;
+        if (::mkdir(prefix.c_str(), 0700) == 0) {
+            ::chmod(prefix.c_str(), 0700);
+            continue;
+        }
+        const int err = errno;
+        struct stat st {};
+        if (::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        why = "cannot create the data directory \"" + dir + "\" (" +
+              (err == EEXIST ? "\"" + prefix + "\" is " + describeMode(st.st_mode) : errnoText(err)) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        why = "cannot use the data directory \"" + dir + "\" (" + errnoText(errno) + ")";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "the data directory \"" + dir + "\" is " + describeMode(st.st_mode);
+        return false;
+    }
+    return true;
+}
+
+// What lies at the store's path, found without ever blocking: a FIFO or a device is refused from
+// its metadata alone, and a regular file is only opened non-blocking to read its first bytes.
+struct Probe {
+    enum class Found { Missing, Regular, NotRegular, Unreadable } found = Found::Missing;
+    bool looksLikeDatabase = true;  // an empty file counts: it becomes a fresh database
+    bool writable = true;           // the file and its directory (SQLite writes journals beside it)
+    std::string why;
+};
+
+Probe probe(const std::string& path, const std::string& dir) {
+    Probe p;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return p;
+        p.found = Probe::Found::Unreadable;
+        p.why = errnoText(errno);
+        return p;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
+        p.found = Probe::Found::NotRegular;
+        p.why = "a link to nothing usable (" + errnoText(errno) + ")";
+        return p;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        p.found = Probe::Found::NotRegular;
+        p.why = describeMode(st.st_mode);
+        return p;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        p.found = Probe::Found::Unreadable;
+        p.why = errnoText(errno);
+        return p;
+    }
+    // The name may have been swapped since lstat: what counts is what was opened.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        p.found = Probe::Found::NotRegular;
+        p.why = describeMode(st.st_mode);
+        return p;
+    }
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return true;
     char head[sizeof kMagic] = {};
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    return std::memcmp(head, kMagic, n) == 0;
+    ssize_t n = 0;
+    while (n < static_cast<ssize_t>(sizeof head)) {
+        const ssize_t r = ::read(fd, head + n, sizeof head - static_cast<size_t>(n));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        n += r;
+    }
+    ::close(fd);
+    p.found = Probe::Found::Regular;
+    p.looksLikeDatabase = std::memcmp(head, kMagic, static_cast<size_t>(n)) == 0;
+    p.writable = ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 &&
+                 ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
+    return p;
+}
+
+// Makes an empty store file that only its owner may read, before SQLite ever opens it; SQLite
+// gives its journals the same mode.
+bool createStoreFile(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return true;  // someone else made it: the next look decides
+        why = errnoText(errno);
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return true;
+}
+
+// A file: URI for path, for the parameters only a URI can carry.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The checks that come before anything writes: the file is sound, and it is ours or empty.
+bool checkDatabase(Opener& op, bool& hasEntries) {
+    bool ok = true;
+    std::string integrity;
+    ok = ok && op.exec("PRAGMA integrity_check", [&](sqlite3_stmt* st) {
+        const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (integrity.empty()) integrity = r ? r : "";
+    });
+    if (ok && integrity != "ok") {
+        op.failure = OpenFailure::Damaged;
+        op.reason = "it fails the integrity check (" + integrity + ")";
+        ok = false;
+    }
+    std::string otherTable;
+    ok = ok && op.exec("SELECT name FROM sqlite_master WHERE type = 'table'", [&](sqlite3_stmt* st) {
+        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string table = n ? n : "";
+        if (table == "entries") hasEntries = true;
+        else if (otherTable.empty()) otherTable = table;
+    });
+    if (ok && !hasEntries && !otherTable.empty()) {
+        op.failure = OpenFailure::Damaged;
+        op.reason = "it holds other tables (\"" + otherTable + "\") and no entries table";
+        ok = false;
+    }
+    ok = ok && (!hasEntries || tableIsOurs(op));
+    return ok;
+}
+
+// Checks a database through a read-only connection, so that nothing of it changes whatever the
+// verdict: a damaged or foreign file must reach its place aside exactly as it was found.
+// With `load`, also reads every entry into out.
+template <class Map>
+OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& statements, std::string& reason) {
+    auto attempt = [&](bool immutable) {
+        sqlite3* handle = nullptr;
+        Opener op(handle, statements);
+        const std::string name = immutable ? fileUri(path, "immutable=1") : path;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
+        bool ok = rc == SQLITE_OK || op.fail(rc, "open");
+        if (ok) {
+            sqlite3_extended_result_codes(handle, 1);
+            sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        }
+        bool hasEntries = false;
+        ok = ok && checkDatabase(op, hasEntries);
+        if (ok && load && out && hasEntries) {
+            sqlite3_stmt* st = nullptr;
+            ok = op.prepare("SELECT key, kind, text, num FROM entries", &st);
+            if (ok) {
+                ++statements;
+                std::string readWhy;
+                ok = readEntries(st, *out, readWhy) || op.fail(SQLITE_IOERR, readWhy);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(handle);
+        reason = op.reason;
+        return ok ? OpenFailure::None : op.failure;
+    };
+    OpenFailure f = attempt(false);
+    // A read-only directory cannot take the shared-memory file that WAL readers need. With no
+    // journal beside it the file holds everything committed, so it can be read as it stands.
+    if (f == OpenFailure::Unusable && load && !fileExists(path + "-wal")) {
+        std::string first = reason;
+        f = attempt(true);
+        if (f != OpenFailure::None && reason.empty()) reason = first;
+    }
+    return f;
 }
 
 }  // namespace
@@ -139,111 +376,172 @@ std::string SettingsStore::defaultDataDir() {
     // Relative paths in XDG variables are invalid by the base-directory rules and are ignored.
     if (xdg && *xdg == '/') return (fs::path(xdg) / "quaffora").string();
     const char* home = std::getenv("HOME");
-    if (home && *home) return (fs::path(home) / ".local" / "share" / "quaffora").string();
-    return (fs::current_path() / "quaffora-data").string();
+    if (home && *home == '/') return (fs::path(home) / ".local" / "share" / "quaffora").string();
+    // No usable HOME: the home directory the system records for this user, never the working
+    // directory (which may be anything, and shared).
+    std::vector<char> buf(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/' && std::strcmp(found->pw_dir, "/") != 0 && std::strcmp(found->pw_dir, "/nonexistent") != 0)
+        return (fs::path(found->pw_dir) / ".local" / "share" / "quaffora").string();
+    return {};
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
-    auto memoryOnly = [](const std::string& why) {
-        logLine("settings: " + why + "; settings are kept in memory only and will not be saved");
-        return inMemory();
-    };
+namespace {
+std::unique_ptr<SettingsStore> memoryOnly(const std::string& why) {
+    logLine("settings: " + why + "; settings are kept in memory only and will not be saved");
+    return SettingsStore::inMemory();
+}
+}  // namespace
 
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec && !fs::is_directory(dir)) return memoryOnly("cannot create the data directory \"" + dir + "\" (" + ec.message() + ")");
+std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
+    // Nothing about the data directory may end the game: every failure is one log line and a
+    // store in memory.
+    try {
+        return openIn(dir);
+    } catch (const std::exception& ex) {
+        return memoryOnly(std::string("cannot open the store in \"") + dir + "\" (" + ex.what() + ")");
+    } catch (...) {
+        return memoryOnly("cannot open the store in \"" + dir + "\"");
+    }
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
+    if (dir.empty())
+        return memoryOnly("there is no data directory (HOME and XDG_DATA_HOME are unset and the user has no "
+                          "home directory; pass --data-dir DIR)");
+    std::string why;
+    if (!makeDataDir(dir, why)) return memoryOnly(why);
 
     const std::string path = (fs::path(dir) / kFileName).string();
     std::unique_ptr<SettingsStore> store(new SettingsStore());
     store->path_ = path;
 
-    // Returns the failure of one attempt to open path and fill the cache.
-    auto attempt = [&store, &path](std::string& reason) {
-        store->cache_.clear();
-        // SQLite would delete the journal of a file it cannot read before we could keep it, so
-        // a file that does not even start like a database is caught before SQLite sees it.
-        if (!startsLikeDatabase(path)) {
-            reason = "it is not an SQLite database";
-            return OpenFailure::Damaged;
-        }
-        store->db_ = std::make_unique<Db>();
-        Opener op(store->db_->handle, store->sqlStatements_);
-        const int rc = sqlite3_open_v2(path.c_str(), &store->db_->handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        bool ok = rc == SQLITE_OK || op.fail(rc, "open");
-        if (ok) {
-            sqlite3_extended_result_codes(store->db_->handle, 1);
-            sqlite3_busy_timeout(store->db_->handle, kBusyTimeoutMs);
-        }
-        // A file that is not a database opens fine; the first statement is what finds out. The
-        // check comes before anything that writes, so a damaged file is moved aside untouched.
-        std::string integrity;
-        ok = ok && op.exec("PRAGMA integrity_check", [&](sqlite3_stmt* st) {
-            const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (integrity.empty()) integrity = r ? r : "";
-        });
-        if (ok && integrity != "ok") {
-            op.failure = OpenFailure::Damaged;
-            op.reason = "it fails the integrity check (" + integrity + ")";
-            ok = false;
-        }
-        std::string mode;
-        ok = ok && op.exec("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
-            const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            mode = m ? m : "";
-        });
-        ok = ok && op.exec("PRAGMA synchronous=NORMAL");
-        ok = ok && op.exec("CREATE TABLE IF NOT EXISTS entries("
-                           "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num INTEGER)");
-        ok = ok && tableIsOurs(op);
-        ok = ok && op.prepare("INSERT OR REPLACE INTO entries(key, kind, text, num) VALUES(?1, ?2, ?3, ?4)",
-                              &store->db_->upsert);
-        ok = ok && op.prepare("DELETE FROM entries WHERE key = ?1", &store->db_->erase);
-        ok = ok && op.prepare("SELECT key, kind, text, num FROM entries", &store->db_->selectAll);
-        if (ok) {
-            store->reload();
-            if (mode != "wal")
-                logLine("settings: \"" + path + "\" could not switch to write-ahead logging (journal mode \"" + mode +
-                        "\"); writes are slower but still safe");
-            return OpenFailure::None;
-        }
-        store->db_.reset();
-        reason = op.reason;
-        return op.failure;
-    };
+    Probe found = probe(path, dir);
+    if (found.found == Probe::Found::Missing) {
+        if (!createStoreFile(path, why)) return memoryOnly("cannot create \"" + path + "\" (" + why + ")");
+        found = probe(path, dir);
+    }
+    switch (found.found) {
+        case Probe::Found::Missing:
+        case Probe::Found::Unreadable: return memoryOnly("cannot read \"" + path + "\" (" + found.why + ")");
+        case Probe::Found::NotRegular: return memoryOnly("\"" + path + "\" is " + found.why + ", not a settings file");
+        case Probe::Found::Regular: break;
+    }
+
+    // The journals as found: a read-only look may create empty ones, which are ours to drop.
+    static constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
+    bool journalFound[3] = {};
+    for (size_t i = 0; i < 3; ++i) journalFound[i] = fileExists(path + kJournals[i]);
 
     std::string reason;
-    OpenFailure failure = attempt(reason);
-    if (failure == OpenFailure::None) return store;
-    if (failure == OpenFailure::Unusable)
-        return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
+    OpenFailure failure = OpenFailure::None;
+    if (!found.looksLikeDatabase) {
+        failure = OpenFailure::Damaged;
+        reason = "it is not an SQLite database";
+    } else if (!found.writable) {
+        // Readable but not writable: what the player has is shown, and nothing is written.
+        failure = inspect(path, true, &store->cache_, store->sqlStatements_, reason);
+        if (failure == OpenFailure::None) {
+            store->readOnly_ = true;
+            logLine("settings: \"" + path + "\" can be read but not written; its " +
+                    std::to_string(store->cache_.size()) + " entries are read, and progress will not be saved");
+            return store;
+        }
+        store->cache_.clear();
+        return memoryOnly("\"" + path + "\" cannot be read (" + reason + ") and cannot be moved aside (read-only)");
+    } else {
+        failure = inspect(path, false, &store->cache_, store->sqlStatements_, reason);
+    }
 
-    // Keep the damaged file (and its journal) for inspection rather than deleting what the
-    // player had; a fresh database takes its place.
+    // A journal to roll back is the file's own crash recovery, which only a writer may run: the
+    // writer then makes the same checks before it writes anything of its own.
+    if (failure == OpenFailure::None || failure == OpenFailure::NeedsRecovery) {
+        failure = store->attachReadWrite(reason, failure == OpenFailure::NeedsRecovery);
+        if (failure == OpenFailure::None) return store;
+    }
+    if (failure == OpenFailure::Unusable) return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
+
+    // Keep the damaged file (and its journals) for inspection rather than deleting what the
+    // player had; a fresh database takes its place. A rename keeps every byte as it was.
+    std::error_code ec;
     const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string aside = stem;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n);
+    for (int n = 2; fileExists(aside); ++n) aside = stem + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) return memoryOnly("\"" + path + "\" is damaged (" + reason + ") and cannot be moved aside (" + ec.message() + ")");
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (size_t i = 0; i < 3; ++i) {
         // A journal left behind would be replayed into the fresh file: it goes with the database
         // or it goes away.
-        const std::string from = path + suffix;
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, aside + suffix, ec);
+        const std::string from = path + kJournals[i];
+        if (!fileExists(from)) continue;
+        if (!journalFound[i]) {
+            fs::remove(from, ec);
+            continue;
+        }
+        fs::rename(from, aside + kJournals[i], ec);
         if (ec) fs::remove(from, ec);
         if (ec) return memoryOnly("cannot move \"" + from + "\" aside (" + ec.message() + ")");
     }
     logLine("settings: \"" + path + "\" is damaged (" + reason + "); moved it to \"" + aside +
             "\" and started a fresh settings database");
 
-    failure = attempt(reason);
+    if (!createStoreFile(path, why)) return memoryOnly("cannot create a fresh \"" + path + "\" (" + why + ")");
+    failure = store->attachReadWrite(reason, false);
     if (failure == OpenFailure::None) return store;
     return memoryOnly("cannot create a fresh \"" + path + "\" (" + reason + ")");
+}
+
+OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst) {
+    cache_.clear();
+    db_ = std::make_unique<Db>();
+    Opener op(db_->handle, sqlStatements_);
+    const int rc = sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool ok = rc == SQLITE_OK || op.fail(rc, "open");
+    if (ok) {
+        sqlite3_extended_result_codes(db_->handle, 1);
+        sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
+    }
+    bool hasEntries = false;
+    ok = ok && (!checkFirst || checkDatabase(op, hasEntries));
+    std::string mode;
+    auto toWal = [&] {
+        return op.exec("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
+            const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            mode = m ? m : "";
+        });
+    };
+    // Switching to WAL needs the file to itself for a moment; SQLite does not wait for that (it
+    // could deadlock with a reader), so a store opening beside another one waits here instead.
+    bool walDone = ok && toWal();
+    for (int tries = 0; ok && !walDone && (op.lastRc & 0xff) == SQLITE_BUSY && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        walDone = toWal();
+    }
+    ok = ok && walDone;
+    ok = ok && op.exec("PRAGMA synchronous=NORMAL");
+    ok = ok && op.exec("CREATE TABLE IF NOT EXISTS entries("
+                       "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num INTEGER)");
+    ok = ok && tableIsOurs(op);
+    ok = ok && op.prepare("INSERT OR REPLACE INTO entries(key, kind, text, num) VALUES(?1, ?2, ?3, ?4)",
+                          &db_->upsert);
+    ok = ok && op.prepare("DELETE FROM entries WHERE key = ?1", &db_->erase);
+    ok = ok && op.prepare("SELECT key, kind, text, num FROM entries", &db_->selectAll);
+    if (ok) {
+        reload();
+        if (mode != "wal")
+            logLine("settings: \"" + path_ + "\" could not switch to write-ahead logging (journal mode \"" + mode +
+                    "\"); writes are slower but still safe");
+        return OpenFailure::None;
+    }
+    db_.reset();
+    reason = op.reason;
+    return op.failure;
 }
 
 void SettingsStore::reload() {
@@ -251,33 +549,13 @@ void SettingsStore::reload() {
     sqlite3_stmt* st = db_->selectAll;
     std::map<std::string, Value, std::less<>> loaded;
     ++sqlStatements_;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (!key) continue;
-        const std::string k(key, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        const int64_t kind = sqlite3_column_int64(st, 1);
-        Value v;
-        if (kind == static_cast<int64_t>(SettingKind::String)) {
-            v.kind = SettingKind::String;
-            if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))
-                v.text.assign(t, static_cast<size_t>(sqlite3_column_bytes(st, 2)));
-        } else if (kind == static_cast<int64_t>(SettingKind::Int)) {
-            v.kind = SettingKind::Int;
-            v.num = sqlite3_column_int64(st, 3);
-        } else {
-            logLine("settings: ignoring the entry \"" + k + "\" of unknown kind " + std::to_string(kind));
-            continue;
-        }
-        loaded.insert_or_assign(k, std::move(v));
-    }
-    if (rc != SQLITE_DONE) {
-        logLine(std::string("settings: could not read \"") + path_ + "\": " + sqlite3_errmsg(db_->handle) +
-                "; keeping the entries read so far");
-        sqlite3_reset(st);
+    std::string why;
+    const bool ok = readEntries(st, loaded, why);
+    sqlite3_reset(st);
+    if (!ok) {
+        logLine("settings: could not read \"" + path_ + "\": " + why + "; keeping the entries read so far");
         return;
     }
-    sqlite3_reset(st);
     cache_ = std::move(loaded);
 }
 

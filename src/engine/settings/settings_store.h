@@ -11,6 +11,13 @@
 
 namespace eng {
 
+namespace settings_detail {
+/// Why an open attempt failed: a damaged or foreign file is moved aside and replaced, anything
+/// else (no permission, no space, a directory in the way) leaves the file alone.
+/// NeedsRecovery: a read-only look found a journal to roll back, which only a writer may do.
+enum class OpenFailure { None, Damaged, Unusable, NeedsRecovery };
+}  // namespace settings_detail
+
 /// What an entry holds; a getter of the other kind reads the default, as on the phone.
 enum class SettingKind : int32_t { String = 0, Int = 1 };
 
@@ -38,15 +45,20 @@ struct SettingEntry {
 /// store's cache only knows its own writes and what the file held when it was opened or last
 /// reloaded: a write by one is not seen by the other's reads until reload().
 ///
-/// Opening never fails: a file that is not a database, fails its integrity check or has no usable
-/// table is moved aside to `settings.db.corrupt-<unix time>` and a fresh one is made; when even
-/// that is impossible the store keeps its entries in memory only. Each of these logs one line.
+/// Opening never fails and never throws or blocks: a file that is not a database, fails its
+/// integrity check, has an entries table of another layout or other tables and none of ours is
+/// moved aside unchanged (with its journals) to `settings.db.corrupt-<unix time>` and a fresh one
+/// is made; a file that can be read but not written is read and nothing is saved; anything at the
+/// path that is not a regular file (a FIFO, a directory, a device) is left alone. When no file can
+/// be used the store keeps its entries in memory only. Each of these logs one line. Directories
+/// it creates are 0700 and a file it creates is 0600, whatever the umask.
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.db";
 
-    /// The desktop data directory: $XDG_DATA_HOME/quaffora, or ~/.local/share/quaffora when
-    /// XDG_DATA_HOME is unset, empty or not absolute.
+    /// The desktop data directory: $XDG_DATA_HOME/quaffora, or $HOME/.local/share/quaffora when
+    /// XDG_DATA_HOME is unset, empty or not absolute, or the user's home directory from the
+    /// password database in place of an unset or relative HOME; empty when there is none at all.
     static std::string defaultDataDir();
 
     /// Opens (creating the directory and the file as needed) DIR/settings.db.
@@ -93,6 +105,8 @@ public:
     uint64_t sqlStatementCount() const { return sqlStatements_; }
     /// False when the entries live in memory only.
     bool isPersistent() const { return db_ != nullptr; }
+    /// True when the entries were read from a file that cannot be written: nothing is saved.
+    bool isReadOnly() const { return readOnly_; }
     /// The database file, or ":memory:".
     const std::string& path() const { return path_; }
 
@@ -105,12 +119,15 @@ private:
     struct Db;
 
     SettingsStore();
+    static std::unique_ptr<SettingsStore> openIn(const std::string& dir);
+    settings_detail::OpenFailure attachReadWrite(std::string& reason, bool checkFirst);
     void write(std::string_view key, SettingKind kind, std::string_view text, int64_t num);
 
     std::map<std::string, Value, std::less<>> cache_;
     std::unique_ptr<Db> db_;
     std::string path_ = ":memory:";
     uint64_t sqlStatements_ = 0;
+    bool readOnly_ = false;
 };
 
 /// The store the game reads and writes; an in-memory one is made on first use when none was set.

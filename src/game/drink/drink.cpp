@@ -225,7 +225,10 @@ void Drink::Filling() {
             addedScores = true;
         }
         isC_thing = false;
-        eng::logLine("thing false");
+        // Once per stay in the empty state, not every frame of it: the log must not grow while
+        // an empty glass waits for a shake.
+        if (!thingFalseLogged_) eng::logLine("thing false");
+        thingFalseLogged_ = true;
         if (isShaked) Fill();
         if (const eng::Input* in = eng::Input::current(); in && in->getKeyDown(eng::Key::F)) Fill();
     } else {
@@ -234,5 +237,6 @@ void Drink::Filling() {
             isC_thing = true;
         }
         addedScores = false;
+        thingFalseLogged_ = false;
     }
 }

@@ -101,4 +101,5 @@ private:
     float shakeDetectionThreshold = 2.0f;
     std::array<CornerPoint, 4> ring_{CornerPoint(nullptr), CornerPoint(nullptr), CornerPoint(nullptr),
                                      CornerPoint(nullptr)};
+    bool thingFalseLogged_ = false;  // "thing false" was written in this stay in the empty state
 };

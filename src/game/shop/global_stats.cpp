@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/log.h"
@@ -17,11 +18,18 @@ constexpr int kSignificantDigits = 15;
 constexpr size_t kTextCap = 32;
 
 // Writes value in the invariant form into buf and returns its length. Locale-free by construction:
-// to_chars never looks at the C locale.
+// to_chars never looks at the C locale. Fifteen significant digits where they hold the value
+// exactly; the few more digits it takes where they do not, so that what is stored reads back as
+// the very balance that was written.
 size_t writeCoins(double value, char (&buf)[kTextCap]) {
     if (value == 0) value = 0;  // no "-0"
-    const auto res = std::to_chars(buf, buf + kTextCap, value, std::chars_format::general, kSignificantDigits);
-    return static_cast<size_t>(res.ptr - buf);
+    for (int digits = kSignificantDigits;; ++digits) {
+        const auto res = std::to_chars(buf, buf + kTextCap, value, std::chars_format::general, digits);
+        const size_t n = static_cast<size_t>(res.ptr - buf);
+        double back = 0;
+        std::from_chars(buf, buf + n, back, std::chars_format::general);
+        if (back == value || digits >= 17) return n;
+    }
 }
 
 // The last text that failed to parse, so a HUD reading every frame logs it once, not per frame.
@@ -62,10 +70,31 @@ std::optional<double> parseCoins(std::string_view text) {
     return v;
 }
 
+namespace {
+
+// The balance is held within ±kMaxBalance: up to there an earning of 1 coin still changes it and
+// every price still costs something (doubles hold every whole number below 2^53, about 9e15).
+double withinRange(double v, const char* what) {
+    static bool logged = false;
+    if (std::abs(v) <= GlobalStats::kMaxBalance) {
+        logged = false;
+        return v;
+    }
+    if (!logged) {
+        logged = true;
+        eng::logLine(std::string("GlobalStats: ") + what + " balance " + formatCoins(v) + " is beyond " +
+                     formatCoins(GlobalStats::kMaxBalance) + " coins, where earnings stop counting; it is held at " +
+                     formatCoins(std::copysign(GlobalStats::kMaxBalance, v)));
+    }
+    return std::copysign(GlobalStats::kMaxBalance, v);
+}
+
+}  // namespace
+
 double GlobalStats::ScoresProperty::get() {
     eng::SettingsStore& store = eng::settings();
     if (const auto text = store.peekString(kScoresKey)) {
-        if (const auto v = parseCoins(*text)) return *v;
+        if (const auto v = parseCoins(*text)) return withinRange(*v, "the stored");
         if (lastUnreadable() != *text) {
             lastUnreadable() = std::string(*text);
             eng::logLine("GlobalStats: the stored balance \"" + std::string(*text) +
@@ -74,7 +103,7 @@ double GlobalStats::ScoresProperty::get() {
         return 0;
     }
     // An integer entry can only have been put there by hand; it is still a clear amount of coins.
-    if (store.isInt(kScoresKey)) return static_cast<double>(store.getInt(kScoresKey));
+    if (store.isInt(kScoresKey)) return withinRange(static_cast<double>(store.getInt(kScoresKey)), "the stored");
     return 0;
 }
 
@@ -84,7 +113,7 @@ void GlobalStats::ScoresProperty::set(double v) {
         return;
     }
     char buf[kTextCap];
-    const size_t n = writeCoins(v, buf);
+    const size_t n = writeCoins(withinRange(v, "a"), buf);
     eng::settings().setString(kScoresKey, std::string_view(buf, n));
 }
 

@@ -11,8 +11,9 @@ namespace GlobalStatsLib {
 /// The price category of a purchasable item.
 enum class coastType : int32_t { drink = 0, fruit, fruitMedium, fruitHard, glass_s_c, glass_m_c, glass_h_c, none };
 
-/// Coins as the settings entry stores them: general format, at most 15 significant digits,
-/// '.' as the separator ("50", "12.5", "-5", "0"); separator ',' gives the on-screen form.
+/// Coins as the settings entry stores them: general format, 15 significant digits, or up to 17
+/// where 15 would not read back as the same double; '.' as the separator ("50", "12.5", "-5",
+/// "0"); separator ',' gives the on-screen form.
 std::string formatCoins(double value, char separator = '.');
 
 /// Parses coin text written with '.' or ',' as the separator; nullopt when it is not a finite number.
@@ -50,6 +51,10 @@ public:
 
     /// The balance as the HUD shows it: the stored form with the locale's decimal separator.
     static std::string ScoresText();
+
+    /// The largest balance either way (10^15 coins): beyond it an earning of 1 would be lost to
+    /// rounding. Writes and reads beyond it are held at it, with one log line.
+    static constexpr double kMaxBalance = 1e15;
 
     static constexpr double popMoneyCoins = 50;
     static constexpr double DrinkCoast = 50;

@@ -70,6 +70,10 @@ void popupInitText::thisClose() {
     if (bodyObject) bodyObject->setActive(false);
 }
 
+void popupInitText::closeForSceneChange() {
+    if (bodyObject) bodyObject->setActive(false);
+}
+
 void popupInitText::OpenPopUpLIcens() {
     if (popupLicensBody) popupLicensBody->setActive(true);
 }

@@ -57,6 +57,8 @@ public:
     void glassInit(glass_button* g_o);
     /// Plays "click" and closes the dialog.
     void thisClose();
+    /// Closes the dialog without a click: the screen its offer was made on is going away.
+    void closeForSceneChange();
     /// Shows the licence panel.
     void OpenPopUpLIcens();
 

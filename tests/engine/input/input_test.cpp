@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_accelerometer.h"
 
@@ -88,6 +90,37 @@ TEST_F(InputTest, AccelerometerOverrideAndOneFrameJolt) {
     input->setDeviceAcceleration({0, 1, 0});
     frame();
     EXPECT_EQ(input->acceleration(), (eng::Vec3{0, 1, 0}));
+}
+
+TEST_F(InputTest, AReadingThatIsNotFiniteIsDroppedAndTheLastGoodOneStands) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const eng::Vec3 bad[] = {{nan, -1, 0}, {0, inf, 0}, {0, -1, -inf}, {nan, nan, nan}};
+    eng::clearLog();
+    input->setAccelerationOverride(eng::Vec3{0.5f, -0.5f, 0.f});
+    frame();
+    for (const eng::Vec3& b : bad) {
+        input->setAccelerationOverride(b);
+        frame();
+        frame();
+        EXPECT_EQ(input->acceleration(), (eng::Vec3{0.5f, -0.5f, 0.f}));
+    }
+    // A non-finite jolt and a non-finite device reading go the same way.
+    input->setAccelerationOverride(std::nullopt);
+    input->setDeviceAcceleration({inf, 0, 0});
+    input->queueJolt({0, 0, nan});
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{0.5f, -0.5f, 0.f}));
+    size_t lines = 0;
+    for (const auto& l : eng::logHistory()) lines += l.find("not a finite number") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << "one line for a run of bad readings, not one per frame";
+
+    input->setDeviceAcceleration({1, 0, 0});
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{1, 0, 0})) << "the next good reading is taken";
+    input->setDeviceAcceleration({nan, 0, 0});
+    frame();
+    EXPECT_TRUE(eng::logHistory().back().find("not a finite number") != std::string::npos) << "a new run logs again";
 }
 
 TEST_F(InputTest, VirtualDeviceTiltsSmoothlyWithArrowsAndShakesWithSpace) {

@@ -2,14 +2,18 @@
 // one file, reads that run no SQL, and where the file lives.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -207,31 +211,38 @@ TEST_F(SettingsStoreTest, DatabaseFailingItsIntegrityCheckIsMovedAside) {
     EXPECT_EQ(movedAside().size(), 1u);
 }
 
-TEST_F(SettingsStoreTest, ForeignTablesAreKeptOrMovedAside) {
+TEST_F(SettingsStoreTest, ForeignFilesAreMovedAsideExactlyAsFound) {
     struct Case {
         const char* what;
         const char* sql;
-        bool movedAside;
+        const char* logged;  // nullptr: the file is ours and is kept
     };
     const Case cases[] = {
-        {"no entries table", "CREATE TABLE other(a); INSERT INTO other VALUES(1);", false},
-        {"entries table of another layout", "CREATE TABLE entries(key TEXT, value TEXT); INSERT INTO entries VALUES('a','b');", true},
-        {"right columns but no key", "CREATE TABLE entries(key TEXT, kind INTEGER, text TEXT, num INTEGER);", true},
-        {"an extra column", "CREATE TABLE entries(key TEXT PRIMARY KEY, kind INTEGER, text TEXT, num INTEGER, x);", true},
+        {"no tables at all", "PRAGMA user_version = 3;", nullptr},
+        {"other tables and no entries table", "CREATE TABLE other(a); INSERT INTO other VALUES(1);", "no entries table"},
+        {"other tables in WAL mode", "PRAGMA journal_mode=WAL; CREATE TABLE t(a); INSERT INTO t VALUES(2);", "no entries table"},
+        {"entries table of another layout", "CREATE TABLE entries(key TEXT, value TEXT); INSERT INTO entries VALUES('a','b');", "unexpected layout"},
+        {"right columns but no key", "CREATE TABLE entries(key TEXT, kind INTEGER, text TEXT, num INTEGER);", "unexpected layout"},
+        {"an extra column", "CREATE TABLE entries(key TEXT PRIMARY KEY, kind INTEGER, text TEXT, num INTEGER, x);", "unexpected layout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
         eng::clearLog();
         rawSql(c.sql);
+        const std::string before = readFile(dbPath);
         {
             auto s = SettingsStore::open(dir);
             ASSERT_TRUE(s->isPersistent());
             EXPECT_TRUE(s->entries().empty());
             s->setInt("after", 1);
         }
-        EXPECT_EQ(movedAside().size(), c.movedAside ? 1u : 0u);
-        EXPECT_EQ(eng::logContains("unexpected layout"), c.movedAside);
+        const auto aside = movedAside();
+        ASSERT_EQ(aside.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_TRUE(eng::logContains(c.logged));
+            EXPECT_EQ(readFile((fs::path(dir) / aside[0]).string()), before) << "the copy aside is the file as found";
+        }
         auto s = SettingsStore::open(dir);
         EXPECT_EQ(s->getInt("after"), 1);
     }
@@ -250,10 +261,12 @@ TEST_F(SettingsStoreTest, RowOfUnknownKindIsSkippedAndTheRestLoads) {
 }
 
 TEST_F(SettingsStoreTest, UnusableDirectoryFallsBackToMemory) {
-    // A regular file where the directory should be: no privilege gets past that.
+    // A regular file where the directory should be, or a name no file system takes: no
+    // privilege gets past either, and neither may end the game.
     const std::string blocker = (fs::path(dir) / "blocker").string();
     writeFile(blocker, "x");
-    for (const std::string& d : {blocker + "/quaffora", blocker}) {
+    const std::string tooLong = (fs::path(dir) / std::string(300, 'n')).string();
+    for (const std::string& d : {blocker + "/quaffora", blocker, tooLong, tooLong + "/quaffora", std::string()}) {
         SCOPED_TRACE(d);
         eng::clearLog();
         auto s = SettingsStore::open(d);
@@ -317,7 +330,10 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceBothLand) {
             eng::clearLog();
             {
                 auto s = SettingsStore::open(dir);
-                if (!s->isPersistent()) _exit(2);
+                if (!s->isPersistent()) {
+                    for (const auto& l : eng::logHistory()) std::fprintf(stderr, "child %d: %s\n", p, l.c_str());
+                    _exit(2);
+                }
                 for (int i = 0; i < kWrites; ++i) {
                     s->setInt("p" + std::to_string(p) + "_" + std::to_string(i), i);
                     s->setString("shared", std::to_string(p));
@@ -339,6 +355,111 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceBothLand) {
         for (int i = 0; i < kWrites; ++i) ASSERT_EQ(s->getInt("p" + std::to_string(p) + "_" + std::to_string(i), -1), i);
     const std::string last = s->getString("shared");
     EXPECT_TRUE(last == "0" || last == "1" || last == "2") << last;
+}
+
+// Runs check in a child process without root's privileges (when the tests run as root), so that
+// file modes mean what they mean to a player; the child's exit code is check's verdict.
+int runUnprivileged(const std::function<bool()>& check) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* logged;
+    };
+    const std::string elsewhere = (fs::path(dir) / "elsewhere").string();
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+        {"a directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory"},
+        {"a link to a FIFO", [&](const std::string& p) {
+             ASSERT_EQ(mkfifo(elsewhere.c_str(), 0600), 0);
+             fs::create_symlink(elsewhere, p);
+         }, "is a FIFO"},
+        {"a link to nothing", [&](const std::string& p) { fs::create_symlink(elsewhere + "-none", p); }, "link to nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        eng::clearLog();
+        c.make(dbPath);
+        alarm(20);  // a blocking open would hang here: let the test die instead
+        auto s = SettingsStore::open(dir);
+        alarm(0);
+        EXPECT_FALSE(s->isPersistent());
+        EXPECT_TRUE(eng::logContains(c.logged)) << (eng::logHistory().empty() ? "" : eng::logHistory()[0]);
+        EXPECT_EQ(eng::logHistory().size(), 1u);
+        s->setString("Scores", "3");
+        EXPECT_EQ(s->getString("Scores"), "3");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dbPath))) << "what was there stays there";
+        EXPECT_TRUE(movedAside().empty());
+    }
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsStillRead) {
+    // Both as a player finds it after a clean exit (everything in the file) and after a kill
+    // (the latest coins only in the journal, which a reader must still see).
+    for (const bool journalOpen : {false, true}) {
+        SCOPED_TRACE(journalOpen ? "journal beside it" : "file alone");
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        auto writer = SettingsStore::open(dir);
+        writer->setString("Scores", "42");
+        writer->setInt("ItemLock_3", 1);
+        if (!journalOpen) writer.reset();
+        ASSERT_EQ(fs::exists(dbPath + "-wal"), journalOpen);
+        const std::string before = readFile(dbPath);
+        for (const auto& e : fs::directory_iterator(dir)) fs::permissions(e.path(), fs::perms(0644));
+        fs::permissions(dir, fs::perms(0555));
+
+        const int verdict = runUnprivileged([&] {
+            eng::clearLog();
+            auto s = SettingsStore::open(dir);
+            const bool ok = !s->isPersistent() && s->isReadOnly() && s->getString("Scores") == "42" &&
+                            s->getInt("ItemLock_3") == 1 && eng::logContains("can be read but not written") &&
+                            eng::logHistory().size() == 1;
+            if (!ok) {
+                for (const auto& l : eng::logHistory()) std::fprintf(stderr, "log: %s\n", l.c_str());
+                std::fprintf(stderr, "Scores '%s'\n", s->getString("Scores").c_str());
+            }
+            s->setString("Scores", "45");  // kept for the run, never saved
+            return ok && s->getString("Scores") == "45";
+        });
+        fs::permissions(dir, fs::perms(0700));
+        EXPECT_EQ(verdict, 0);
+        EXPECT_EQ(readFile(dbPath), before);
+        EXPECT_TRUE(movedAside().empty());
+        writer.reset();
+        EXPECT_EQ(SettingsStore::open(dir)->getString("Scores"), "42");
+    }
+}
+
+TEST_F(SettingsStoreTest, FilesItCreatesAreThePlayersAloneWhateverTheUmask) {
+    const mode_t saved = umask(0);
+    const std::string nested = (fs::path(dir) / "share" / "quaffora").string();
+    {
+        auto s = SettingsStore::open(nested);
+        ASSERT_TRUE(s->isPersistent());
+        s->setString("Scores", "1");
+        auto mode = [](const std::string& p) {
+            struct stat st {};
+            EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+            return st.st_mode & 07777;
+        };
+        EXPECT_EQ(mode(nested), 0700u);
+        EXPECT_EQ(mode((fs::path(dir) / "share").string()), 0700u);
+        EXPECT_EQ(mode(s->path()), 0600u);
+        EXPECT_EQ(mode(s->path() + "-wal"), 0600u);
+        EXPECT_EQ(mode(s->path() + "-shm"), 0600u);
+    }
+    umask(saved);
 }
 
 TEST_F(SettingsStoreTest, DefaultDataDirFollowsXdgRules) {
@@ -370,6 +491,17 @@ TEST_F(SettingsStoreTest, DefaultDataDirFollowsXdgRules) {
         if (v) setenv(name, v->c_str(), 1);
         else unsetenv(name);
     };
+    // No HOME: the home the system records for the user, never the working directory.
+    unsetenv("XDG_DATA_HOME");
+    const std::string cwd = fs::current_path().string();
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
+        if (home) setenv("HOME", home, 1);
+        else unsetenv("HOME");
+        const std::string d = SettingsStore::defaultDataDir();
+        EXPECT_TRUE(d.empty() || (d.starts_with("/") && d.ends_with("/.local/share/quaffora"))) << d;
+        EXPECT_NE(d, cwd + "/quaffora-data");
+    }
+
     restore("XDG_DATA_HOME", savedXdg);
     restore("HOME", savedHome);
 }

@@ -76,7 +76,10 @@ TEST_F(GlobalStatsTest, WrittenValuesGiveTheirTextAndReadBack) {
     const Case cases[] = {
         {-5, "-5", -5},
         {12.5, "12.5", 12.5},
-        {0.1 + 0.2, "0.3", 0.3},  // 15 digits hide binary noise
+        {0.3, "0.3", 0.3},
+        {0.1 + 0.2, "0.30000000000000004", 0.1 + 0.2},  // what 15 digits cannot hold gets the digits it needs
+        {1.0 / 3.0, "0.3333333333333333", 1.0 / 3.0},
+        {999999999999999.0, "999999999999999", 999999999999999.0},
         {-0.0, "0", 0},
         {20 - 20, "0", 0},
         {123456.789, "123456.789", 123456.789},
@@ -90,6 +93,41 @@ TEST_F(GlobalStatsTest, WrittenValuesGiveTheirTextAndReadBack) {
         EXPECT_EQ(GlobalStats::Scores(), c.readBack);
         EXPECT_FALSE(std::signbit(GlobalStats::Scores()) && c.readBack == 0);
     }
+}
+
+TEST_F(GlobalStatsTest, TheBalanceIsHeldWhereEveryCoinStillCounts) {
+    // Far beyond the range a write would have been stored as text that does not read back, or
+    // an earning of 3 would have vanished in rounding and purchases cost nothing.
+    struct Case {
+        double written;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.7976931348623157e308, "1e+15"}, {1e20, "1e+15"}, {-1e20, "-1e+15"}, {1e15 + 2, "1e+15"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GlobalStats::Scores = 5;
+        eng::clearLog();
+        GlobalStats::Scores = c.written;
+        EXPECT_EQ(stored(), c.text);
+        EXPECT_TRUE(eng::logContains("is held at"));
+    }
+    GlobalStats::Scores = 1e15 - 10;
+    GlobalStats::Scores = GlobalStats::Scores + 3;
+    EXPECT_EQ(GlobalStats::Scores(), 1e15 - 7) << "an earning of 3 still counts near the top";
+    GlobalStats::Scores = GlobalStats::Scores - GlobalStats::fruitCoast;
+    EXPECT_EQ(GlobalStats::Scores(), 1e15 - 27) << "and so does a price";
+
+    // Text from before the cap reads as the cap, and the next earning stores it.
+    eng::clearLog();
+    store->setString("Scores", "1e+20");
+    EXPECT_EQ(GlobalStats::Scores(), 1e15);
+    EXPECT_EQ(GlobalStats::Scores(), 1e15);
+    GlobalStats::Scores = GlobalStats::Scores + 3;
+    EXPECT_EQ(stored(), "1e+15");
+    size_t lines = 0;
+    for (const auto& l : eng::logHistory()) lines += l.find("is held at") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << "one line while it stays out of range, not one per read";
 }
 
 TEST_F(GlobalStatsTest, StoredTextFromEitherSeparatorReads) {

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ConfirmLabelTest,
                          ::testing::Values(std::pair{"Russian", "Да"}, std::pair{"Ukrainian", "Yes"},
                                            std::pair{"English", "Yes"}));
 
-TEST_F(OfferDialogTest, ConfirmingAPurchaseWhoseButtonIsGoneTakesNothingAndStaysOpen) {
+TEST_F(OfferDialogTest, AnOfferClosesWithItsSceneAndItsButtonGoneTakesNothing) {
     ASSERT_TRUE(loadGame(0));
     tap("g_butoon");
     glass_button* g = nullptr;
@@ -65,13 +65,13 @@ TEST_F(OfferDialogTest, ConfirmingAPurchaseWhoseButtonIsGoneTakesNothingAndStays
     setCoins(40);
     dialog().Init(popupType::glass_m);
     dialog().glassInit(g);
+    SoundController::DrainStartedSounds();
     engine.loadSceneNow("Start");  // the game scene, with its glass buttons, is left
+    EXPECT_FALSE(dialog().isOpen()) << "the offer belonged to the screen that went";
+    EXPECT_TRUE(SoundController::DrainStartedSounds().empty()) << "closed without a click";
     step();
-    dialog().confirm();
+    dialog().confirm();  // should anything still reach it
     EXPECT_DOUBLE_EQ(coins(), 40);
-    EXPECT_TRUE(dialog().isOpen()) << "left for the player to close";
-    tap("close_");
-    EXPECT_FALSE(dialog().isOpen());
 }
 
 TEST_F(OfferDialogTest, ConfirmingAnAdditivePurchaseTakesItsPriceAndUnlocksIt) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "scenes/catalogue.h"
+#include "scenes/data_file.h"
 #include "scenes/shop_catalogue.h"
 #include "shop_fixture.h"
 
@@ -36,7 +37,7 @@ TEST(ShopCatalogue, EntriesThatBreakARuleAreReportedOnceAndLeftOut) {
          "InstObjects": [{"sprite": "ok_a", "mass": 0.5, "colliders": [{"circle": 0.4}]}]},
         {"id": "good", "icon": "ok_icon", "coastType": "fruit",
          "InstObjects": [{"sprite": "ok_a", "colliders": [{"box": [0.5, 0.2]}]}]},
-        {"id": "typo", "name": 5, "icon": "ok_icon", "coastType": "fruit",
+        {"id": "Bad Id", "icon": "ok_icon", "coastType": "fruit",
          "InstObjects": [{"sprite": "ok_a", "colliders": [{"circle": 0.4}]}]}
       ],
       "glasses": {"buttonCoastType": "glass_h_c", "items": [
@@ -64,6 +65,61 @@ TEST(ShopCatalogue, EntriesThatBreakARuleAreReportedOnceAndLeftOut) {
                               "glass entry 1", "(drink 42)", "additive unknown", "glass 5"})
         EXPECT_EQ(linesWith(entry), 1u) << entry;
     EXPECT_EQ(linesWith("is taken"), 1u) << "a second \"good\" is reported, the first kept";
+}
+
+// A value of the wrong JSON type is not a rule one entry breaks but a file the game was not built
+// for: the parse stops with one message naming the file and the field.
+TEST(DataFiles, MalformedCatalogueNamesTheFileAndTheField) {
+    const std::string drink = R"("index": 0, "top": "#112233", "bottom": "#112233", "surfaceColor": "#112233",
+                                 "bubbleColor": "#112233", "pour": "pour_tap")";
+    struct Case {
+        std::string text;
+        const char* field;  // what the message must name besides the file
+    };
+    const Case drinks[] = {
+        {"not json at all", "not valid JSON"},
+        {"[1, 2]", "must be a JSON object"},
+        {R"({"drinks": {"0": {}}})", "drinks must be an array"},
+        {R"({"drinks": [{)" + drink + R"(, "name": 5}]})", "drinks[0].name must be a string"},
+        {R"({"drinks": [{)" + drink + R"(, "surfaceHeight": null}]})", "drinks[0].surfaceHeight must be a number"},
+        {R"({"drinks": [{)" + drink + R"(, "fizzy": "yes"}]})", "drinks[0].fizzy must be true or false"},
+        {R"({"drinks": [{"index": "0"}]})", "drinks[0].index must be a whole number"},
+        {R"({"drinks": [7]})", "drinks[0] must be an object"},
+    };
+    for (const Case& c : drinks) {
+        SCOPED_TRACE(c.text);
+        try {
+            scenes::parseCatalogue(c.text, "data/catalogue.json");
+            ADD_FAILURE() << "no error";
+        } catch (const scenes::DataFileError& ex) {
+            const std::string what = ex.what();
+            EXPECT_TRUE(what.starts_with("data/catalogue.json: ")) << what;
+            EXPECT_NE(what.find(c.field), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos);
+        }
+    }
+    const Case shops[] = {
+        {R"({"additives": {}})", "additives must be an array"},
+        {R"({"additives": [{"id": "a", "name": 5}]})", "additives[0].name must be a string"},
+        {R"({"additives": [{"id": "a", "icon": "ok_i", "coastType": "fruit", "InstObjects": [{"sprite": "ok_a",
+            "colliders": [{"circle": "big"}]}]}]})", "additives[0].InstObjects[0].colliders[0].circle must be a number"},
+        {R"({"glasses": []})", "glasses must be an object"},
+        {R"({"glasses": {"items": [{"number": "1"}]}})", "glasses.items[0].number must be a whole number"},
+        {R"({"shops": [{"drink": 0, "fruitButton": "lemon"}]})", "shops[0].fruitButton must be an array"},
+    };
+    for (const Case& c : shops) {
+        SCOPED_TRACE(c.text);
+        EXPECT_THROW(
+            {
+                try {
+                    scenes::parseShopCatalogue(c.text, "data/catalogue.json", {0}, &known);
+                } catch (const scenes::DataFileError& ex) {
+                    EXPECT_NE(std::string(ex.what()).find(c.field), std::string::npos) << ex.what();
+                    throw;
+                }
+            },
+            scenes::DataFileError);
+    }
 }
 
 class ShippedCatalogueTest : public shoptest::ShopTest {};

@@ -1,0 +1,51 @@
+"""Shared helpers of the reliability suites: the game binary, fresh directories, runs, traces."""
+import json
+import os
+import subprocess
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+GAME = os.environ.get("QUAFFORA_BIN", os.path.join(ROOT, "build", "asan", "quaffora"))
+ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software",
+           ASAN_OPTIONS="detect_leaks=1:abort_on_error=1", UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer")
+
+
+def fresh_dir(tag):
+    return tempfile.mkdtemp(prefix="quaffora-rel-%s-" % tag)
+
+
+def run_game(args, timeout=60, as_nobody=False):
+    """Runs the game headless; returns (exit code or 'timeout', stderr text)."""
+    cmd = [GAME, "--headless"] + args
+    if as_nobody and os.geteuid() == 0:
+        cmd = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + cmd
+    try:
+        p = subprocess.run(cmd, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
+        return p.returncode, p.stderr.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired as e:
+        return "timeout", (e.stderr or b"").decode("utf-8", "replace")
+
+
+def read_trace(path):
+    records = []
+    try:
+        with open(path) as f:
+            for line in f:
+                line = line.strip()
+                if line:
+                    try:
+                        records.append(json.loads(line))
+                    except ValueError:
+                        pass  # a line cut short by a kill
+    except OSError:
+        pass
+    return records
+
+
+def log_lines(records):
+    return [l for r in records for l in r.get("log", [])]
+
+
+def sanitizer_report(stderr):
+    return any(m in stderr for m in SANITIZER_MARKS)

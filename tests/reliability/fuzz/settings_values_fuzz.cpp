@@ -1,0 +1,37 @@
+// Fuzzes how stored values are read back: whatever text stands in "Scores", "mute_sound" or a lock
+// entry, reading gives a finite balance within its range that the next write keeps exactly, a
+// mute state, and a lock state; nothing crashes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/settings/settings_store.h"
+#include "game/audio/sound_controller.h"
+#include "game/shop/global_stats.h"
+#include "game/shop/lock_entry.h"
+
+using GlobalStatsLib::GlobalStats;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static auto store = eng::SettingsStore::inMemory();
+    eng::setActiveSettings(store.get());
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    store->setString("Scores", text);
+    const double coins = GlobalStats::Scores();
+    if (!std::isfinite(coins) || std::abs(coins) > GlobalStats::kMaxBalance) __builtin_trap();
+    GlobalStats::Scores = coins + 1;
+    const double after = GlobalStats::Scores();
+    if (after != std::min(coins + 1, GlobalStats::kMaxBalance)) __builtin_trap();
+    if (GlobalStatsLib::parseCoins(GlobalStatsLib::formatCoins(after)) != after) __builtin_trap();
+    GlobalStatsLib::parseCoins(text);
+
+    store->setString("mute_sound", text);
+    (void)SoundController::MuteState();
+    store->setString("lime_itsfruitCall", text);
+    (void)shop_lock::readOrCreate("lime_itsfruitCall", true);
+    eng::clearLog();
+    return 0;
+}
