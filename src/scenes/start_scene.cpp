@@ -124,7 +124,7 @@ void buildStartScene(eng::Engine& e) {
         eng::Button* noAds = iconButton(e, "RemoveAds", root, at({0.f, 1.f}, {40.f, -40.f}, {150.f, 150.f}, {0.f, 1.f}),
                                         "ui_icon_noads");
         noAds->onClick.addListener([noAds] {
-            if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+            playClick();
             if (AdController* c = AdController::Instance.get()) c->RemoveAds();
             noAds->object().setActive(false);
         });

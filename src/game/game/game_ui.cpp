@@ -76,10 +76,8 @@ void GameUI::shakeSwipe(eng::Vec2 velocity) {
 }
 
 void GameUI::leaveGame() {
-    if (SoundController* sc = SoundController::Instance.get()) {
-        sc->AllStop();
-        sc->Play("click", false);
-    }
+    if (SoundController* sc = SoundController::Instance.get()) sc->AllStop();
+    playClick();
     engine().loadScene("Start");
     if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }

@@ -28,7 +28,7 @@ std::string LicencePanel::Notices(bool russian) {
 }
 
 void LicencePanel::Close() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+    playClick();
     object().setActive(false);
 }
 

@@ -11,7 +11,7 @@
 #include "platform/os/os.h"
 
 void StartUI::click() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+    playClick();
 }
 
 void StartUI::onStart() {

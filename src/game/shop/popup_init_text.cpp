@@ -32,14 +32,6 @@ std::string_view popupTypeName(popupType type_) {
     return {};
 }
 
-namespace {
-
-void playClick() {
-    if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
-}
-
-}  // namespace
-
 void popupInitText::onCreated() {
     // The first dialog stays in charge for the whole run; a later copy stays in its scene unused.
     if (Instance) return;
