@@ -10,12 +10,12 @@
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
+#include "game/localisation/localization.h"
 #include "game/shop/global_stats.h"
-#include "platform/os/os.h"
 
 void GameUI::onCreated() {
     Instance = this;
-    if (shakeText) shakeText->text = plat::systemLanguage() == "Russian" ? "Потряси!" : "Shake!";
+    if (shakeText) shakeText->text = Localization::inst->GetLabel("game_shake");
 }
 
 void GameUI::onStart() {
