@@ -33,6 +33,10 @@ std::vector<std::string> launcher() {
 
 std::string freshDir(const std::string& tag) { return test_support::makeTempDir("test-" + tag).string(); }
 
+std::string scenarioFile(const std::string& name) {
+    return std::string(QUAFFORA_TEST_SOURCE_DIR) + "/tests/scenarios/" + name + ".json";
+}
+
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
     f << text;
