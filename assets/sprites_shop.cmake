@@ -1,4 +1,4 @@
-# Glass and additive sprites. Colliders and bowl rectangles for them: assets/shop_art.md.
+# Glass and additive sprites, written by tools/art/gen.py. The additives' colliders: data/catalogue.json.
 # Shop art: full-screen glass pictures, their shop icons and the additives that fall into the drink.
 quaffora_sprite(glass_00 540 960)
 quaffora_sprite(glass_01 540 960)

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/input/virtual_accelerometer.h"
 #include "engine/core/log.h"
+#include "game/localisation/localization.h"
 #include "platform/ads/test_ad_service.h"
 #include "platform/native/desktop_native.h"
 #include "scenes/ads_setup.h"
@@ -49,7 +50,9 @@ void addPlatformServices(eng::Engine& engine, const std::string& adsOption) {
     // The command line was checked when it was parsed.
     if (!adsOption.empty()) plat::ads::parseTestAdOption(adsOption, settings, error);
     // After the UI, so that an ad's overlay sees its own taps before the game is kept from its keys.
-    engine.addSystem<plat::ads::TestAdService>(engine, std::move(settings));
+    engine.addSystem<plat::ads::TestAdService>(engine, std::move(settings), [](std::string_view key) {
+        return Localization::inst->GetLabel(key);
+    });
     plat::native::addDesktopNativeBridge(engine);
 }
 

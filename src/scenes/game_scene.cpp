@@ -8,11 +8,12 @@
 #include "game/game/game_ui.h"
 #include "game/game/swipe_area.h"
 #include "game/game/swipe_manager.h"
+#include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
 #include "scenes/ads_setup.h"
-#include "scenes/ui_build.h"
-#include "scenes/shop_scene.h"
 #include "scenes/camera_scene.h"
+#include "scenes/shop_scene.h"
+#include "scenes/ui_build.h"
 
 namespace scenes {
 namespace {
@@ -32,7 +33,7 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
 
     hud.Back = iconButton(e, "Back", canvas, at({1.f, 1.f}, {-40.f, -40.f}, {170.f, 170.f}, {1.f, 1.f}), "ui_icon_back");
 
-    eng::Text* hint = text(e, "shakeText", canvas, at({0.5f, 0.5f}, {0.f, 330.f}, {900.f, 200.f}), "Shake!", 130.f,
+    eng::Text* hint = text(e, "shakeText", canvas, at({0.5f, 0.5f}, {0.f, 330.f}, {900.f, 200.f}), Localization::inst->Entry("game_shake").EngBody, 130.f,
                            eng::Color::white(), true);
     hint->object().setActive(false);
     hud.shakeText = hint;
@@ -40,8 +41,8 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     // Phones tilt and shake; a desktop player needs to be told which keys do that.
     // Above the banner's strip along the bottom.
     eng::Text* keys = text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, kBannerClearance}, {1040.f, 70.f}, {0.5f, 0.f}),
-                           "← → tilt   Space: shake   Esc: back", 34.f, {1.f, 1.f, 1.f, 0.7f});
-    keys->object().addComponent<LocalizeText>()->text_ru = "← → наклон   Пробел: потрясти   Esc: назад";
+                           Localization::inst->Entry("game_keys").EngBody, 34.f, {1.f, 1.f, 1.f, 0.7f});
+    keys->object().addComponent<LocalizeText>()->text_ru = Localization::inst->Entry("game_keys").RuBody;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "game/localisation/localization.h"
 #include "game/menus/select_item_button.h"
 #include "game/menus/select_ui.h"
 #include "game/shop/global_stats.h"
@@ -21,12 +22,6 @@ constexpr eng::Vec2 kItemSize{300.f * kItemScale, 360.f * kItemScale};
 // A point of the 300×360 artwork (origin top-left, y down) in the item's own rect (pivot centre, y up).
 eng::Vec2 artPoint(float x, float y) { return {(x - 150.f) * kItemScale, (180.f - y) * kItemScale}; }
 
-const char* const kRussianNames[] = {
-    "Светлое пиво", "Стаут",        "Кола",          "Апельсиновый сок", "Молоко",         "Красное вино",
-    "Лимонад",      "Кофе",         "Шампанское",    "Мохито",           "Голубой коктейль", "Газировка",
-    "Яблочный сок", "Восход",       "Зелёный чай",   "Квас",
-};
-
 size_t utf8Length(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
@@ -37,7 +32,7 @@ const eng::Color kStripText = ui::hex("#4A2A00");
 const eng::Color kLight = ui::hex("#FFF3D6");
 
 // The badge on a lock overlay: what opens this drink, on the overlay's strip.
-void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& slot, bool ru) {
+void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& slot) {
     using namespace ui;
     if (!slot.lockable) return;
     const eng::Vec2 strip = artPoint(150.f, 303.f);
@@ -50,16 +45,20 @@ void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& 
              eng::HorizontalAlign::Left);
     } else {
         image(e, "VideoIcon", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-52.f, 0.f}, {44.f, 44.f}), "ui_icon_video");
-        text(e, "Video", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {110.f, 40.f}), ru ? "Видео" : "Video",
+        text(e, "Video", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {110.f, 40.f}), Localization::inst->GetLabel("select_video"),
              26.f, kLight, true, eng::HorizontalAlign::Left);
     }
 }
 
-// The drink's name in the device language; the catalogue holds the English one.
+// The drink's name in the device language, from the string table ("drink_NN"); a drink the
+// table does not name keeps the catalogue's (English) name in every language.
 std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian) {
-    constexpr int kNamed = static_cast<int>(sizeof kRussianNames / sizeof kRussianNames[0]);
-    if (russian && itemIndex >= 0 && itemIndex < kNamed) return kRussianNames[itemIndex];
-    return englishName;
+    char key[16];
+    std::snprintf(key, sizeof key, "drink_%02d", itemIndex);
+    const auto& dict = Localization::inst->LocalizationDict;
+    const auto it = itemIndex >= 0 ? dict.find(key) : dict.end();
+    if (it == dict.end()) return englishName;
+    return russian ? it->second.RuBody : it->second.EngBody;
 }
 
 eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const SelectUI::Slot& slot) {
@@ -85,7 +84,7 @@ eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const Se
          letters > 14 ? 23.f * 14.f / static_cast<float>(letters) : 23.f, kStripText, true);
 
     eng::Image* overlay = image(e, "lockedImage", root, at({0.5f, 0.5f}, {0.f, 0.f}, kItemSize), "ui_item_locked_overlay");
-    lockBadge(e, &overlay->object(), slot, ru);
+    lockBadge(e, &overlay->object(), slot);
     overlay->object().setActive(false);
     item->lockedImage = &overlay->object();
     return root;

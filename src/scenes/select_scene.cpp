@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
+#include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
 #include "platform/os/os.h"
 #include "scenes/ui_build.h"
@@ -58,7 +59,7 @@ void buildSelectScene(eng::Engine& e) {
                               eng::HorizontalAlign::Left);
     select->Back = iconButton(e, "Back", root, at({1.f, 1.f}, {-40.f, -40.f}, {170.f, 170.f}, {1.f, 1.f}), "ui_icon_back");
 
-    text(e, "Title", root, at({0.5f, 1.f}, {0.f, -300.f}, {1000.f, 110.f}), ru ? "Выбери напиток" : "Choose your drink",
+    text(e, "Title", root, at({0.5f, 1.f}, {0.f, -300.f}, {1000.f, 110.f}), Localization::inst->GetLabel("select_title"),
          76.f, eng::Color::white(), true);
 
     eng::UiRect* window = rect(e, "Frames", root, at({0.5f, 0.5f}, {0.f, kWindowY}, {kFrameW, kFrameH}));
@@ -74,7 +75,7 @@ void buildSelectScene(eng::Engine& e) {
     select->ButtonLeft->object().setActive(false);
 
     text(e, "Hint", root, at({0.5f, 0.f}, {0.f, 250.f}, {960.f, 120.f}),
-         ru ? "Закрытые напитки — за видео или за монеты" : "Locked drinks open for a video or for coins",
+         Localization::inst->GetLabel("select_hint"),
          ru ? 34.f : 38.f, {1.f, 1.f, 1.f, 0.85f});
 }
 

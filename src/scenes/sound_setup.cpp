@@ -1,8 +1,11 @@
 #include "scenes/sound_setup.h"
 
+#include <string>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "game/audio/sound_controller.h"
+#include "sound_bank.h"
 
 namespace scenes {
 
@@ -11,8 +14,10 @@ void createSoundController(eng::Engine& engine) {
     if (SoundController::Instance || !engine.allComponents<SoundController>().empty()) return;
     eng::SceneObject* obj = engine.createObject("SoundController");
     auto* sc = obj->addComponent<SoundController>();
-    for (const char* name : {"click", "idle", "coins", "empty_ice", "coctail_empty", "coktail_splash"})
-        if (eng::ClipPtr c = eng::loadClip(name)) sc->clip.push_back(c);
+    // The controller's clips, in the bank's order.
+    for (const snd::SoundEntry& s : snd::kSoundBank)
+        if (s.use == snd::SoundUse::Controller)
+            if (eng::ClipPtr c = eng::loadClip(std::string(s.name))) sc->clip.push_back(c);
 }
 
 }  // namespace scenes

@@ -12,6 +12,7 @@
 #include "game/ads/ad_controller.h"
 #include "game/audio/soumd_mute_button.h"
 #include "game/audio/sound_controller.h"
+#include "game/localisation/localization.h"
 #include "game/menus/randomizer_image.h"
 #include "game/menus/start_ui.h"
 #include "platform/os/os.h"
@@ -98,14 +99,15 @@ void buildStartScene(eng::Engine& e) {
 
     auto* start = root->addComponent<StartUI>();
     start->playButton = wideButton(e, "playButton", root, 1030.f, {580.f, 181.f}, "ui_icon_play",
-                                   ru ? "Играть" : "Play", 64.f, nullptr);
+                                   Localization::inst->GetLabel("start_play"), 64.f, nullptr);
     start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, {520.f, 162.f}, "ui_icon_more",
-                                        ru ? "Другие игры" : "More games", 44.f, nullptr);
+                                        Localization::inst->GetLabel("start_more_games"), 44.f, nullptr);
     // The two labels that StartUI translates keep their English texts here.
     start->LicensButton =
-        wideButton(e, "LicensButton", root, 1400.f, {520.f, 162.f}, "ui_icon_licence", "Licence", 44.f, nullptr);
+        wideButton(e, "LicensButton", root, 1400.f, {520.f, 162.f}, "ui_icon_licence",
+                   Localization::inst->Entry("start_licence").EngBody, 44.f, nullptr);
     start->policyButton = wideButton(e, "policyButton", root, 1575.f, {520.f, 162.f}, "ui_icon_privacy",
-                                     "Privacy policy", ru ? 27.f : 40.f, &start->PoliceText);
+                                     Localization::inst->Entry("start_privacy").EngBody, ru ? 27.f : 40.f, &start->PoliceText);
     // StartUI puts the Russian words in; the longest of them needs the smaller size to stay whole.
     start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
 
@@ -124,7 +126,7 @@ void buildStartScene(eng::Engine& e) {
         eng::Button* noAds = iconButton(e, "RemoveAds", root, at({0.f, 1.f}, {40.f, -40.f}, {150.f, 150.f}, {0.f, 1.f}),
                                         "ui_icon_noads");
         noAds->onClick.addListener([noAds] {
-            if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+            playClick();
             if (AdController* c = AdController::Instance.get()) c->RemoveAds();
             noAds->object().setActive(false);
         });

@@ -14,6 +14,7 @@
 #include "platform/camera/frame_exchange.h"
 #include "platform/camera/test_camera.h"
 #include "platform/camera/v4l2_camera.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -146,12 +147,7 @@ TEST(FrameExchange, TheMainThreadOnlyEverSeesWholeFrames) {
 }
 
 // A scratch directory of this test's own.
-std::filesystem::path scratch(const std::string& tag) {
-    auto p = std::filesystem::temp_directory_path() / ("quaffora-camera-" + std::to_string(getpid()) + "-" + tag);
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
-}
+std::filesystem::path scratch(const std::string& tag) { return test_support::makeTempDir("camera-" + tag); }
 
 TEST(V4l2Camera, ListsNothingWhereThereAreNoCaptureDevices) {
     const auto dir = scratch("list");

@@ -22,6 +22,7 @@
 
 #include "engine/core/log.h"
 #include "platform/os/os.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -175,9 +176,7 @@ TEST_F(LocaleEnv, DecimalSeparatorPrecedenceAndProcessLocaleUntouched) {
 class LinkOpener : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "quaffora_os_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = test_support::makeTempDir("os-test");
         eng::clearLog();
     }
     void TearDown() override {

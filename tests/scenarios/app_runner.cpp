@@ -1,11 +1,11 @@
 #include "scenarios/app_runner.h"
+#include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,13 +31,10 @@ std::vector<std::string> launcher() {
 
 }  // namespace
 
-std::string freshDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("quaffora-test-" + std::to_string(getpid()) + "-" + tag + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base.string();
+std::string freshDir(const std::string& tag) { return test_support::makeTempDir("test-" + tag).string(); }
+
+std::string scenarioFile(const std::string& name) {
+    return std::string(QUAFFORA_TEST_SOURCE_DIR) + "/tests/scenarios/" + name + ".json";
 }
 
 void writeFile(const std::string& path, const std::string& text) {

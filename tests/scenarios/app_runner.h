@@ -16,6 +16,10 @@ struct AppRun {
 /// A fresh, empty directory under the test temp dir, unique per call.
 std::string freshDir(const std::string& tag);
 
+/// The scenario file tests/scenarios/NAME.json of the source tree (one flow each; README.md there
+/// gives the command line that plays it).
+std::string scenarioFile(const std::string& name);
+
 /// Writes text to a file.
 void writeFile(const std::string& path, const std::string& text);
 

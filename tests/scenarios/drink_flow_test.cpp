@@ -11,21 +11,9 @@ namespace {
 
 TEST(DrinkFlow, PourDrinkOutPayOnceShakeAndKeepTheCoins) {
     const std::string dir = freshDir("drink");
-    writeFile(dir + "/s.json", R"([
-        {"at": 0.1, "snapshot": "pouring"},
-        {"at": 3.2, "snapshot": "poured"},
-        {"at": 3.5, "accel": [1, 0, 0]},
-        {"at": 4.0, "snapshot": "tipping"},
-        {"at": 9.0, "snapshot": "empty"},
-        {"at": 11.0, "snapshot": "still-empty"},
-        {"at": 11.2, "accel": [0, -1, 0]},
-        {"at": 11.5, "shake": true},
-        {"at": 11.6, "snapshot": "refilling"},
-        {"at": 11.7, "quit": true}
-    ])");
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--scene", "Game", "--drink", "0", "--data-dir", dir + "/data", "--scenario",
-                               dir + "/s.json", "--trace", trace},
+                               scenarioFile("drink_pour_tip_pay_shake"), "--trace", trace},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
@@ -68,13 +56,9 @@ TEST(DrinkFlow, PourDrinkOutPayOnceShakeAndKeepTheCoins) {
 
 TEST(DrinkFlow, SurfaceStaysLevelAndTheRootFollowsTheTilt) {
     const std::string dir = freshDir("tilt");
-    writeFile(dir + "/s.json", R"([
-        {"at": 0.5, "accel": [-0.5, -0.8660254, 0]},
-        {"at": 2.0, "snapshot": "tilted"}
-    ])");
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--scene", "Game", "--drink", "3", "--data-dir", dir + "/data", "--scenario",
-                               dir + "/s.json", "--trace", trace, "--frames", "121"},
+                               scenarioFile("drink_tilt_keeps_the_surface_level"), "--trace", trace, "--frames", "121"},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const json d = recordLabelled(run, "tilted")["drink"];
@@ -85,18 +69,9 @@ TEST(DrinkFlow, SurfaceStaysLevelAndTheRootFollowsTheTilt) {
 TEST(DrinkFlow, SwipeOverTheDrinkPublishesItsDirectionButADragFromAButtonDoesNot) {
     const std::string dir = freshDir("swipe");
     // The back button sits in the top-right corner of a 540×960 window.
-    writeFile(dir + "/s.json", R"([
-        {"at": 1.0, "drag": {"from": [270, 700], "to": [270, 400], "seconds": 0.2}},
-        {"at": 1.1, "snapshot": "swiping"},
-        {"at": 1.5, "snapshot": "after"},
-        {"at": 2.0, "drag": {"from": [495, 65], "to": [200, 65], "seconds": 0.2}},
-        {"at": 2.1, "snapshot": "from-button"},
-        {"at": 2.5, "drag": {"from": [400, 500], "to": [100, 520], "seconds": 0.2, "mouse": true}},
-        {"at": 2.6, "snapshot": "mouse"}
-    ])");
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--scene", "Game", "--drink", "1", "--data-dir", dir + "/data", "--scenario",
-                               dir + "/s.json", "--trace", trace, "--seconds", "3"},
+                               scenarioFile("drink_swipes"), "--trace", trace, "--seconds", "3"},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(recordLabelled(run, "swiping")["swipe"], "Up");
@@ -108,10 +83,9 @@ TEST(DrinkFlow, SwipeOverTheDrinkPublishesItsDirectionButADragFromAButtonDoesNot
 
 TEST(DrinkFlow, BackKeyLeavesTheGame) {
     const std::string dir = freshDir("back");
-    writeFile(dir + "/s.json", R"([{"at": 0.5, "key": "Escape"}, {"at": 0.6, "snapshot": "left"}])");
     const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Game", "--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace",
-                               trace},
+    const AppRun run = runApp({"--scene", "Game", "--data-dir", dir + "/data", "--scenario", scenarioFile("drink_back_key"),
+                               "--trace", trace},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const json left = recordLabelled(run, "left");

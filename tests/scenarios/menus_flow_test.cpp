@@ -26,27 +26,10 @@ const json kFreshLocks = json::array({1, 3, 5, 7, 8, 9, 10, 13});
 
 TEST(MenusFlow, StartSelectGameAndBackWithTheDialogClosedFirst) {
     const std::string dir = freshDir("menus");
-    writeFile(dir + "/s.json", R"([
-        {"at": 0.1, "snapshot": "start"},
-        {"at": 0.2, "tap": "playButton"},
-        {"at": 0.5, "snapshot": "select"},
-        {"at": 0.6, "tap": "Drink_02"},
-        {"at": 0.9, "snapshot": "game"},
-        {"at": 1.0, "key": "Escape"},
-        {"at": 1.3, "snapshot": "back"},
-        {"at": 1.4, "tap": "playButton"},
-        {"at": 1.7, "tap": "Drink_01"},
-        {"at": 1.9, "snapshot": "offer"},
-        {"at": 2.0, "key": "Escape"},
-        {"at": 2.2, "snapshot": "closed"},
-        {"at": 2.3, "key": "Escape"},
-        {"at": 2.6, "snapshot": "left"},
-        {"at": 2.7, "key": "Escape"}
-    ])");
     const std::string trace = dir + "/t.jsonl";
     // No ad fills: the interstitial due at the fourth scene change would take the back keys.
-    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace", trace, "--seconds", "5",
-                               "--ads", "fill=0"},
+    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", scenarioFile("menus_start_select_game_back"),
+                               "--trace", trace, "--seconds", "5", "--ads", "fill=0"},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
@@ -87,17 +70,9 @@ TEST(MenusFlow, StartSelectGameAndBackWithTheDialogClosedFirst) {
 
 TEST(MenusFlow, FiftyCoinsBuyDrinkEightForGoodAndFortyNineOfferAVideo) {
     const std::string dir = freshDir("buy");
-    writeFile(dir + "/s.json", R"([
-        {"at": 0.1, "tap": "ButtonRight"},
-        {"at": 0.6, "snapshot": "slid"},
-        {"at": 0.7, "tap": "Drink_08"},
-        {"at": 0.9, "snapshot": "offer"},
-        {"at": 1.0, "tap": "do_"},
-        {"at": 1.2, "snapshot": "bought"}
-    ])");
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--scene", "Select", "--set-string", "Scores=50", "--data-dir", dir + "/data",
-                               "--scenario", dir + "/s.json", "--trace", trace},
+                               "--scenario", scenarioFile("menus_buy_drink_eight"), "--trace", trace},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(get(recordLabelled(run, "slid"), {"select", "frames"}), json::array({-800.0, 0.0}));
@@ -111,15 +86,9 @@ TEST(MenusFlow, FiftyCoinsBuyDrinkEightForGoodAndFortyNineOfferAVideo) {
     EXPECT_EQ(get(bought, {"dialog", "open"}), false);
 
     // A restart on the same data finds it open, and one press plays it.
-    writeFile(dir + "/s2.json", R"([
-        {"at": 0.1, "snapshot": "again"},
-        {"at": 0.2, "tap": "ButtonRight"},
-        {"at": 0.7, "tap": "Drink_08"},
-        {"at": 1.0, "snapshot": "playing"}
-    ])");
     const std::string trace2 = dir + "/t2.jsonl";
-    const AppRun again = runApp({"--scene", "Select", "--data-dir", dir + "/data", "--scenario", dir + "/s2.json",
-                                 "--trace", trace2},
+    const AppRun again = runApp({"--scene", "Select", "--data-dir", dir + "/data", "--scenario",
+                                 scenarioFile("menus_bought_drink_plays"), "--trace", trace2},
                                 trace2);
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(get(recordLabelled(again, "again"), {"select", "locked"}), json::array({1, 3, 5, 7, 9, 10, 13}));
@@ -130,7 +99,7 @@ TEST(MenusFlow, FiftyCoinsBuyDrinkEightForGoodAndFortyNineOfferAVideo) {
     const std::string poor = freshDir("poor");
     const std::string trace3 = poor + "/t.jsonl";
     const AppRun short1 = runApp({"--scene", "Select", "--set-string", "Scores=49", "--data-dir", poor + "/data",
-                                  "--scenario", dir + "/s.json", "--trace", trace3},
+                                  "--scenario", scenarioFile("menus_buy_drink_eight"), "--trace", trace3},
                                  trace3);
     ASSERT_EQ(short1.exitCode, 0) << short1.stderrText;
     EXPECT_EQ(get(recordLabelled(short1, "offer"), {"dialog", "kind"}), "main_need");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "sound_bank.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -225,16 +225,14 @@ TEST(PouringClips, LastAboutTwoAndAHalfSecondsAndSoundThroughout) {
 }
 
 TEST(Soundgen, WritesTheSameBytesOnEveryRun) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("sound_bank_test_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const test_support::TempDir scratch("soundgen");
+    const fs::path dir = scratch.path();
     const std::string cmd = std::string("\"") + QUAFFORA_SOUNDGEN + "\" \"" + dir.string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     for (const snd::SoundEntry& s : snd::kSoundBank) {
         const std::string file = std::string(s.name) + ".wav";
         EXPECT_TRUE(readBytes(dir / file) == readBytes(kSoundDir / file)) << file << " differs between runs";
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-"""Writes the glass pictures, glass icons and additive sprites of the shop, and their CMake list."""
+"""Writes the glass pictures, glass icons and additive sprites of the shop, their CMake list, the
+glasses' interiors and the additives' colliders in the catalogue."""
 import json
 import os
 import sys
@@ -9,12 +10,12 @@ import closeups  # noqa: E402
 import glasses  # noqa: E402
 import glassart  # noqa: E402
 import additives  # noqa: E402
+import colliders  # noqa: E402
 from geom import W, H  # noqa: E402
 
 # The repository's asset folder, found from this file's place (tools/art/).
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "sprites")
-NOTES = os.environ.get("ART_NOTES_DIR", os.path.join(ROOT, "build", "art-notes"))
 
 
 def main():
@@ -44,14 +45,11 @@ def main():
             with open(f"{OUT}/{name}.svg", "w") as f:
                 f.write(svg)
         lines.append(f"quaffora_sprite({name} 256 256)")
-    lines.insert(0, "# Glass and additive sprites. Colliders and bowl rectangles for them: assets/shop_art.md.")
+    lines.insert(0, "# Glass and additive sprites, written by tools/art/gen.py. The additives' colliders: data/catalogue.json.")
     with open(os.path.join(ROOT, "assets", "sprites_shop.cmake"), "w") as f:
         f.write("\n".join(lines) + "\n")
     write_interiors(interiors)
-    os.makedirs(NOTES, exist_ok=True)
-    with open(os.path.join(NOTES, "colliders.txt"), "w") as f:
-        for name, svg, coll in A:
-            f.write(f"{name} | {coll}\n")
+    colliders.main([])
 
 
 def write_interiors(interiors):

@@ -1,5 +1,6 @@
 // The game's sound bank: every clip name, its nominal length and whether it is made to loop.
-// Shared by the synthesiser that writes the WAV files, the game that loads them and the tests.
+// Shared by the synthesiser that writes the WAV files, the game that loads them and the tests;
+// the entries come from sound_bank.txt, the one list of the bank.
 #pragma once
 
 #include <array>
@@ -21,22 +22,8 @@ struct SoundEntry {
 /// Sample rate of every clip in the bank.
 inline constexpr int kSampleRate = 44100;
 
-/// The whole bank. The pouring clips set the fill rate (0.8 of the glass over their length).
-inline constexpr std::array<SoundEntry, 13> kSoundBank{{
-    {"click", 0.06, false, SoundUse::Controller},
-    {"idle", 8.0, true, SoundUse::Controller},
-    {"coins", 0.6, false, SoundUse::Controller},
-    {"empty_ice", 0.8, false, SoundUse::Controller},
-    {"coctail_empty", 0.8, false, SoundUse::Controller},
-    {"coktail_splash", 0.5, false, SoundUse::Controller},
-    {"pour_bottle", 2.5, false, SoundUse::Drink},
-    {"pour_can", 2.5, false, SoundUse::Drink},
-    {"pour_carton", 2.5, false, SoundUse::Drink},
-    {"pour_tap", 2.5, false, SoundUse::Drink},
-    {"drink_gulps", 1.8, true, SoundUse::Drink},
-    {"fizz", 2.5, false, SoundUse::Drink},
-    {"shake_ice", 1.2, false, SoundUse::Drink},
-}};
+/// The whole bank, in the order of sound_bank.txt (generated from it at configure time).
+#include "sound_bank_table.inc"
 
 /// The bank entry called `name` (exact, case-sensitive), or nullptr.
 constexpr const SoundEntry* findSound(std::string_view name) {

@@ -23,8 +23,8 @@ void soumdMuteButton::onFrame() {
 }
 
 void soumdMuteButton::press() {
+    playClick();
     SoundController* sound = SoundController::Instance.get();
-    if (sound) sound->Play("click", false);
     const bool wasMute = muteBool;
     muteBool = !muteBool;
     if (!sound) return;

@@ -134,3 +134,7 @@ std::vector<std::string> SoundController::DrainStartedSounds() {
 }
 
 bool SoundController::MuteState() { return storedMute().value_or(false); }
+
+void playClick() {
+    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+}

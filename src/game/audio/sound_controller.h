@@ -46,3 +46,6 @@ protected:
 private:
     void noteMissing(std::string_view name);
 };
+
+/// Plays "click" on the controller in charge, when there is one: the press sound of the buttons.
+void playClick();

@@ -10,12 +10,12 @@
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
+#include "game/localisation/localization.h"
 #include "game/shop/global_stats.h"
-#include "platform/os/os.h"
 
 void GameUI::onCreated() {
     Instance = this;
-    if (shakeText) shakeText->text = plat::systemLanguage() == "Russian" ? "Потряси!" : "Shake!";
+    if (shakeText) shakeText->text = Localization::inst->GetLabel("game_shake");
 }
 
 void GameUI::onStart() {
@@ -76,10 +76,8 @@ void GameUI::shakeSwipe(eng::Vec2 velocity) {
 }
 
 void GameUI::leaveGame() {
-    if (SoundController* sc = SoundController::Instance.get()) {
-        sc->AllStop();
-        sc->Play("click", false);
-    }
+    if (SoundController* sc = SoundController::Instance.get()) sc->AllStop();
+    playClick();
     engine().loadScene("Start");
     if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }

@@ -1,4 +1,4 @@
-// The keyed English/Russian texts that code puts on screen, and the choice between them.
+// The keyed English/Russian texts: every text a player reads, and the choice between them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,13 @@ public:
     stringFormatLang GetLanguage() const;
     /// The entry's text in the device language, read afresh each call; "parse error" for an absent key.
     const std::string& GetString(std::string_view key) const;
+
+    /// The entry under key; an absent key reads "parse error" in both languages.
+    const StrFormat& Entry(std::string_view key) const;
+    /// A label's text by the rule `LocalizeText` follows: `RuBody` when the device language is
+    /// exactly "Russian", `EngBody` otherwise (Ukrainian included); logs nothing, so a view may ask
+    /// every frame. "parse error" for an absent key.
+    const std::string& GetLabel(std::string_view key) const;
 
     Localization(const Localization&) = delete;
     Localization& operator=(const Localization&) = delete;

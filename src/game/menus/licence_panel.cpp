@@ -4,14 +4,23 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_controller.h"
+#include "game/localisation/localization.h"
 #include "platform/os/os.h"
 
-std::string LicencePanel::Title(bool russian) { return russian ? "Лицензии" : "Licences"; }
+namespace {
+
+const std::string& pick(std::string_view key, bool russian) {
+    const Localization::StrFormat& f = Localization::inst->Entry(key);
+    return russian ? f.RuBody : f.EngBody;
+}
+
+}  // namespace
+
+std::string LicencePanel::Title(bool russian) { return pick("licences_title", russian); }
 
 std::string LicencePanel::Notices(bool russian) {
     // The library and licence names stay as their authors spell them in every language.
-    std::string s = russian ? "Quaffora построена на этих библиотеках; каждая распространяется на своих условиях:\n\n"
-                            : "Quaffora is built on these libraries, each under its own licence:\n\n";
+    std::string s = pick("licences_intro", russian) + "\n\n";
     s += "SDL2 — zlib License\n"
          "SDL2_mixer — zlib License\n"
          "SDL2_ttf — zlib License\n"
@@ -21,14 +30,14 @@ std::string LicencePanel::Notices(bool russian) {
          "nlohmann/json — MIT License\n"
          "Fontconfig — MIT-style License\n"
          "DejaVu Fonts — DejaVu Fonts License\n\n";
-    s += russian ? "Только для тестов, не входит в игру:\n" : "Used for testing only, not part of the game:\n";
+    s += pick("licences_test_only", russian) + "\n";
     s += "GoogleTest — BSD 3-Clause License\n\n";
-    s += russian ? "Рисунки и звуки созданы для этой игры." : "The art and sounds were made for this game.";
+    s += pick("licences_art", russian);
     return s;
 }
 
 void LicencePanel::Close() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+    playClick();
     object().setActive(false);
 }
 

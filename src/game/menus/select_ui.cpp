@@ -25,7 +25,7 @@ constexpr int kLastRow = 2;
 constexpr int kCoinLockable[] = {8, 9, 10, 13};
 
 void click() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+    playClick();
 }
 
 bool lockedInStore(int itemIndex) { return eng::settings().getInt(SelectUI::LockKey(itemIndex), 1) > 0; }

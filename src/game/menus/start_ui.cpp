@@ -7,11 +7,12 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
+#include "game/localisation/localization.h"
 #include "game/shop/popup_init_text.h"
 #include "platform/os/os.h"
 
 void StartUI::click() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+    playClick();
 }
 
 void StartUI::onStart() {
@@ -42,8 +43,8 @@ void StartUI::onStart() {
     if (plat::systemLanguage() == "Russian") {
         if (LicensButton)
             if (auto* label = LicensButton->object().getComponentInChildren<eng::Text>(true))
-                label->text = "Лицензия";
-        if (PoliceText) PoliceText->text = "Политика конфиденциальности";
+                label->text = Localization::inst->Entry("start_licence").RuBody;
+        if (PoliceText) PoliceText->text = Localization::inst->Entry("start_privacy").RuBody;
     }
 }
 

@@ -28,7 +28,7 @@ void checker_popup::onStart() {
 }
 
 void checker_popup::Openner(open_elemet element) {
-    if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
+    playClick();
     const popup_stat s = next(status, element);
     apply(s);
     status = s;

@@ -1,18 +1,17 @@
 #include "game/shop/glass_button.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_player.h"
 #include "game/shop/lock_entry.h"
+#include "game/shop/locked_offer.h"
 #include "game/shop/pop_glass_handler.h"
 #include "game/shop/popup_init_text.h"
 
 using GlobalStatsLib::coastType;
-using GlobalStatsLib::GlobalStats;
 
 bool glass_button::startsLocked(int numeric) { return std::find(locks.begin(), locks.end(), numeric) != locks.end(); }
 
@@ -53,23 +52,8 @@ void glass_button::press() {
         if (PopGlassHandler* panel = PopGlassHandler::inst.get()) panel->Inst(glass_sp);
         return;
     }
-    popupInitText* dialog = popupInitText::Instance.get();
-    if (GlobalStats::Scores - price() >= 0) {
-        switch (coastType) {
-            case coastType::glass_s_c:
-                if (dialog) dialog->Init(popupType::glass_s);
-                break;
-            case coastType::glass_m_c:
-                if (dialog) dialog->Init(popupType::glass_m);
-                break;
-            case coastType::glass_h_c:
-                if (dialog) dialog->Init(popupType::glass_h);
-                break;
-            case coastType::none: break;
-            default: throw std::out_of_range("coastType");
-        }
-        if (dialog) dialog->glassInit(this);
-        return;
-    }
-    if (dialog) dialog->Init(popupType::main_need);
+    static constexpr shop_offer::Tiers kTiers{{{coastType::glass_s_c, popupType::glass_s},
+                                               {coastType::glass_m_c, popupType::glass_m},
+                                               {coastType::glass_h_c, popupType::glass_h}}};
+    if (popupInitText* dialog = shop_offer::offerLocked(price(), coastType, kTiers)) dialog->glassInit(this);
 }

@@ -1,7 +1,5 @@
 #include "game/shop/inst_fruit_button.h"
 
-#include <stdexcept>
-
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -9,11 +7,11 @@
 #include "game/audio/my_utils.h"
 #include "game/audio/sound_player.h"
 #include "game/shop/lock_entry.h"
+#include "game/shop/locked_offer.h"
 #include "game/shop/pop_fruit_handdler.h"
 #include "game/shop/popup_init_text.h"
 
 using GlobalStatsLib::coastType;
-using GlobalStatsLib::GlobalStats;
 
 std::string InstFruitButton::lockKey() const { return object().name() + "_itsfruitCall"; }
 
@@ -45,23 +43,8 @@ void InstFruitButton::press() {
         panel->Inst(MyUtils::RandomElement(InstObjects), TipeAddingScores::one, stockScores, isIce);
         return;
     }
-    popupInitText* dialog = popupInitText::Instance.get();
-    if (GlobalStats::Scores - price() >= 0) {
-        switch (coastType) {
-            case coastType::fruit:
-                if (dialog) dialog->Init(popupType::game_bay);
-                break;
-            case coastType::fruitMedium:
-                if (dialog) dialog->Init(popupType::game_bay_m);
-                break;
-            case coastType::fruitHard:
-                if (dialog) dialog->Init(popupType::game_bay_h);
-                break;
-            case coastType::none: break;
-            default: throw std::out_of_range("coastType");
-        }
-        if (dialog) dialog->gameInit(this);
-        return;
-    }
-    if (dialog) dialog->Init(popupType::main_need);
+    static constexpr shop_offer::Tiers kTiers{{{coastType::fruit, popupType::game_bay},
+                                               {coastType::fruitMedium, popupType::game_bay_m},
+                                               {coastType::fruitHard, popupType::game_bay_h}}};
+    if (popupInitText* dialog = shop_offer::offerLocked(price(), coastType, kTiers)) dialog->gameInit(this);
 }

@@ -12,14 +12,6 @@
 #include "game/shop/fruits.h"
 #include "game/shop/glass_button.h"
 
-namespace {
-
-void playClick() {
-    if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
-}
-
-}  // namespace
-
 void PopGlassHandler::onCreated() { inst = this; }
 
 eng::Image* PopGlassHandler::pictureOf(const eng::Engine& engine) {

@@ -12,7 +12,6 @@
 #include "game/shop/glass_button.h"
 #include "game/shop/global_stats.h"
 #include "game/shop/inst_fruit_button.h"
-#include "platform/os/os.h"
 
 using GlobalStatsLib::GlobalStats;
 
@@ -32,14 +31,6 @@ std::string_view popupTypeName(popupType type_) {
     return {};
 }
 
-namespace {
-
-void playClick() {
-    if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
-}
-
-}  // namespace
-
 void popupInitText::onCreated() {
     // The first dialog stays in charge for the whole run; a later copy stays in its scene unused.
     if (Instance) return;
@@ -48,7 +39,7 @@ void popupInitText::onCreated() {
 }
 
 void popupInitText::onStart() {
-    if (DoText) DoText->text = plat::systemLanguage() == "Russian" ? "Да" : "Yes";
+    if (DoText) DoText->text = Localization::inst->GetLabel("do");
     if (do_) do_->onClick.addListener([this] { confirm(); });
     if (close_) close_->onClick.addListener([this] { thisClose(); });
 }

@@ -9,7 +9,7 @@ void popupOpenInGame::onStart() {
     auto* b = object().getComponent<eng::Button>();
     if (!b) return;
     b->onClick.addListener([] {
-        if (SoundController* s = SoundController::Instance.get()) s->Play("click", false);
+        playClick();
         if (popupInitText* d = popupInitText::Instance.get()) d->Init(popupType::main_add);
     });
 }

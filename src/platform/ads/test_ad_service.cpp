@@ -214,8 +214,9 @@ public:
 
 // ------------------------------------------------------------------------------------ service
 
-TestAdService::TestAdService(eng::Engine& engine, TestAdSettings settings)
-    : engine_(engine), settings_(std::move(settings)), random_(settings_.seed) {}
+TestAdService::TestAdService(eng::Engine& engine, TestAdSettings settings,
+                             std::function<std::string(std::string_view)> texts)
+    : engine_(engine), settings_(std::move(settings)), random_(settings_.seed), texts_(std::move(texts)) {}
 
 TestAdService::~TestAdService() {
     // Handles the game still holds go quiet instead of reaching a dead service.
@@ -306,7 +307,7 @@ void TestAdService::completeDueLoads() {
 void TestAdService::ensureViews() {
     if (views_) return;
     views_ = std::make_unique<TestAdViews>(engine_, settings_.creatives.empty() ? std::string() : settings_.creatives.front(),
-                                           [this] { skipPressed(); }, [this] { closePressed(); });
+                                           [this] { skipPressed(); }, [this] { closePressed(); }, texts_);
 }
 
 void TestAdService::present(Showing kind) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -65,7 +66,8 @@ bool parseTestAdOption(std::string_view text, TestAdSettings& settings, std::str
 
 class TestAdService : public eng::EngineSystem, public RewardedVideoService, public BannerInterstitialSdk {
 public:
-    TestAdService(eng::Engine& engine, TestAdSettings settings);
+    /// texts: what the views show under each of their keys (see TestAdViews::TextSource).
+    TestAdService(eng::Engine& engine, TestAdSettings settings, std::function<std::string(std::string_view)> texts = {});
     ~TestAdService() override;
     TestAdService(const TestAdService&) = delete;
     TestAdService& operator=(const TestAdService&) = delete;
@@ -134,6 +136,7 @@ private:
     TestAdSettings settings_;
     eng::Random random_;
     std::unique_ptr<TestAdViews> views_;
+    std::function<std::string(std::string_view)> texts_;
 
     bool initialized_ = false;
     Load video_;

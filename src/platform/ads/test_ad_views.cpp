@@ -27,7 +27,14 @@ const eng::Color kCream{1.f, 0.953f, 0.839f, 1.f};
 const eng::Color kGold{1.f, 0.843f, 0.369f, 1.f};
 const eng::Color kInk{0.235f, 0.09f, 0.02f, 1.f};
 
+// Layout only: the Russian words need smaller type in places.
 bool russian() { return systemLanguage() == "Russian"; }
+
+// A text with its "{}" replaced by n.
+std::string withNumber(std::string text, int n) {
+    if (const std::size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    return text;
+}
 
 struct Box {
     eng::Vec2 anchorMin, anchorMax, pivot, position, size;
@@ -83,8 +90,14 @@ eng::Button* control(eng::Engine& e, const std::string& name, eng::SceneObject* 
 }  // namespace
 
 TestAdViews::TestAdViews(eng::Engine& engine, std::string bannerCreative, std::function<void()> onSkip,
-                         std::function<void()> onClose)
-    : engine_(engine), onSkip_(std::move(onSkip)), onClose_(std::move(onClose)), bannerCreative_(std::move(bannerCreative)) {}
+                         std::function<void()> onClose, TextSource texts)
+    : engine_(engine),
+      onSkip_(std::move(onSkip)),
+      onClose_(std::move(onClose)),
+      texts_(std::move(texts)),
+      bannerCreative_(std::move(bannerCreative)) {}
+
+std::string TestAdViews::textOf(std::string_view key) const { return texts_ ? texts_(key) : std::string(key); }
 
 TestAdViews::~TestAdViews() {
     if (eng::Canvas* c = overlay_.get()) engine_.destroy(&c->object());
@@ -106,14 +119,14 @@ void TestAdViews::buildOverlay() {
     eng::Image* badge = picture(e, "AdBadge", root, at({0.f, 1.f}, {40.f, -48.f}, {250.f, 96.f}, {0.f, 1.f}), "ad_pill");
     badge->color = kGold;
     label(e, "Label", &badge->object(), at({0.5f, 0.5f}, {0.f, 2.f}, {230.f, 80.f}), 40.f, kInk)->text =
-        russian() ? "Реклама" : "Ad";
+        textOf("ad_badge");
 
     timer_ = label(e, "AdTimer", root, at({0.5f, 1.f}, {0.f, -200.f}, {1000.f, 90.f}), 50.f, kCream);
 
     skip_ = control(e, "AdSkip", root, at({1.f, 1.f}, {-40.f, -40.f}, {330.f, 112.f}, {1.f, 1.f}), "ad_pill",
                     [this] { onSkip_(); });
     label(e, "Label", &skip_->object(), at({0.5f, 0.5f}, {0.f, 2.f}, {300.f, 90.f}), russian() ? 38.f : 46.f, kInk)->text =
-        russian() ? "Пропустить ››" : "Skip ››";
+        textOf("ad_skip");
     close_ = control(e, "AdClose", root, at({1.f, 1.f}, {-40.f, -30.f}, {136.f, 136.f}, {1.f, 1.f}), "ad_close",
                      [this] { onClose_(); });
 
@@ -123,7 +136,7 @@ void TestAdViews::buildOverlay() {
     creative_ = picture(e, "AdCreative", c, at({0.5f, 1.f}, {0.f, -390.f}, {600.f, 600.f}), "ad_card");
     headline_ = label(e, "AdHeadline", c, at({0.5f, 0.f}, {0.f, 400.f}, {780.f, 150.f}), 64.f, kCream);
     label(e, "AdTagline", c, at({0.5f, 0.f}, {0.f, 250.f}, {760.f, 120.f}), 40.f, kGold, false)->text =
-        russian() ? "Наклоняй, пей и встряхивай — в Quaffora" : "Tilt it, sip it, shake it — in Quaffora";
+        textOf("ad_tagline");
 
     eng::Image* track = picture(e, "AdTrack", c, at({0.5f, 0.f}, {0.f, 120.f}, {720.f, 30.f}), "");
     track->color = {0.f, 0.f, 0.f, 0.45f};
@@ -140,7 +153,6 @@ void TestAdViews::buildOverlay() {
 void TestAdViews::showOverlay(Kind kind, const std::string& creative) {
     if (!overlay_) buildOverlay();
     kind_ = kind;
-    const bool ru = russian();
     if (eng::Image* img = creative_.get()) {
         eng::Sprite s = creative.empty() ? eng::Sprite() : eng::SpriteLibrary::shared().get(creative);
         img->sprite = s;
@@ -148,16 +160,14 @@ void TestAdViews::showOverlay(Kind kind, const std::string& creative) {
         img->preserveAspect = true;
     }
     if (eng::Text* h = headline_.get())
-        h->text = kind == Kind::Rewarded ? (ru ? "Новый напиток уже ждёт!" : "A new drink is waiting!")
-                                         : (ru ? "Попробуй сегодня!" : "Try one today!");
-    if (eng::Text* t = caption_.get()) t->text = ru ? "Тестовая реклама" : "Test ad";
+        h->text = textOf(kind == Kind::Rewarded ? "ad_headline_rewarded" : "ad_headline_interstitial");
+    if (eng::Text* t = caption_.get()) t->text = textOf("ad_caption");
     shownSecondsLeft_ = -1;
     overlay_->object().setActive(true);
 }
 
 void TestAdViews::updateOverlay(double elapsed, double total, bool closable) {
     if (!overlay_ || !overlay_->object().activeSelf()) return;
-    const bool ru = russian();
     const bool rewarded = kind_ == Kind::Rewarded;
     if (eng::Button* b = skip_.get()) b->object().setActive(rewarded && !closable);
     if (eng::Button* b = close_.get()) b->object().setActive(closable);
@@ -167,13 +177,10 @@ void TestAdViews::updateOverlay(double elapsed, double total, bool closable) {
     if (eng::Text* t = timer_.get(); t && (left != shownSecondsLeft_ || closable != shownClosable_)) {
         shownSecondsLeft_ = left;
         shownClosable_ = closable;
-        const std::string n = std::to_string(left);
         if (rewarded)
-            t->text = closable ? (ru ? "Награда получена!" : "Reward earned!")
-                               : (ru ? "Награда через " + n + " с" : "Reward in " + n + " s");
+            t->text = closable ? textOf("ad_reward_earned") : withNumber(textOf("ad_reward_in"), left);
         else
-            t->text = closable ? (ru ? "Спасибо за просмотр" : "Thanks for watching")
-                               : (ru ? "Закрыть можно через " + n + " с" : "Close in " + n + " s");
+            t->text = closable ? textOf("ad_thanks") : withNumber(textOf("ad_close_in"), left);
     }
     // The card breathes and the drink bobs and sways: the creative's animation, on the game clock.
     const float phase = static_cast<float>(elapsed * 2.0 * std::numbers::pi / 1.6);
@@ -210,11 +217,11 @@ void TestAdViews::buildBanner() {
     eng::Text* words = label(e, "BannerText", &strip->object(),
                              {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {10.f, 0.f}, {-kBannerTextMargin, 0.f}}, 44.f, kCream);
     words->wrap = false;
-    words->text = russian() ? "Quaffora: новый напиток каждый день" : "Quaffora: a new drink every day";
+    words->text = textOf("ad_banner");
     bannerWords_ = words;
     eng::Image* tag = picture(e, "BannerTag", &strip->object(), {{1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-24.f, 0.f}, {120.f, 56.f}}, "ad_pill");
     tag->color = kGold;
-    label(e, "Label", &tag->object(), at({0.5f, 0.5f}, {0.f, 1.f}, {110.f, 50.f}), 28.f, kInk)->text = russian() ? "Рекл." : "Ad";
+    label(e, "Label", &tag->object(), at({0.5f, 0.5f}, {0.f, 1.f}, {110.f, 50.f}), 28.f, kInk)->text = textOf("ad_banner_tag");
     strip_ = strip;
     banner_ = canvas;
 }

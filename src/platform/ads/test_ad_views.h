@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/ref.h"
 
@@ -22,11 +23,14 @@ namespace plat::ads {
 class TestAdViews {
 public:
     enum class Kind { Rewarded, Interstitial };
+    /// The text a player reads under a key (the game's string table, handed in by the app); "{}"
+    /// in a text stands for a number. None given: the keys themselves are shown.
+    using TextSource = std::function<std::string(std::string_view key)>;
 
     /// onSkip and onClose run when the overlay's AdSkip and AdClose buttons are pressed; the
     /// banner shows bannerCreative (a sprite name; empty: words only).
     TestAdViews(eng::Engine& engine, std::string bannerCreative, std::function<void()> onSkip,
-                std::function<void()> onClose);
+                std::function<void()> onClose, TextSource texts = {});
     ~TestAdViews();
     TestAdViews(const TestAdViews&) = delete;
     TestAdViews& operator=(const TestAdViews&) = delete;
@@ -43,9 +47,11 @@ public:
 private:
     void buildOverlay();
     void buildBanner();
+    std::string textOf(std::string_view key) const;
 
     eng::Engine& engine_;
     std::function<void()> onSkip_, onClose_;
+    TextSource texts_;
     Kind kind_ = Kind::Rewarded;
 
     eng::Ref<eng::Canvas> overlay_;

@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/audio/wav_writer.h"
 #include "sound_bank.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using eng::AudioSource;
@@ -307,9 +308,7 @@ TEST(AudioSourceWithoutSystem, KeepsTimeAndPlaysNothing) {
 class ClipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "quaffora-audio-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_support::makeTempDir("audio");
         fs::create_directories(dir / "sounds");
         eng::setAssetRoot(dir.string());
         eng::AudioClipLibrary::shared().clear();
@@ -401,9 +400,7 @@ bool hasSound(const std::string& bytes) {
 }
 
 TEST(MixerBackend, WritesWhatItPlaysThroughTheDiskDriver) {
-    std::string tmpl = (fs::temp_directory_path() / "quaffora-mixer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
+    const fs::path dir = test_support::makeTempDir("mixer");
     const fs::path out = dir / "mixed.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);

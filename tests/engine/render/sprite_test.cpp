@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/render/display.h"
 #include "engine/render/sprite.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +30,7 @@ eng::Display::Config headless() {
 class SpriteLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "quaffora-sprites-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
+        root = test_support::makeTempDir("sprites");
         fs::create_directories(root / "sprites");
         eng::setAssetRoot(root.string());
         std::string error;

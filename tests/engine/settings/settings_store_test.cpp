@@ -21,6 +21,7 @@
 
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using eng::SettingKind;
@@ -31,9 +32,7 @@ namespace {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "quaffora-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_support::makeTempDir("settings");
         dbPath = (fs::path(dir) / "settings.db").string();
         eng::clearLog();
     }

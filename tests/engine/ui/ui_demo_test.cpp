@@ -1,7 +1,9 @@
-// A demo screen, drawn headless and saved to /tmp/ui_demo.png for a look: a turned sprite seen
+// A demo screen, drawn headless and saved as a PNG in the test's own temporary folder: a turned sprite seen
 // through a turned camera under the UI, a turned button with a label, a nine-sliced panel with a
 // clipped scroll list, the hint text "Потряси!" and a toast.
 #include <SDL.h>
+
+#include <filesystem>
 
 #include "engine/core/assets.h"
 #include "engine/render/camera.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toast.h"
 #include "engine/ui/ui_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -102,7 +105,9 @@ TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     // Under the panel's lower edge the clipped rows leave nothing: the world's backdrop shows.
     const eng::Vec2 belowPanel = fromCentre({250.f, -520.f});
     EXPECT_EQ(at(belowPanel), (uitest::Rgb{30, 50, 90}));
-    ASSERT_TRUE(display.savePng("/tmp/ui_demo.png"));
+    const test_support::TempDir out("ui-demo");
+    ASSERT_TRUE(display.savePng((out / "ui_demo.png").string()));
+    EXPECT_GT(std::filesystem::file_size(out / "ui_demo.png"), 0u);
 
     ui->releaseButton(*play);
     step();

@@ -2,6 +2,8 @@
 // language gets, the absent key, and scene labels that switch only for Russian.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -49,7 +51,16 @@ TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
         {"camera_deny", "Deny", "Запретить"},
     };
     const auto& dict = Localization::inst->LocalizationDict;
-    EXPECT_EQ(dict.size(), std::size(rows));
+    // Beside these rows the table holds only our own labels (below), each in both languages.
+    std::size_t ownLabels = 0;
+    for (const auto& [key, f] : dict) {
+        if (std::any_of(std::begin(rows), std::end(rows), [&](const Row& r) { return key == r.key; })) continue;
+        ++ownLabels;
+        EXPECT_FALSE(f.EngBody.empty()) << key;
+        EXPECT_FALSE(f.RuBody.empty()) << key;
+        EXPECT_NE(f.EngBody, f.RuBody) << key << ": not translated";
+    }
+    EXPECT_EQ(dict.size(), std::size(rows) + ownLabels);
     for (const Row& r : rows) {
         const auto it = dict.find(r.key);
         ASSERT_NE(it, dict.end()) << r.key;
@@ -93,6 +104,28 @@ TEST_F(LocalizationTest, AnAbsentKeyReadsParseErrorInBothLanguages) {
         EXPECT_EQ(Localization::inst->GetString("Share"), "parse error") << "the key is \"share\"";
         EXPECT_EQ(Localization::inst->GetString(""), "parse error");
     }
+}
+
+TEST_F(LocalizationTest, LabelLookupsFollowTheLabelsRuleAndLogNothing) {
+    struct Case {
+        const char* language;
+        const char* play;
+        const char* confirm;
+    };
+    // As LocalizeText: Russian alone reads Russian; Ukrainian keeps the English label.
+    const Case cases[] = {{"Russian", "Играть", "Да"}, {"Ukrainian", "Play", "Yes"}, {"English", "Play", "Yes"},
+                          {"German", "Play", "Yes"}};
+    for (const Case& c : cases) {
+        plat::setSystemLanguageOverride(c.language);
+        eng::clearLog();
+        EXPECT_EQ(Localization::inst->GetLabel("start_play"), c.play) << c.language;
+        EXPECT_EQ(Localization::inst->GetLabel("do"), c.confirm) << c.language;
+        EXPECT_EQ(Localization::inst->GetLabel("Share"), "parse error") << c.language;
+        EXPECT_TRUE(eng::logHistory().empty()) << c.language << ": a label may be asked for every frame";
+    }
+    EXPECT_EQ(Localization::inst->Entry("start_play").EngBody, "Play");
+    EXPECT_EQ(Localization::inst->Entry("start_play").RuBody, "Играть");
+    EXPECT_EQ(Localization::inst->Entry("absent").RuBody, "parse error");
 }
 
 TEST_F(LocalizationTest, LabelsTakeTheirRussianTextOnlyOnARussianDevice) {

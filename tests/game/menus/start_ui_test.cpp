@@ -14,6 +14,7 @@
 #include "game/menus/randomizer_image.h"
 #include "game/menus/start_ui.h"
 #include "game/menus/menus_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -59,9 +60,7 @@ class StartLinks : public StartTest {
 protected:
     void SetUp() override {
         StartTest::SetUp();
-        std::string tmpl = (fs::temp_directory_path() / "quaffora_start_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_support::makeTempDir("start-test");
         const fs::path script = dir / "opener.sh";
         std::ofstream(script) << "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a; do printf '%s\\n' \"$a\"; done; } > '"
                               << dir.string() << "/tmp.'$$\nmv '" << dir.string() << "/tmp.'$$ '" << dir.string()

@@ -13,6 +13,7 @@
 #include "engine/settings/settings_store.h"
 #include "game/shop/global_stats.h"
 #include "platform/os/os.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using GlobalStatsLib::coastType;
@@ -23,9 +24,7 @@ namespace {
 class GlobalStatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "quaffora-coins-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_support::makeTempDir("coins");
         reopen();
         eng::clearLog();
     }

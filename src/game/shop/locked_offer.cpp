@@ -1,0 +1,25 @@
+#include "game/shop/locked_offer.h"
+
+#include <stdexcept>
+
+namespace shop_offer {
+
+using GlobalStatsLib::coastType;
+using GlobalStatsLib::GlobalStats;
+
+popupInitText* offerLocked(double price, coastType type, const Tiers& tiers) {
+    popupInitText* dialog = popupInitText::Instance.get();
+    if (GlobalStats::Scores - price < 0) {
+        if (dialog) dialog->Init(popupType::main_need);
+        return nullptr;
+    }
+    if (type != coastType::none) {
+        const auto* tier = tiers.begin();
+        while (tier != tiers.end() && tier->first != type) ++tier;
+        if (tier == tiers.end()) throw std::out_of_range("coastType");
+        if (dialog) dialog->Init(tier->second);
+    }
+    return dialog;
+}
+
+}  // namespace shop_offer
