@@ -12,7 +12,7 @@ void createSoundController(eng::Engine& engine) {
     eng::SceneObject* obj = engine.createObject("SoundController");
     auto* sc = obj->addComponent<SoundController>();
     for (const char* name : {"click", "idle", "coins", "empty_ice", "coctail_empty", "coktail_splash"})
-        if (eng::ClipPtr c = eng::loadClip(name)) sc->clip.push_back(c);
+        if (eng::ClipPtr c = engine.clips().get(name)) sc->clip.push_back(c);
 }
 
 }  // namespace scenes

@@ -21,8 +21,6 @@
 namespace eng {
 namespace {
 
-UiSystem* g_current = nullptr;
-
 // The rect's own box (origin at the pivot) as the last layout sized it.
 RectF cachedLocalRect(const UiRect& r) {
     const Vec2 s = r.cached().size;
@@ -129,19 +127,17 @@ bool isEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::C
 }  // namespace
 
 UiSystem::UiSystem() {
-    g_current = this;
     pending_.reserve(8);
     syntheticHeld_.reserve(4);
     canvases_.reserve(16);
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::onAdded(Engine& engine) {
     // The font files are read here, before the first frame, so no text waits on the disk.
-    FontLibrary::shared().load();
+    engine.fonts().load();
 }
-
-UiSystem::~UiSystem() {
-    if (g_current == this) g_current = nullptr;
-}
-
-UiSystem* UiSystem::current() { return g_current; }
 
 // ------------------------------------------------------------------------------------ layout
 
@@ -220,7 +216,7 @@ void UiSystem::onFrameBegin(Engine& engine) {
     // Objects made since the last late work (a scene just loaded) are placed before they are hit.
     layout(engine, 0.f);
     deliverPending();
-    if (Input* input = Input::current()) routePointer(engine, *input);
+    if (Input* input = engine.input()) routePointer(engine, *input);
 }
 
 void UiSystem::onSceneUnloading(Engine&) {

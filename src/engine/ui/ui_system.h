@@ -42,9 +42,7 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    /// The latest UI system constructed (nullptr when none lives).
-    static UiSystem* current();
-
+    void onAdded(Engine& engine) override;
     void onFrameBegin(Engine& engine) override;
     void onLateFrame(Engine& engine, float dt) override;
     void onDraw(Engine& engine) override;

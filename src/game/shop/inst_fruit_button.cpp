@@ -42,7 +42,7 @@ void InstFruitButton::press() {
             eng::logLine("shop: additive button " + object().name() + " has nothing to drop");
             return;
         }
-        panel->Inst(MyUtils::RandomElement(InstObjects), TipeAddingScores::one, stockScores, isIce);
+        panel->Inst(MyUtils::RandomElement(engine().random(), InstObjects), TipeAddingScores::one, stockScores, isIce);
         return;
     }
     popupInitText* dialog = popupInitText::Instance.get();

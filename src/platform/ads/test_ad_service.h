@@ -65,6 +65,7 @@ bool parseTestAdOption(std::string_view text, TestAdSettings& settings, std::str
 
 class TestAdService : public eng::EngineSystem, public RewardedVideoService, public BannerInterstitialSdk {
 public:
+    using Interfaces = eng::Provides<RewardedVideoService, BannerInterstitialSdk>;
     TestAdService(eng::Engine& engine, TestAdSettings settings);
     ~TestAdService() override;
     TestAdService(const TestAdService&) = delete;

@@ -18,7 +18,7 @@ class Demo : public uitest::UiTest {};
 
 TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     eng::setAssetRoot(QUAFFORA_TEST_BINARY_DIR "/assets");
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = engine.sprites();
 
     // The world: a camera turned 20° looking at a drink picture turned 35°.
     eng::SceneObject* camObj = engine.createObject("Main Camera");
