@@ -151,7 +151,7 @@ int run(const Options& o) {
         scenes::createPersistentObjects(*engine);
         engine->loadSceneNow(o.scene);
 
-        ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{}, buttonTapper());
+        ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{});
         const double frameTime = 1.0 / o.fps;
         // A headless run with no limit ends a little after its scenario, or after ten seconds.
         double limitSeconds = o.seconds.value_or(-1.0);

@@ -62,8 +62,8 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
     s.at = now;
     const size_t kind = pick(100);
     if (kind < 30) {
-        // A named tap presses its button whatever lies over it; a player cannot reach past the
-        // open offer dialog, so while it is open only its own buttons are named.
+        // A named tap lands on its button's centre, and what lies over it takes it (or the tap is
+        // logged as not reachable); while the offer dialog is open only its own buttons are named.
         std::string within;
         if (popupInitText* dialog = popupInitText::Instance.get(); dialog && dialog->isOpen())
             within = dialog->object().path() + "/";

@@ -190,11 +190,4 @@ void addTraceFields(TraceWriter& trace) {
     trace.addField("camera", cameraField);
 }
 
-ScenarioRunner::ButtonTap buttonTapper() {
-    return [](eng::Engine& e, const std::string& name, bool press) {
-        eng::UiSystem* ui = e.ui();
-        return ui && ui->tapButton(e, name, press);
-    };
-}
-
 }  // namespace app

@@ -92,7 +92,7 @@ TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     scroll->scrollBy({0.f, 240.f});
     toast->show("Реклама сейчас недоступна", eng::Toast::kLongSeconds);
     play->onPointerDown.invoke("test");  // no listeners: nothing happens
-    ui->pressButton(*play);
+    ASSERT_TRUE(ui->tapButton(engine, "Play", true));
     step(30);
 
     EXPECT_TRUE(toast->showing());
@@ -104,7 +104,7 @@ TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     EXPECT_EQ(at(belowPanel), (uitest::Rgb{30, 50, 90}));
     ASSERT_TRUE(display.savePng("/tmp/ui_demo.png"));
 
-    ui->releaseButton(*play);
+    ASSERT_TRUE(ui->tapButton(engine, "Play", false));
     step();
     EXPECT_EQ(clicks, 1);
 }
