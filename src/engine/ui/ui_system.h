@@ -1,5 +1,6 @@
 // The UI system: routes the pointer to the topmost UI element under it, lays out the UI trees,
-// runs the tweens and draws the canvases; add it to the engine after Input and the render system.
+// runs the tweens and draws the canvases. The frame runs it right after Input and before any other
+// system at the frame start, and first in late work, whatever order systems were added in.
 #pragma once
 
 #include <array>
