@@ -25,8 +25,6 @@ void BM_GameFrame(benchmark::State& state) {
     eng::setAssetRoot(QUAFFORA_BENCH_BINARY_DIR "/assets");
     eng::setDataRoot(QUAFFORA_BENCH_BINARY_DIR "/data");
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    auto store = eng::SettingsStore::inMemory();
-    eng::setActiveSettings(store.get());
     {
         eng::Display display;
         std::string error;
@@ -37,6 +35,7 @@ void BM_GameFrame(benchmark::State& state) {
             return;
         }
         eng::Engine engine;
+        engine.setDisplay(&display);
         app::addEngineSystems(engine, true);
         eng::Input* input = engine.system<eng::Input>();
         input->setScreenSize(display.width(), display.height());
@@ -62,7 +61,6 @@ void BM_GameFrame(benchmark::State& state) {
         state.counters["allocs_per_frame"] =
             benchmark::Counter(static_cast<double>(alloc_count::allocations.load()) / static_cast<double>(frames));
     }
-    eng::setActiveSettings(nullptr);
     SDL_Quit();
 }
 BENCHMARK(BM_GameFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/settings/settings_store.h"
+#include "game/game/game_store.h"
 #include "game/shop/global_stats.h"
 
 namespace fs = std::filesystem;
@@ -68,13 +70,14 @@ std::unique_ptr<eng::SettingsStore> openOrSkip(benchmark::State& state, const Te
 // Earning coins: read the balance, add, write it back (one committed SQL statement).
 void BM_BalanceWrite(benchmark::State& state) {
     TempDir dir;
-    auto store = openOrSkip(state, dir);
-    if (!store) return;
-    eng::setActiveSettings(store.get());
+    auto opened = openOrSkip(state, dir);
+    if (!opened) return;
+    eng::Engine engine;  // the balance is the running game's: its engine's store
+    engine.setSettings(std::move(opened));
+    GameStore::createIn(engine);
     WriteTimer timer;
     for (auto _ : state) timer.time([] { GlobalStats::Scores = GlobalStats::Scores + 3; });
     timer.publish(state);
-    eng::setActiveSettings(nullptr);
 }
 BENCHMARK(BM_BalanceWrite);
 
@@ -98,9 +101,11 @@ BENCHMARK(BM_IntWrite);
 // What two HUDs do every frame, a thousand times over: it must never reach SQLite.
 void BM_BalanceRead1000(benchmark::State& state) {
     TempDir dir;
-    auto store = openOrSkip(state, dir);
-    if (!store) return;
-    eng::setActiveSettings(store.get());
+    auto opened = openOrSkip(state, dir);
+    if (!opened) return;
+    eng::Engine engine;
+    eng::SettingsStore* store = &engine.setSettings(std::move(opened));
+    GameStore::createIn(engine);
     GlobalStats::Scores = 1234.5;
     const uint64_t before = store->sqlStatementCount();
     double sum = 0;
@@ -111,7 +116,6 @@ void BM_BalanceRead1000(benchmark::State& state) {
     const uint64_t ran = store->sqlStatementCount() - before;
     state.counters["sql_statements"] = static_cast<double>(ran);
     state.SetItemsProcessed(state.iterations() * 1000);
-    eng::setActiveSettings(nullptr);
     if (ran != 0) state.SkipWithError("reading the balance ran SQL statements");
 }
 BENCHMARK(BM_BalanceRead1000);

@@ -114,14 +114,15 @@ int run(const Options& o) {
     const Uint32 sdlFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_GAMECONTROLLER);
     if (SDL_Init(sdlFlags) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
 
+    // Declared before the engine: the window outlives the textures made for it.
+    eng::Display display;
+    auto engine = std::make_unique<eng::Engine>();
     const std::string dataDir = o.dataDir.empty() ? eng::SettingsStore::defaultDataDir() : o.dataDir;
-    std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::open(dataDir);
-    eng::setActiveSettings(store.get());
-    for (const auto& [k, v] : o.setStrings) store->setString(k, v);
-    for (const auto& [k, v] : o.setInts) store->setInt(k, v);
+    eng::SettingsStore& store = engine->setSettings(eng::SettingsStore::open(dataDir));
+    for (const auto& [k, v] : o.setStrings) store.setString(k, v);
+    for (const auto& [k, v] : o.setInts) store.setInt(k, v);
     if (o.lang) plat::setSystemLanguageOverride(*o.lang);
 
-    eng::Display display;
     {
         eng::Display::Config cfg;
         cfg.width = o.width;
@@ -133,7 +134,7 @@ int run(const Options& o) {
 
     int exitCode = 0;
     {
-        auto engine = std::make_unique<eng::Engine>();
+        engine->setDisplay(&display);
         engine->random().seed(o.seed);
         addEngineSystems(*engine, o.headless);
         addPlatformServices(*engine, o.ads);
@@ -150,7 +151,7 @@ int run(const Options& o) {
         scenes::createPersistentObjects(*engine);
         engine->loadSceneNow(o.scene);
 
-        ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{}, buttonTapper());
+        ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{});
         const double frameTime = 1.0 / o.fps;
         // A headless run with no limit ends a little after its scenario, or after ten seconds.
         double limitSeconds = o.seconds.value_or(-1.0);
@@ -225,8 +226,6 @@ int run(const Options& o) {
         // Components are destroyed (sounds stop, nothing else is written) before the store closes.
         engine.reset();
     }
-    eng::setActiveSettings(nullptr);
-    store.reset();
     display.close();
     return exitCode;
 }

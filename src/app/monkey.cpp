@@ -51,7 +51,7 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; };
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); };
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); };
-    const eng::Input* input = eng::Input::current();
+    const eng::Input* input = engine.input();
     const float w = input ? static_cast<float>(input->screenWidth()) : 540.f;
     const float h = input ? static_cast<float>(input->screenHeight()) : 960.f;
     const double now = engine.time().time;
@@ -62,13 +62,13 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
     s.at = now;
     const size_t kind = pick(100);
     if (kind < 30) {
-        // A named tap presses its button whatever lies over it; a player cannot reach past the
-        // open offer dialog, so while it is open only its own buttons are named.
+        // A named tap lands on its button's centre, and what lies over it takes it (or the tap is
+        // logged as not reachable); while the offer dialog is open only its own buttons are named.
         std::string within;
         if (popupInitText* dialog = popupInitText::Instance.get(); dialog && dialog->isOpen())
             within = dialog->object().path() + "/";
         std::vector<std::string> paths;
-        if (eng::UiSystem* ui = eng::UiSystem::current())
+        if (eng::UiSystem* ui = engine.ui())
             for (const auto& b : ui->activeButtons(engine))
                 if (b.path.starts_with(within)) paths.push_back(b.path);
         if (paths.empty()) return out;

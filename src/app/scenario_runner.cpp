@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "platform/ads/test_ad_service.h"
 #include "platform/os/os.h"
 
@@ -42,8 +43,7 @@ void pointer(eng::Input& input, bool mouse, eng::TouchPhase phase, eng::Vec2 px)
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::vector<ScenarioStep> steps, ButtonTap tap)
-    : steps_(std::move(steps)), tap_(std::move(tap)) {}
+ScenarioRunner::ScenarioRunner(std::vector<ScenarioStep> steps) : steps_(std::move(steps)) {}
 
 void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::Input& input) {
     using K = ScenarioStep::Kind;
@@ -72,14 +72,22 @@ void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::
             const bool answer = s.kind == K::Permission;
             const std::string name =
                 !answer ? s.text : std::string("PermissionDialog/Veil/Panel/") + (s.text == "grant" ? "Allow" : "Deny");
-            if (!tap_ || !tap_(engine, name, true)) {
-                eng::logLine(answer ? "scenario: no permission question to " + s.text + " at " + std::to_string(s.at) + " s"
-                                    : "scenario: no active button '" + s.text + "' to tap at " + std::to_string(s.at) + " s");
+            using Tap = eng::UiSystem::TapResult;
+            eng::UiSystem* ui = engine.ui();
+            const Tap result = ui ? ui->tap(engine, name, true) : Tap::NoButton;
+            const std::string when = " at " + std::to_string(s.at) + " s";
+            if (result == Tap::NotReachable) {
+                eng::logLine("scenario: button '" + name + "' not reachable" + when);
                 break;
             }
-            ButtonTap tap = tap_;
-            deferred_.push_back([&engine, tap, name] {
-                if (!tap(engine, name, false)) eng::logLine("scenario: button '" + name + "' went away before its release");
+            if (result != Tap::Tapped) {
+                eng::logLine(answer ? "scenario: no permission question to " + s.text + when
+                                    : "scenario: no active button '" + s.text + "' to tap" + when);
+                break;
+            }
+            deferred_.push_back([&engine, name] {
+                eng::UiSystem* u = engine.ui();
+                if (!u || !u->tapButton(engine, name, false)) eng::logLine("scenario: button '" + name + "' went away before its release");
             });
             break;
         }

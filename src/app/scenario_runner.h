@@ -17,11 +17,10 @@ namespace app {
 
 class ScenarioRunner {
 public:
-    /// Presses (press = true) or releases the active button whose path ends with `name`, as a
-    /// pointer on it would; false when there is no such button.
-    using ButtonTap = std::function<bool(eng::Engine&, const std::string& name, bool press)>;
-
-    explicit ScenarioRunner(std::vector<ScenarioStep> steps, ButtonTap tap = {});
+    /// A tap by name is a finger on the button's centre, put down through the input layer by the
+    /// engine's UI system; a button that something covers or a scroll view clips away is not
+    /// reachable: the step is logged and skipped.
+    explicit ScenarioRunner(std::vector<ScenarioStep> steps);
 
     /// Adds a step at or after every step so far (random play adds its actions as it goes).
     void append(ScenarioStep step) { steps_.push_back(std::move(step)); }
@@ -50,7 +49,6 @@ private:
 
     std::vector<ScenarioStep> steps_;
     size_t next_ = 0;
-    ButtonTap tap_;
     std::vector<std::function<void()>> deferred_;  // releases, run at the next frame start
     std::vector<Drag> drags_;
     Due due_;

@@ -1,4 +1,4 @@
-// Which engine systems the game runs with, in frame order.
+// Which engine systems the game runs with (the engine puts them in frame order).
 #pragma once
 
 #include <string>

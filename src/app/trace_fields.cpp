@@ -86,9 +86,9 @@ TraceJson nativeValue(const plat::native::NativeValue& v) {
 
 void addTraceFields(TraceWriter& trace) {
     trace.addField("coins", [](eng::Engine&) { return TraceJson(GlobalStatsLib::GlobalStats::Scores()); });
-    trace.addField("settings", [](eng::Engine&) {
+    trace.addField("settings", [](eng::Engine& engine) {
         TraceJson s = TraceJson::object();
-        for (const auto& e : eng::settings().entries()) {
+        for (const auto& e : engine.settings().entries()) {
             if (e.kind == eng::SettingKind::Int)
                 s[e.key] = e.num;
             else
@@ -115,13 +115,13 @@ void addTraceFields(TraceWriter& trace) {
     });
     trace.addField("buttons", [](eng::Engine& e) {
         TraceJson b = TraceJson::array();
-        if (eng::UiSystem* ui = eng::UiSystem::current())
+        if (eng::UiSystem* ui = e.ui())
             for (const auto& info : ui->activeButtons(e)) b.push_back(info.path);
         return b;
     });
     trace.addField("texts", [](eng::Engine& e) {
         TraceJson t = TraceJson::object();
-        if (eng::UiSystem* ui = eng::UiSystem::current())
+        if (eng::UiSystem* ui = e.ui())
             for (const auto& info : ui->activeTexts(e)) t[info.path] = info.text;
         return t;
     });
@@ -188,13 +188,6 @@ void addTraceFields(TraceWriter& trace) {
         return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
     });
     trace.addField("camera", cameraField);
-}
-
-ScenarioRunner::ButtonTap buttonTapper() {
-    return [](eng::Engine& e, const std::string& name, bool press) {
-        eng::UiSystem* ui = eng::UiSystem::current();
-        return ui && ui->tapButton(e, name, press);
-    };
 }
 
 }  // namespace app

@@ -47,7 +47,7 @@ CameraViews addCameraViews(eng::Engine& e, eng::SceneObject* backgroundCanvas) {
 }
 
 void addCameraSwitches(eng::Engine& e, eng::SceneObject* hudCanvas, const CameraViews& views) {
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = e.sprites();
     eng::Button* sw = iconButton(e, "CamSwitch", hudCanvas, at({0.f, 1.f}, {40.f, -210.f}, {170.f, 170.f}, {0.f, 1.f}),
                                  "ui_icon_cam_on");
     auto* stat = sw->object().addComponent<camstat>();

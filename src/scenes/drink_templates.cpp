@@ -25,10 +25,10 @@ namespace {
 // The sheen of a glass wall over the drink: the sides darken where the wall is seen edge-on, and
 // two bands of light run down left of centre and one near the right, as a curved wall reflects.
 // The picture is wider than a 9:16 view, so its sides begin a little inside the texture.
-eng::Sprite glassSheen() {
+eng::Sprite glassSheen(const eng::Display* display) {
     // Made once per renderer: a texture lives as long as the renderer that made it.
     static eng::Sprite made;
-    if (made.valid() && made.texture()->valid()) return made;
+    if (made.valid() && display && made.texture()->madeFor(*display)) return made;
     constexpr int w = 128, h = 4;
     auto bump = [](float u, float at, float width) { return std::exp(-std::pow((u - at) / width, 2.f)); };
     std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
@@ -46,7 +46,7 @@ eng::Sprite glassSheen() {
             p[3] = static_cast<std::uint8_t>(std::lround(a * 255.f));
         }
     }
-    made = eng::makeSprite(w, h, px.data(), {0.5f, 0.5f}, 100.f, "glass_sheen");
+    made = eng::makeSprite(display, w, h, px.data(), {0.5f, 0.5f}, 100.f, "glass_sheen");
     if (made.texture()) made.texture()->setSmooth(true);
     return made;
 }
@@ -61,7 +61,7 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     auto* drink = root->addComponent<Drink>();
 
     // The drink's own picture: the sheen of a glass wall over the liquid, off until the first surface.
-    auto* picture = root->addComponent<eng::SpriteRenderer>(glassSheen());
+    auto* picture = root->addComponent<eng::SpriteRenderer>(glassSheen(e.display()));
     picture->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     picture->size = {6.4f, 12.f};
     picture->color = {1.f, 1.f, 1.f, 1.f};
@@ -102,10 +102,10 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     drink->RightBordToCreate = e.createObject("RightBordToCreate", root);
     drink->RightBordToCreate->setLocalPosition({1.5f, 4.1f, 0.f});
 
-    drink->inSound = eng::loadClip(d.pour);
-    if (!d.drinking.empty()) drink->outSound = eng::loadClip(d.drinking);
-    if (!d.fizz.empty()) drink->bubblesSound = eng::loadClip(d.fizz);
-    if (!d.shake.empty()) drink->shakeSound = eng::loadClip(d.shake);
+    drink->inSound = e.clips().get(d.pour);
+    if (!d.drinking.empty()) drink->outSound = e.clips().get(d.drinking);
+    if (!d.fizz.empty()) drink->bubblesSound = e.clips().get(d.fizz);
+    if (!d.shake.empty()) drink->shakeSound = e.clips().get(d.shake);
 
     // The glass's walls and floor, which turn with the root; their shape comes with the glass shown.
     eng::SceneObject* wallsObj = e.createObject("Walls", root);

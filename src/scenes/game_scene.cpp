@@ -63,7 +63,7 @@ void buildGameScene(eng::Engine& e) {
     cam->clearMode = eng::Camera::ClearMode::Nothing;
 
     eng::SceneObject* bg = e.createObject("Background");
-    auto* bgRenderer = bg->addComponent<eng::SpriteRenderer>(eng::SpriteLibrary::shared().get("bg_game"));
+    auto* bgRenderer = bg->addComponent<eng::SpriteRenderer>(e.sprites().get("bg_game"));
     bgRenderer->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     bgRenderer->size = {kBackgroundWidth, 10.f};
 

@@ -1,5 +1,7 @@
 #include "scenes/scenes.h"
 
+#include "game/game/game_store.h"
+
 #include "engine/core/engine.h"
 #include "game/shop/popup_init_text.h"
 #include "game/game/game.h"
@@ -17,6 +19,7 @@ namespace scenes {
 void setChosenDrink(int itemIndex) { Game::itemIndex = itemIndex; }
 
 void createPersistentObjects(eng::Engine& engine) {
+    GameStore::createIn(engine);
     // In the order the others need them: the sound controller before the offer dialog that clicks.
     createSoundController(engine);
     createShopPersistentObjects(engine);

@@ -84,7 +84,7 @@ void buildCatalogue(eng::Engine& e) {
     const ShopCatalogue& cat = shopCatalogue();
     eng::SceneObject* obj = e.createObject("Fruits");
     auto* f = obj->addComponent<Fruits>();
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = e.sprites();
 
     int drinks = 0;
     for (const DrinkShop& s : cat.shops) drinks = std::max(drinks, s.drink + 1);
@@ -157,7 +157,7 @@ void showFirstUnlockedGlass(eng::Image& picture) {
         for (int k : shop.numeric_glass) {
             const GlassEntry* g = cat.glass(k);
             if (k == 6 || !g || glass_button::lockedNow(k)) continue;
-            picture.sprite = eng::SpriteLibrary::shared().get(g->picture);
+            picture.sprite = picture.engine().sprites().get(g->picture);
             picture.color = {1.f, 1.f, 1.f, 1.f};
             return;
         }
@@ -184,7 +184,7 @@ void buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {
 
     eng::UiRect* shop = rect(e, "Shop", hudCanvas, fill());
     auto* tabs = shop->object().addComponent<checker_popup>();
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = e.sprites();
     tabs->f_idle = tabs->g_idle = lib.get("ui_button_round");
     tabs->f_open = tabs->g_open = lib.get("ui_tab_open");
     tabs->f_button = iconButton(e, "f_button", &shop->object(),

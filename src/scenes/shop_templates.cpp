@@ -46,7 +46,7 @@ eng::SceneObject* buildThing(eng::Engine& e, const std::string& name, const Thin
     root->setPosition({0.f, 0.f, kThingZ});
     root->layer = kDrinkLayer;
 
-    auto* sr = root->addComponent<eng::SpriteRenderer>(eng::SpriteLibrary::shared().get(v.sprite));
+    auto* sr = root->addComponent<eng::SpriteRenderer>(e.sprites().get(v.sprite));
     sr->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     sr->size = {v.size, v.size};
     sr->sortingOrder = kThingSortingOrder;

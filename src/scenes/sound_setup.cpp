@@ -17,7 +17,7 @@ void createSoundController(eng::Engine& engine) {
     // The controller's clips, in the bank's order.
     for (const snd::SoundEntry& s : snd::kSoundBank)
         if (s.use == snd::SoundUse::Controller)
-            if (eng::ClipPtr c = eng::loadClip(std::string(s.name))) sc->clip.push_back(c);
+            if (eng::ClipPtr c = engine.clips().get(std::string(s.name))) sc->clip.push_back(c);
 }
 
 }  // namespace scenes

@@ -86,7 +86,7 @@ void buildStartScene(eng::Engine& e) {
     for (const DrinkEntry& d : catalogue().drinks) {
         char name[24];
         std::snprintf(name, sizeof name, "drinkicon_%02d", d.index);
-        if (eng::Sprite s = eng::SpriteLibrary::shared().get(name); s.valid()) randomizer->spList.push_back(s);
+        if (eng::Sprite s = e.sprites().get(name); s.valid()) randomizer->spList.push_back(s);
     }
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
@@ -116,8 +116,8 @@ void buildStartScene(eng::Engine& e) {
                                     "ui_icon_sound_off");
     auto* toggle = sound->object().addComponent<soumdMuteButton>();
     toggle->img = sound->object().find("Icon")->getComponent<eng::Image>();
-    toggle->mute = eng::SpriteLibrary::shared().get("ui_icon_sound_off");
-    toggle->notMute = eng::SpriteLibrary::shared().get("ui_icon_sound_on");
+    toggle->mute = e.sprites().get("ui_icon_sound_off");
+    toggle->notMute = e.sprites().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
 
     // Turning the ads off for the rest of the run, in the top-left corner while they are on.

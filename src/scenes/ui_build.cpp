@@ -23,7 +23,7 @@ eng::UiRect* rect(eng::Engine& e, const std::string& name, eng::SceneObject* par
 eng::Image* image(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                   const std::string& sprite, eng::Color color) {
     eng::UiRect* r = rect(e, name, parent, p);
-    auto* img = r->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get(sprite));
+    auto* img = r->object().addComponent<eng::Image>(e.sprites().get(sprite));
     img->color = color;
     img->raycastTarget = false;
     return img;
@@ -43,7 +43,7 @@ eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* paren
 eng::Button* button(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                     const std::string& sprite) {
     eng::UiRect* r = rect(e, name, parent, p);
-    auto* img = r->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get(sprite));
+    auto* img = r->object().addComponent<eng::Image>(e.sprites().get(sprite));
     img->raycastTarget = true;
     auto* b = r->object().addComponent<eng::Button>();
     b->setTargetGraphic(img);

@@ -11,7 +11,7 @@ namespace test_sprites {
 /// 16×16 pixels in quarters, stored top row first: top-left red, top-right green, bottom-left
 /// blue, bottom-right white, so any turn or mirror shows. (The software renderer samples turned
 /// textures of two pixels or fewer wrongly, so the quarters are 8 wide.)
-inline eng::Sprite quadrants(float pixelsPerUnit = 100.f) {
+inline eng::Sprite quadrants(const eng::Display* display, float pixelsPerUnit = 100.f) {
     constexpr int n = 16;
     std::vector<std::uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y)
@@ -26,7 +26,7 @@ inline eng::Sprite quadrants(float pixelsPerUnit = 100.f) {
             p[2] = b;
             p[3] = 255;
         }
-    return eng::makeSprite(n, n, px.data(), {0.5f, 0.5f}, pixelsPerUnit);
+    return eng::makeSprite(display, n, n, px.data(), {0.5f, 0.5f}, pixelsPerUnit);
 }
 
 }  // namespace test_sprites

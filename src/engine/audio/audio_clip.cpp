@@ -76,11 +76,6 @@ ClipPtr AudioClip::loadWav(const std::string& path, std::string name) {
     return fromSamples(std::move(name), wav.freq, wav.channels, std::move(samples));
 }
 
-AudioClipLibrary& AudioClipLibrary::shared() {
-    static AudioClipLibrary lib;
-    return lib;
-}
-
 ClipPtr AudioClipLibrary::get(const std::string& name) {
     const std::string path = assetPath("sounds/" + name + ".wav");
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
@@ -98,7 +93,5 @@ void AudioClipLibrary::clear() {
     cache_.clear();
     missing_.clear();
 }
-
-ClipPtr loadClip(const std::string& name) { return AudioClipLibrary::shared().get(name); }
 
 }  // namespace eng

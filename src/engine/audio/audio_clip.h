@@ -59,9 +59,6 @@ public:
     AudioClipLibrary(const AudioClipLibrary&) = delete;
     AudioClipLibrary& operator=(const AudioClipLibrary&) = delete;
 
-    /// The library the game uses.
-    static AudioClipLibrary& shared();
-
     /// The clip named name (file sounds/<name>.wav below the asset root), loaded on first use.
     ClipPtr get(const std::string& name);
     /// Whether the named clip loads (loads it if needed).
@@ -73,8 +70,5 @@ private:
     std::unordered_map<std::string, ClipPtr> cache_;  // keyed by file path
     std::unordered_set<std::string> missing_;
 };
-
-/// Shorthand for AudioClipLibrary::shared().get(name).
-ClipPtr loadClip(const std::string& name);
 
 }  // namespace eng

@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/font_library.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 
+namespace engine_detail {
+std::size_t nextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+}  // namespace engine_detail
+
 namespace {
-Engine* g_current = nullptr;
 std::vector<Routine::Handle> g_runningRoutines;  // the stack of routines being resumed
 
 bool isRunning(Routine::Handle h) {
@@ -37,18 +53,24 @@ void Component::stopAllRoutines() { engine().stopRoutines(*this); }
 // ---------------------------------------------------------------- awaiters
 
 void NextFrameAwaiter::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = {RoutineWait::Kind::NextFrame, Engine::current().time().frameCount, 0.0};
+    h.promise().wait = {RoutineWait::Kind::NextFrame, h.promise().engine->time().frameCount, 0.0};
 }
 
 void SecondsAwaiter::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = {RoutineWait::Kind::Seconds, 0, Engine::current().time().time + static_cast<double>(seconds)};
+    h.promise().wait = {RoutineWait::Kind::Seconds, 0, h.promise().engine->time().time + static_cast<double>(seconds)};
 }
 
 // ---------------------------------------------------------------- Engine
 
-Engine::Engine() : persistent_(std::make_unique<Scene>()), active_(std::make_unique<Scene>()) {
+Engine::Engine()
+    : persistent_(std::make_unique<Scene>()),
+      active_(std::make_unique<Scene>()),
+      settings_(SettingsStore::inMemory()),
+      sprites_(std::make_unique<SpriteLibrary>()),
+      clips_(std::make_unique<AudioClipLibrary>()),
+      fonts_(std::make_unique<FontLibrary>()),
+      renderRegistry_(std::make_unique<render_detail::Registry>()) {
     persistent_->name = "DontDestroyOnLoad";
-    g_current = this;
 }
 
 Engine::~Engine() {
@@ -64,16 +86,26 @@ Engine::~Engine() {
         if (e.handle) e.handle.destroy();
     routines_.clear();
     // Later systems may hold on to earlier ones (the virtual device to its input): last in, first out.
+    slots_.clear();
+    phases_.clear();
     while (!systems_.empty()) systems_.pop_back();
-    if (g_current == this) g_current = nullptr;
 }
 
-Engine& Engine::current() {
-    if (!g_current) std::terminate();
-    return *g_current;
+void Engine::fillSlot(std::size_t slot, void* typed, EngineSystem* system) {
+    if (slots_.size() <= slot) slots_.resize(slot + 1);
+    slots_[slot] = {typed, system};
 }
 
-bool Engine::hasCurrent() { return g_current != nullptr; }
+void Engine::setDisplay(Display* display) {
+    display_ = display;
+    sprites_->setDisplay(display);
+}
+
+SettingsStore& Engine::setSettings(std::unique_ptr<SettingsStore> store) {
+    if (!store) store = SettingsStore::inMemory();
+    settings_ = std::move(store);
+    return *settings_;
+}
 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
@@ -375,40 +407,90 @@ void Engine::runFrameStep() {
     }
 }
 
-void Engine::step(float frameDt) {
-    // Cap the catch-up so that a long stall does not run a burst of fixed steps.
-    if (!(frameDt >= 0.f)) frameDt = 0.f;
-    if (frameDt > 0.3333f) frameDt = 0.3333f;
-    time_.deltaTime = time_.frameDeltaTime = frameDt;
+// The one place that says what a frame is: named phases, each running its parts in order. Input
+// is read first, then the UI routes the pointer (so a press it takes never reaches the game),
+// then any other system's frame start; physics steps after every component's fixed step; the UI's
+// tweens and layout run first in late work; the render system draws first.
+void Engine::buildPhases() {
+    phasesDirty_ = false;
+    phases_.clear();
+    EngineSystem* input = slotSystem(engine_detail::slotOf<Input>());
+    EngineSystem* ui = slotSystem(engine_detail::slotOf<UiSystem>());
+    EngineSystem* physics = slotSystem(engine_detail::slotOf<PhysicsWorld>());
+    EngineSystem* render = slotSystem(engine_detail::slotOf<RenderSystem>());
+    auto inOrder = [this](std::initializer_list<EngineSystem*> first) {
+        std::vector<EngineSystem*> out;
+        for (EngineSystem* s : first)
+            if (s) out.push_back(s);
+        for (const auto& s : systems_)
+            if (std::find(out.begin(), out.end(), s.get()) == out.end()) out.push_back(s.get());
+        return out;
+    };
+    const std::vector<EngineSystem*> frameStart = inOrder({input, ui});
+    const std::vector<EngineSystem*> late = inOrder({ui});
+    const std::vector<EngineSystem*> draw = inOrder({render});
+    fixedOrder_ = inOrder({physics});
 
-    for (auto& s : systems_) s->onFrameBegin(*this);
+    phases_.push_back({"input", {[this, frameStart] {
+                           for (EngineSystem* s : frameStart) s->onFrameBegin(*this);
+                       }}});
+    phases_.push_back({"fixed steps", {[this] { runFixedSteps(); }}});
+    phases_.push_back({"start", {[this] { startPending(); }}});
+    phases_.push_back({"frame", {[this] { runFrameStep(); }}});
+    phases_.push_back({"routines", {[this] { resumeRoutines(); }}});
+    phases_.push_back({"late work", {[this, late] {
+                           for (EngineSystem* s : late) s->onLateFrame(*this, time_.frameDeltaTime);
+                       }}});
+    phases_.push_back({"draw", {[this, draw] {
+                           for (EngineSystem* s : draw) s->onDraw(*this);
+                       }}});
+    phases_.push_back({"destroy", {[this] { processDestruction(); }}});
+    phases_.push_back({"scene load", {[this] {
+                           if (pendingScene_.empty()) return;
+                           std::string next;
+                           next.swap(pendingScene_);
+                           loadSceneNow(next);
+                       }}});
+}
+
+std::vector<std::string> Engine::phaseNames() {
+    if (phasesDirty_ && !stepping_) buildPhases();
+    std::vector<std::string> out;
+    for (const Phase& p : phases_) out.push_back(p.name);
+    return out;
+}
+
+void Engine::runFixedSteps() {
+    // Components made while input was read start before their first fixed step.
     startPending();
-
-    accumulator_ += frameDt;
     const double fixedDt = time_.fixedDeltaTime;
+    const float frameDt = time_.frameDeltaTime;
     while (accumulator_ + 1e-9 >= fixedDt) {
         accumulator_ -= fixedDt;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         runFixedStep();
-        for (auto& s : systems_) s->onFixedStep(*this, time_.fixedDeltaTime);
+        for (EngineSystem* s : fixedOrder_) s->onFixedStep(*this, time_.fixedDeltaTime);
         time_.fixedTime += fixedDt;
         time_.inFixedStep = false;
         time_.deltaTime = frameDt;
         startPending();
     }
+}
 
-    startPending();
-    runFrameStep();
-    resumeRoutines();
-    for (auto& s : systems_) s->onLateFrame(*this, frameDt);
-    for (auto& s : systems_) s->onDraw(*this);
-    processDestruction();
-    if (!pendingScene_.empty()) {
-        std::string next;
-        next.swap(pendingScene_);
-        loadSceneNow(next);
-    }
+void Engine::step(float frameDt) {
+    // Cap the catch-up so that a long stall does not run a burst of fixed steps.
+    if (!(frameDt >= 0.f)) frameDt = 0.f;
+    if (frameDt > 0.3333f) frameDt = 0.3333f;
+    time_.deltaTime = time_.frameDeltaTime = frameDt;
+    accumulator_ += frameDt;
+
+    if (phasesDirty_) buildPhases();
+    stepping_ = true;
+    for (const Phase& p : phases_)
+        for (const auto& part : p.run) part();
+    stepping_ = false;
+
     compactRegistry();
     time_.time += frameDt;
     ++time_.frameCount;
@@ -509,6 +591,7 @@ void Engine::startRoutine(Component& owner, Routine routine) {
         h.destroy();
         return;
     }
+    h.promise().engine = this;
     routines_.push_back({&owner, h, false});
     const size_t index = routines_.size() - 1;
     g_runningRoutines.push_back(h);

@@ -2,6 +2,7 @@
 // object templates, stepped routines and the systems (input, physics, audio, drawing) it drives.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,37 @@
 #include "engine/core/scene_object.h"
 
 namespace eng {
+
+class AudioClipLibrary;
+class AudioSystem;
+class Display;
+class FontLibrary;
+class Input;
+class PhysicsWorld;
+class RenderSystem;
+class SettingsStore;
+class SpriteLibrary;
+class UiSystem;
+namespace render_detail {
+struct Registry;
+}
+
+namespace engine_detail {
+/// A small number per type, handed out on first use: the index of the type's slot in an engine.
+std::size_t nextSlot();
+template <class T>
+std::size_t slotOf() {
+    static const std::size_t slot = nextSlot();
+    return slot;
+}
+template <class S>
+concept DeclaresInterfaces = requires { typename S::Interfaces; };
+}  // namespace engine_detail
+
+/// What a system also answers for, beyond its own type: `using Interfaces = Provides<A, B>;`
+/// in the system's class makes engine.system<A>() find it.
+template <class... I>
+struct Provides {};
 
 /// The game clock and step lengths as components read them.
 struct Time {
@@ -39,6 +71,8 @@ struct Scene {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    /// Once, when the system has been added to its engine (and put in its slots).
+    virtual void onAdded(Engine&) {}
     /// At the very start of a frame, before any step (input is read here).
     virtual void onFrameBegin(Engine&) {}
     /// After every component's fixed step, once per fixed step (the physics step).
@@ -64,10 +98,6 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    /// The engine that components of this process talk to (the latest one constructed).
-    static Engine& current();
-    static bool hasCurrent();
 
     // --- objects
     /// Creates an active scene object under parent (nullptr: a root of the active scene).
@@ -160,20 +190,46 @@ public:
     const Time& time() const { return time_; }
     Random& random() { return random_; }
 
-    // --- systems
+    // --- systems, each in the slot of its type (and of the interfaces it declares)
     template <class S, class... Args>
     S& addSystem(Args&&... args) {
         auto s = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *s;
+        fillSlot(engine_detail::slotOf<S>(), &ref, &ref);
+        if constexpr (engine_detail::DeclaresInterfaces<S>) provideAll(ref, typename S::Interfaces{});
         systems_.push_back(std::move(s));
+        phasesDirty_ = true;
+        ref.onAdded(*this);
         return ref;
     }
+    /// The system added as S or declaring S among its interfaces; nullptr when none was.
     template <class S>
     S* system() const {
-        for (const auto& s : systems_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
-        return nullptr;
+        const std::size_t i = engine_detail::slotOf<S>();
+        return i < slots_.size() ? static_cast<S*>(slots_[i].typed) : nullptr;
     }
+
+    // --- the services every engine owns
+    Input* input() const { return system<Input>(); }
+    UiSystem* ui() const { return system<UiSystem>(); }
+    RenderSystem* render() const { return system<RenderSystem>(); }
+    PhysicsWorld* physics() const { return system<PhysicsWorld>(); }
+    AudioSystem* audio() const { return system<AudioSystem>(); }
+    /// The window or headless surface this engine draws to and makes its textures for.
+    Display* display() const { return display_; }
+    void setDisplay(Display* display);
+    SpriteLibrary& sprites() { return *sprites_; }
+    AudioClipLibrary& clips() { return *clips_; }
+    FontLibrary& fonts() { return *fonts_; }
+    /// The settings store: an in-memory one until setSettings gives the engine another.
+    SettingsStore& settings() const { return *settings_; }
+    /// Takes the store over (closing the one before) and returns it.
+    SettingsStore& setSettings(std::unique_ptr<SettingsStore> store);
+    /// The cameras and renderers of this engine that are live, for drawing.
+    render_detail::Registry& renderRegistry() { return *renderRegistry_; }
+
+    /// The frame's phases by name, in the order step() runs them.
+    std::vector<std::string> phaseNames();
 
     // --- routines (used by Component)
     void startRoutine(Component& owner, Routine routine);
@@ -181,6 +237,26 @@ public:
     size_t runningRoutineCount() const;
 
 private:
+    struct Slot {
+        void* typed = nullptr;
+        EngineSystem* system = nullptr;
+    };
+    /// One named phase of a frame: what it runs, in order.
+    struct Phase {
+        std::string name;
+        std::vector<std::function<void()>> run;
+    };
+
+    void fillSlot(std::size_t slot, void* typed, EngineSystem* system);
+    template <class S, class... I>
+    void provideAll(S& s, Provides<I...>) {
+        (fillSlot(engine_detail::slotOf<I>(), static_cast<I*>(&s), &s), ...);
+    }
+    EngineSystem* slotSystem(std::size_t slot) const { return slot < slots_.size() ? slots_[slot].system : nullptr; }
+    /// Builds the named phases of a frame from the systems in their slots.
+    void buildPhases();
+    void runFixedSteps();
+
     friend class SceneObject;
     friend class Component;
     friend struct NextFrameAwaiter;
@@ -232,6 +308,18 @@ private:
     Routine::Handle runningRoutine_{};
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<Slot> slots_;
+    std::vector<Phase> phases_;
+    std::vector<EngineSystem*> fixedOrder_;
+    bool phasesDirty_ = true;
+    bool stepping_ = false;
+    Display* display_ = nullptr;
+    // The services, destroyed after the objects and systems that use them.
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<AudioClipLibrary> clips_;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<render_detail::Registry> renderRegistry_;
     Time time_;
     Random random_;
     double accumulator_ = 0.0;

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class Engine;
+
 /// What a suspended routine waits for before the scheduler resumes it.
 struct RoutineWait {
     enum class Kind { None, NextFrame, Seconds } kind = Kind::None;
@@ -21,6 +23,7 @@ public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
+        Engine* engine = nullptr;  // the engine whose clock the routine waits on, set when it starts
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

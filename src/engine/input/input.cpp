@@ -11,8 +11,6 @@
 
 namespace eng {
 namespace {
-Input* g_input = nullptr;
-
 std::optional<Key> keyFromSdl(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE: return Key::Escape;
@@ -29,13 +27,9 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
 }
 }  // namespace
 
-Input::Input() { g_input = this; }
+Input::Input() = default;
 
-Input::~Input() {
-    if (g_input == this) g_input = nullptr;
-}
-
-Input* Input::current() { return g_input; }
+Input::~Input() = default;
 
 void Input::capturePointer(int fingerId) {
     if (!pointerCaptured(fingerId)) captured_.push_back(fingerId);

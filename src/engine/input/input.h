@@ -29,9 +29,6 @@ public:
     Input();
     ~Input() override;
 
-    /// The input system of the current engine (nullptr when none was added).
-    static Input* current();
-
     // --- what components read
     int touchCount() const { return static_cast<int>(touches_.size()); }
     /// The i-th touch of this frame (0 is the first finger).

@@ -10,15 +10,22 @@ namespace eng {
 
 Camera::Camera() : sequence_(render_detail::nextSequence()) {}
 
-Camera::~Camera() { render_detail::unregisterFrom(render_detail::liveCameras(), this, registered_); }
+Camera::~Camera() {
+    if (registry_) render_detail::unregisterFrom(registry_->cameras, this, registered_);
+}
 
-void Camera::onEnabled() { render_detail::registerIn(render_detail::liveCameras(), this, registered_); }
+void Camera::onEnabled() {
+    registry_ = &engine().renderRegistry();
+    render_detail::registerIn(registry_->cameras, this, registered_);
+}
 
-void Camera::onDisabled() { render_detail::unregisterFrom(render_detail::liveCameras(), this, registered_); }
+void Camera::onDisabled() {
+    if (registry_) render_detail::unregisterFrom(registry_->cameras, this, registered_);
+}
 
 Vec2 Camera::screenSize() const {
     if (screenOverride_) return *screenOverride_;
-    if (const Display* d = Display::current(); d && d->isOpen())
+    if (const Display* d = engine().display(); d && d->isOpen())
         return {static_cast<float>(d->width()), static_cast<float>(d->height())};
     return {};
 }
@@ -51,12 +58,10 @@ Vec3 Camera::screenToWorldPoint(Vec2 screen, float worldZ) const {
     return {w.x, w.y, worldZ};
 }
 
-Camera* Camera::main() {
-    if (!Engine::hasCurrent()) return nullptr;
-    const Engine* engine = &Engine::current();
+Camera* Camera::main(Engine& engine) {
     Camera* best = nullptr;
-    for (Camera* c : render_detail::liveCameras()) {
-        if (&c->engine() != engine || !c->isActiveAndEnabled()) continue;
+    for (Camera* c : engine.renderRegistry().cameras) {
+        if (!c->isActiveAndEnabled()) continue;
         if (!c->isMain && c->object().name() != "Main Camera") continue;
         if (!best || c->sequence_ < best->sequence_) best = c;
     }

@@ -8,6 +8,9 @@
 #include "engine/core/math.h"
 
 namespace eng {
+namespace render_detail {
+struct Registry;
+}
 
 /// World to screen for one camera: screen pixels have their origin at the bottom-left, y up.
 struct ViewTransform {
@@ -71,9 +74,9 @@ public:
     /// Screen pixels (origin bottom-left, y up) to the world point at depth worldZ.
     Vec3 screenToWorldPoint(Vec2 screen, float worldZ = 0.f) const;
 
-    /// The first active, enabled camera (in creation order) of the current engine whose object
-    /// is named "Main Camera" or that has isMain set; nullptr if there is none.
-    static Camera* main();
+    /// The first active, enabled camera (in creation order) of an engine whose object is named
+    /// "Main Camera" or that has isMain set; nullptr if there is none.
+    static Camera* main(Engine& engine);
 
     std::uint64_t creationSequence() const { return sequence_; }
 
@@ -85,6 +88,7 @@ private:
     std::optional<Vec2> screenOverride_;
     std::optional<float> aspectOverride_;
     std::uint64_t sequence_;
+    render_detail::Registry* registry_ = nullptr;  // the engine's, once enabled
     bool registered_ = false;
 };
 

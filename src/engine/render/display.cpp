@@ -6,12 +6,6 @@
 #include "engine/core/log.h"
 
 namespace eng {
-namespace {
-Display* g_display = nullptr;
-}
-
-Display* Display::current() { return g_display; }
-
 Display::~Display() { close(); }
 
 bool Display::open(const Config& config, std::string& error) {
@@ -50,12 +44,10 @@ bool Display::open(const Config& config, std::string& error) {
     logLine(std::string("display: ") + std::to_string(width()) + "x" + std::to_string(height()) + " renderer " +
             (info.name ? info.name : "?"));
     rendererToken_ = std::make_shared<int>(0);
-    g_display = this;
     return true;
 }
 
 void Display::close() {
-    if (g_display == this) g_display = nullptr;
     rendererToken_.reset();  // SDL frees the renderer's textures with it
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

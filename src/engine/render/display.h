@@ -49,9 +49,6 @@ public:
     /// touch a renderer (or its textures) that has been closed.
     std::weak_ptr<const void> rendererToken() const { return rendererToken_; }
 
-    /// The display that the drawing systems use (the latest opened).
-    static Display* current();
-
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

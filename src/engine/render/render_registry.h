@@ -13,8 +13,12 @@ class Renderer;
 
 namespace render_detail {
 
-std::vector<Renderer*>& liveRenderers();
-std::vector<Camera*>& liveCameras();
+/// One engine's live cameras and renderers, with the creation numbers they share.
+struct Registry {
+    std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+};
+
 /// The next creation number shared by cameras and renderers.
 std::uint64_t nextSequence();
 

@@ -67,8 +67,13 @@ RenderSystem::RenderSystem(Display* display) : display_(display), sdl_(std::make
 
 RenderSystem::~RenderSystem() = default;
 
+void RenderSystem::onAdded(Engine& engine) {
+    engine_ = &engine;
+    if (display_ && !engine.display()) engine.setDisplay(display_);
+}
+
 Display* RenderSystem::display() const {
-    Display* d = display_ ? display_ : Display::current();
+    Display* d = display_ ? display_ : engine_ ? engine_->display() : nullptr;
     return d && d->isOpen() ? d : nullptr;
 }
 
@@ -98,8 +103,8 @@ void RenderSystem::drawFrame(Engine& engine) {
 
     // Sort once for the frame; each camera then keeps the order while filtering by layer.
     items_.clear();
-    for (Renderer* rd : render_detail::liveRenderers()) {
-        if (&rd->engine() != &engine || !rd->isActiveAndEnabled()) continue;
+    for (Renderer* rd : engine.renderRegistry().renderers) {
+        if (!rd->isActiveAndEnabled()) continue;
         const SceneObject& obj = rd->object();
         items_.push_back({rd, rd->sortingOrder, obj.position().z, rd->creationSequence(), obj.layer});
     }
@@ -110,8 +115,8 @@ void RenderSystem::drawFrame(Engine& engine) {
     });
 
     passes_.clear();
-    for (Camera* c : render_detail::liveCameras())
-        if (&c->engine() == &engine && c->isActiveAndEnabled())
+    for (Camera* c : engine.renderRegistry().cameras)
+        if (c->isActiveAndEnabled())
             passes_.push_back({c, nullptr, c->depth, c->creationSequence()});
     for (size_t i = 0; i < overlays_.size(); ++i)
         passes_.push_back({nullptr, overlays_[i], overlays_[i]->overlayOrder(), i});
@@ -277,7 +282,7 @@ void RenderSystem::prepareTexture(SDL_Texture* tex, BlendMode blend) {
 SDL_Texture* RenderSystem::whiteTexture() {
     if (!white_ || !white_->madeFor(*target_)) {
         const std::uint8_t px[4] = {255, 255, 255, 255};
-        white_ = Texture::fromPixels(1, 1, px);
+        white_ = Texture::fromPixels(target_, 1, 1, px);
         if (!white_ || !white_->madeFor(*target_)) return nullptr;
     }
     return white_->sdlTexture();

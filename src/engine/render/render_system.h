@@ -59,8 +59,10 @@ struct RenderStats {
 /// Display::present).
 class RenderSystem : public EngineSystem {
 public:
-    /// Draws to display, or to Display::current() at each frame when null.
+    /// Draws to display, or to its engine's display when null (a display given here becomes the
+    /// engine's when it has none).
     explicit RenderSystem(Display* display = nullptr);
+    void onAdded(Engine& engine) override;
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -127,6 +129,7 @@ private:
     SDL_Texture* whiteTexture();
 
     Display* display_ = nullptr;
+    Engine* engine_ = nullptr;
     Display* target_ = nullptr;  // during a frame
     bool software_ = false;
     std::shared_ptr<Texture> white_;  // what solid shapes sample

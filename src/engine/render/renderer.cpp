@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/render/render_registry.h"
 
 namespace eng {
 namespace render_detail {
 
-std::vector<Renderer*>& liveRenderers() {
-    static std::vector<Renderer*> list;
-    return list;
-}
-
-std::vector<Camera*>& liveCameras() {
-    static std::vector<Camera*> list;
-    return list;
-}
-
+// A creation number only (the tie-break of the drawing order), so one count serves every engine.
 std::uint64_t nextSequence() {
     static std::uint64_t next = 0;
     return ++next;
@@ -36,10 +28,17 @@ Bounds Bounds::around(const Vec2* points, int count, float z) {
 
 Renderer::Renderer() : sequence_(render_detail::nextSequence()) {}
 
-Renderer::~Renderer() { render_detail::unregisterFrom(render_detail::liveRenderers(), this, registered_); }
+Renderer::~Renderer() {
+    if (registry_) render_detail::unregisterFrom(registry_->renderers, this, registered_);
+}
 
-void Renderer::onEnabled() { render_detail::registerIn(render_detail::liveRenderers(), this, registered_); }
+void Renderer::onEnabled() {
+    registry_ = &engine().renderRegistry();
+    render_detail::registerIn(registry_->renderers, this, registered_);
+}
 
-void Renderer::onDisabled() { render_detail::unregisterFrom(render_detail::liveRenderers(), this, registered_); }
+void Renderer::onDisabled() {
+    if (registry_) render_detail::unregisterFrom(registry_->renderers, this, registered_);
+}
 
 }  // namespace eng

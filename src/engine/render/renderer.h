@@ -7,6 +7,9 @@
 #include "engine/core/math.h"
 
 namespace eng {
+namespace render_detail {
+struct Registry;
+}
 
 class RenderSystem;
 struct ViewTransform;
@@ -52,6 +55,7 @@ private:
     virtual void draw(RenderSystem& system, const ViewTransform& view) = 0;
 
     std::uint64_t sequence_;
+    render_detail::Registry* registry_ = nullptr;  // the engine's, once enabled
     bool registered_ = false;
 };
 

@@ -52,14 +52,14 @@ void Texture::setSmooth(bool smooth) {
     if (valid()) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
-std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture) {
-    Display* d = Display::current();
+std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture, const Display* d) {
     if (!texture || !d || !d->isOpen()) {
         if (texture && !d) SDL_DestroyTexture(texture);
         return nullptr;
     }
     std::shared_ptr<Texture> t(new Texture());
     t->texture_ = texture;
+    t->renderer_ = d->sdlRenderer();
     t->rendererAlive_ = d->rendererToken();
     Uint32 format = 0;
     int access = 0;
@@ -70,9 +70,8 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture) {
     return t;
 }
 
-static std::shared_ptr<Texture> createRgba(int width, int height, bool streaming, const std::uint8_t* rgba,
-                                           int pitch, const char* what) {
-    Display* d = Display::current();
+static std::shared_ptr<Texture> createRgba(const Display* d, int width, int height, bool streaming,
+                                           const std::uint8_t* rgba, int pitch, const char* what) {
     if (!d || !d->isOpen()) {
         logLine(std::string(what) + ": no display is open");
         return nullptr;
@@ -88,7 +87,7 @@ static std::shared_ptr<Texture> createRgba(int width, int height, bool streaming
         logLine(std::string(what) + ": " + SDL_GetError());
         return nullptr;
     }
-    auto t = Texture::adopt(tex);
+    auto t = Texture::adopt(tex, d);
     if (!t) return nullptr;
     t->setSmooth(false);
     if (rgba) {
@@ -100,13 +99,14 @@ static std::shared_ptr<Texture> createRgba(int width, int height, bool streaming
     return t;
 }
 
-std::shared_ptr<Texture> Texture::fromPixels(int width, int height, const std::uint8_t* rgba, int pitch) {
+std::shared_ptr<Texture> Texture::fromPixels(const Display* display, int width, int height, const std::uint8_t* rgba,
+                                             int pitch) {
     if (!rgba) return nullptr;
-    return createRgba(width, height, false, rgba, pitch, "texture");
+    return createRgba(display, width, height, false, rgba, pitch, "texture");
 }
 
-std::shared_ptr<Texture> Texture::createStreaming(int width, int height) {
-    return createRgba(width, height, true, nullptr, 0, "streaming texture");
+std::shared_ptr<Texture> Texture::createStreaming(const Display* display, int width, int height) {
+    return createRgba(display, width, height, true, nullptr, 0, "streaming texture");
 }
 
 bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
@@ -119,10 +119,8 @@ bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
 bool Texture::resizeStreaming(int width, int height) {
     if (!valid() || !streaming_ || width <= 0 || height <= 0) return false;
     if (width == width_ && height == height_) return true;
-    Display* d = Display::current();
-    if (!d || !madeFor(*d)) return false;
     SDL_Texture* next =
-        SDL_CreateTexture(d->sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!next) {
         logLine(std::string("streaming texture: ") + SDL_GetError());
         return false;
@@ -147,8 +145,9 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, PixelRect rect, Vec2 pivot, flo
     if (texture_ && (rect_.w <= 0 || rect_.h <= 0)) rect_ = {0, 0, texture_->width(), texture_->height()};
 }
 
-Sprite makeSprite(int width, int height, const std::uint8_t* rgba, Vec2 pivot, float pixelsPerUnit, std::string name) {
-    auto tex = Texture::fromPixels(width, height, rgba);
+Sprite makeSprite(const Display* display, int width, int height, const std::uint8_t* rgba, Vec2 pivot,
+                  float pixelsPerUnit, std::string name) {
+    auto tex = Texture::fromPixels(display, width, height, rgba);
     if (!tex) return {};
     return Sprite(std::move(tex), {}, pivot, pixelsPerUnit, std::move(name));
 }
@@ -156,13 +155,8 @@ Sprite makeSprite(int width, int height, const std::uint8_t* rgba, Vec2 pivot, f
 // ---------------------------------------------------------------------------------------------
 // SpriteLibrary
 
-SpriteLibrary& SpriteLibrary::shared() {
-    static SpriteLibrary lib;
-    return lib;
-}
-
 void SpriteLibrary::followDisplay() {
-    Display* d = Display::current();
+    const Display* d = display_;
     std::weak_ptr<const void> token = d ? d->rendererToken() : std::weak_ptr<const void>{};
     if (!sameOwner(token, renderer_) || renderer_.expired()) {
         cache_.clear();
@@ -175,7 +169,7 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
     auto it = cache_.find(name);
     if (it == cache_.end()) {
         if (missing_.count(name)) return {};
-        Display* d = Display::current();
+        const Display* d = display_;
         if (!d || !d->isOpen()) return {};  // nothing to load into yet; try again once a display is open
         const std::string path = assetPath("sprites/" + name + ".png");
         SDL_Texture* tex = IMG_LoadTexture(d->sdlRenderer(), path.c_str());
@@ -184,7 +178,7 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
             logLine("sprite missing: " + name + " (" + path + "): " + SDL_GetError());
             return {};
         }
-        auto texture = Texture::adopt(tex);
+        auto texture = Texture::adopt(tex, d);
         if (!texture) return {};
         texture->setSmooth(true);
         it = cache_.emplace(name, Sprite(std::move(texture), {}, {0.5f, 0.5f}, 100.f, name)).first;
@@ -197,7 +191,7 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
 Sprite SpriteLibrary::addFromPixels(const std::string& name, int width, int height, const std::uint8_t* rgba,
                                     Vec2 pivot, float pixelsPerUnit) {
     followDisplay();
-    Sprite s = makeSprite(width, height, rgba, pivot, pixelsPerUnit, name);
+    Sprite s = makeSprite(display_, width, height, rgba, pivot, pixelsPerUnit, name);
     if (s.valid()) {
         cache_[name] = s;
         missing_.erase(name);

@@ -10,6 +10,7 @@
 
 #include "engine/core/math.h"
 
+struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace eng {
@@ -31,11 +32,12 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// A static texture from straight-alpha RGBA bytes (row-major, 4 bytes a pixel, top row
-    /// first); pitch 0 means tightly packed. Empty on failure or without a current display.
-    static std::shared_ptr<Texture> fromPixels(int width, int height, const std::uint8_t* rgba, int pitch = 0);
+    /// A static texture on a display's renderer from straight-alpha RGBA bytes (row-major, 4 bytes
+    /// a pixel, top row first); pitch 0 means tightly packed. Empty on failure or without an open display.
+    static std::shared_ptr<Texture> fromPixels(const Display* display, int width, int height, const std::uint8_t* rgba,
+                                               int pitch = 0);
     /// A streaming texture whose pixels are replaced often (a live camera image), initially clear.
-    static std::shared_ptr<Texture> createStreaming(int width, int height);
+    static std::shared_ptr<Texture> createStreaming(const Display* display, int width, int height);
 
     /// Replaces all pixels (same layout as fromPixels); false when the size does not fit the
     /// texture or the renderer is gone. Works for static and streaming textures.
@@ -58,12 +60,13 @@ public:
 
     /// For engine drawing code only: the SDL texture (null when no longer valid).
     SDL_Texture* sdlTexture() const;
-    /// For engine code: wraps an SDL texture made on the current display's renderer (takes ownership).
-    static std::shared_ptr<Texture> adopt(SDL_Texture* texture);
+    /// For engine code: wraps an SDL texture made on the display's renderer (takes ownership).
+    static std::shared_ptr<Texture> adopt(SDL_Texture* texture, const Display* display);
 
 private:
     Texture() = default;
     SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // the renderer that made it, used while rendererAlive_ holds
     std::weak_ptr<const void> rendererAlive_;  // expires when the owning renderer closes
     int width_ = 0, height_ = 0;
     bool streaming_ = false;
@@ -113,15 +116,16 @@ private:
 
 /// Loads sprites from the asset folder by name ("sprites/<name>.png") on first use and keeps them.
 /// A missing or broken file gives an empty Sprite and one log line per name, never a crash.
-/// The cache follows the current display: when a new renderer is opened, sprites are reloaded.
+/// The cache follows its display: when a new renderer is opened, sprites are reloaded.
 class SpriteLibrary {
 public:
-    SpriteLibrary() = default;
+    explicit SpriteLibrary(const Display* display = nullptr) : display_(display) {}
     SpriteLibrary(const SpriteLibrary&) = delete;
     SpriteLibrary& operator=(const SpriteLibrary&) = delete;
 
-    /// The library the game uses.
-    static SpriteLibrary& shared();
+    /// The display the sprites are loaded for (its engine's).
+    void setDisplay(const Display* display) { display_ = display; }
+    const Display* display() const { return display_; }
 
     /// The sprite named name (file sprites/<name>.png), loaded on first use; empty when missing.
     Sprite get(const std::string& name, float pixelsPerUnit = 100.f);
@@ -144,10 +148,11 @@ private:
     std::unordered_map<std::string, Sprite> cache_;
     std::unordered_set<std::string> missing_;
     std::weak_ptr<const void> renderer_;  // the display renderer the cache was loaded for
+    const Display* display_ = nullptr;
 };
 
 /// A sprite from RGBA bytes without registering it anywhere (generated pictures, test patterns).
-Sprite makeSprite(int width, int height, const std::uint8_t* rgba, Vec2 pivot = {0.5f, 0.5f},
+Sprite makeSprite(const Display* display, int width, int height, const std::uint8_t* rgba, Vec2 pivot = {0.5f, 0.5f},
                   float pixelsPerUnit = 100.f, std::string name = {});
 
 }  // namespace eng

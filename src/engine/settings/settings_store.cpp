@@ -48,9 +48,6 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 
-SettingsStore* g_active = nullptr;
-std::unique_ptr<SettingsStore> g_fallback;
-
 using settings_detail::OpenFailure;
 
 OpenFailure classify(int rc) {
@@ -368,7 +365,6 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
-    if (g_active == this) g_active = nullptr;
 }
 
 std::string SettingsStore::defaultDataDir() {
@@ -640,15 +636,5 @@ std::vector<SettingEntry> SettingsStore::entries() const {
     return out;
 }
 
-SettingsStore& settings() {
-    if (g_active) return *g_active;
-    if (!g_fallback) g_fallback = SettingsStore::inMemory();
-    return *g_fallback;
-}
-
-void setActiveSettings(SettingsStore* store) {
-    g_active = store;
-    if (!store) g_fallback.reset();
-}
 
 }  // namespace eng

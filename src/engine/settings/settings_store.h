@@ -130,11 +130,4 @@ private:
     bool readOnly_ = false;
 };
 
-/// The store the game reads and writes; an in-memory one is made on first use when none was set.
-SettingsStore& settings();
-
-/// Makes store the one settings() returns (nullptr: a fresh in-memory store on next use).
-/// A store that is destroyed while active stops being active.
-void setActiveSettings(SettingsStore* store);
-
 }  // namespace eng

@@ -38,7 +38,7 @@ public:
     Graphic* targetGraphic() const;
     void setTargetGraphic(Graphic* g);
 
-    /// A pointer (or UiSystem::pressButton) holds it down.
+    /// A pointer holds it down.
     bool isHeld() const { return held_; }
     /// Active, enabled and interactable: a press would reach it.
     bool pressable() const { return interactable_ && isActiveAndEnabled(); }

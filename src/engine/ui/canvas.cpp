@@ -42,21 +42,21 @@ float Canvas::scaleFor(Vec2 screen, Vec2 ref, CanvasScaleMode mode, float match,
     return 1.f;
 }
 
-Vec2 Canvas::screenSize() {
-    if (Display* d = Display::current(); d && d->isOpen() && d->width() > 0 && d->height() > 0)
+Vec2 Canvas::screenSize(const Engine& engine) {
+    if (Display* d = engine.display(); d && d->isOpen() && d->width() > 0 && d->height() > 0)
         return {static_cast<float>(d->width()), static_cast<float>(d->height())};
-    if (Input* in = Input::current(); in && in->screenWidth() > 0 && in->screenHeight() > 0)
+    if (Input* in = engine.input(); in && in->screenWidth() > 0 && in->screenHeight() > 0)
         return {static_cast<float>(in->screenWidth()), static_cast<float>(in->screenHeight())};
     return {1080.f, 1920.f};
 }
 
 float Canvas::scaleFactor() const {
-    return scaleFor(screenSize(), referenceResolution, scaleMode, matchWidthOrHeight, constantScale);
+    return scaleFor(screenSize(engine()), referenceResolution, scaleMode, matchWidthOrHeight, constantScale);
 }
 
 Vec2 Canvas::size() const {
     const float s = scaleFactor();
-    const Vec2 px = screenSize();
+    const Vec2 px = screenSize(engine());
     return {px.x / s, px.y / s};
 }
 

@@ -65,9 +65,9 @@ public:
     /// The rect of the canvas root.
     UiRect* rect() const;
 
-    /// The screen in pixels: the current display's drawable size, else Input's screen size,
+    /// The screen in pixels: the engine's display's drawable size, else its Input's screen size,
     /// else 1080×1920.
-    static Vec2 screenSize();
+    static Vec2 screenSize(const Engine& engine);
     /// Every enabled canvas of an engine, in sort order (ties: the earlier enabled first).
     static void sortedCanvases(const Engine& engine, std::vector<Canvas*>& out);
 

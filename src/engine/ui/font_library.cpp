@@ -54,11 +54,6 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
-FontLibrary& FontLibrary::shared() {
-    static FontLibrary lib;
-    return lib;
-}
-
 FontLibrary::~FontLibrary() {
     for (auto& [key, f] : open_)
         if (f) TTF_CloseFont(f);

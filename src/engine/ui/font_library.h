@@ -14,9 +14,10 @@ namespace eng {
 
 class FontLibrary {
 public:
-    /// The library the UI uses.
-    static FontLibrary& shared();
+    FontLibrary() = default;
     ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
 
     /// Finds and reads the font files (once; later calls return the first answer). False, with a
     /// log line, when no usable font was found: texts then draw nothing.
@@ -34,7 +35,6 @@ public:
     bool syntheticBold() const { return boldData_.empty(); }
 
 private:
-    FontLibrary() = default;
     bool tried_ = false;
     bool loaded_ = false;
     std::string regularFile_, boldFile_, family_;

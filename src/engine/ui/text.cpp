@@ -65,7 +65,7 @@ std::uint64_t Text::totalRenderCount() { return g_totalRenders; }
 void Text::ensureRendered(float canvasScale, float rectWidth) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
     const int wrapPx = wrap && rectWidth > 0.f ? std::max(1, static_cast<int>(std::floor(rectWidth * canvasScale))) : 0;
-    Display* display = Display::current();
+    Display* display = engine().display();
     const bool canTexture = display && display->isOpen();
     const bool textureOk = !texture_ || (canTexture && texture_->madeFor(*display));
     if (haveKey_ && textureOk && key_.text == text && key_.pixelSize == pixelSize && key_.wrapPx == wrapPx &&
@@ -86,7 +86,7 @@ void Text::ensureRendered(float canvasScale, float rectWidth) {
     scaleRendered_ = canvasScale > 0.f ? canvasScale : 1.f;
     if (text.empty()) return;
 
-    TTF_Font* font = FontLibrary::shared().font(pixelSize, bold);
+    TTF_Font* font = engine().fonts().font(pixelSize, bold);
     if (!font) return;
     TTF_SetFontWrappedAlign(font, ttfAlign(horizontalAlign));
     // Glyphs are white; the colour is applied when drawing, so recolouring needs no new texture.
@@ -108,7 +108,7 @@ void Text::ensureRendered(float canvasScale, float rectWidth) {
         start = end + 1;
     }
     if (canTexture) {
-        texture_ = Texture::adopt(SDL_CreateTextureFromSurface(display->sdlRenderer(), surface));
+        texture_ = Texture::adopt(SDL_CreateTextureFromSurface(display->sdlRenderer(), surface), display);
         if (texture_) texture_->setSmooth(true);
         ++renderCount_;
         ++g_totalRenders;

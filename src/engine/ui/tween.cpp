@@ -6,10 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 namespace {
-Tweener* g_current = nullptr;
 }
 
 float applyEase(Ease ease, float t) {
@@ -34,15 +34,12 @@ void TweenHandle::stop() {
 
 Tweener::Tweener() : self_(std::make_shared<Tweener*>(this)) {
     completions_.reserve(8);
-    g_current = this;
 }
 
 Tweener::~Tweener() {
     *self_ = nullptr;
-    if (g_current == this) g_current = nullptr;
 }
 
-Tweener* Tweener::current() { return g_current; }
 
 TweenHandle Tweener::start(const Object& target, int property, float from, float to, float seconds, Ease ease,
                            std::function<void(float)> apply, std::function<void()> onComplete) {
@@ -145,9 +142,15 @@ void Tweener::clear() {
 
 namespace tween {
 namespace {
+// The tweens of the rect's own engine, which its UI system runs.
+Tweener* tweenerOf(const UiRect& rect) {
+    UiSystem* ui = rect.engine().ui();
+    return ui ? &ui->tweens() : nullptr;
+}
+
 TweenHandle moveAxis(UiRect& rect, int property, float to, float seconds, std::function<void()> onComplete,
                      Ease ease) {
-    Tweener* tw = Tweener::current();
+    Tweener* tw = tweenerOf(rect);
     if (!tw) {
         // Without a UI system nothing advances tweens: arrive at once.
         logLine("tween: no tweener runs; the rect jumps to its target");
@@ -175,12 +178,12 @@ TweenHandle moveLocalY(UiRect& rect, float to, float seconds, std::function<void
 }
 
 int stopAll(UiRect& rect) {
-    Tweener* tw = Tweener::current();
+    Tweener* tw = tweenerOf(rect);
     return tw ? tw->stopAll(rect) : 0;
 }
 
 bool isTweening(const UiRect& rect) {
-    Tweener* tw = Tweener::current();
+    Tweener* tw = tweenerOf(rect);
     return tw && tw->isTweening(rect);
 }
 }  // namespace tween

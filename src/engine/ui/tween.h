@@ -48,9 +48,6 @@ public:
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
 
-    /// The tweener of the current UI system (the latest constructed); nullptr when none.
-    static Tweener* current();
-
     /// Tweens `property` of `target` from `from` to `to` in `seconds`, calling apply(value) each
     /// step. The tween ends silently when target is destroyed. onComplete runs once it arrives.
     TweenHandle start(const Object& target, int property, float from, float to, float seconds, Ease ease,

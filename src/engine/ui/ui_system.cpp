@@ -21,8 +21,6 @@
 namespace eng {
 namespace {
 
-UiSystem* g_current = nullptr;
-
 // The rect's own box (origin at the pivot) as the last layout sized it.
 RectF cachedLocalRect(const UiRect& r) {
     const Vec2 s = r.cached().size;
@@ -129,19 +127,16 @@ bool isEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::C
 }  // namespace
 
 UiSystem::UiSystem() {
-    g_current = this;
-    pending_.reserve(8);
-    syntheticHeld_.reserve(4);
+    namedTaps_.reserve(4);
     canvases_.reserve(16);
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::onAdded(Engine& engine) {
     // The font files are read here, before the first frame, so no text waits on the disk.
-    FontLibrary::shared().load();
+    engine.fonts().load();
 }
-
-UiSystem::~UiSystem() {
-    if (g_current == this) g_current = nullptr;
-}
-
-UiSystem* UiSystem::current() { return g_current; }
 
 // ------------------------------------------------------------------------------------ layout
 
@@ -219,15 +214,12 @@ void UiSystem::onFrameBegin(Engine& engine) {
     quadsThisFrame_ = 0;
     // Objects made since the last late work (a scene just loaded) are placed before they are hit.
     layout(engine, 0.f);
-    deliverPending();
-    if (Input* input = Input::current()) routePointer(engine, *input);
+    if (Input* input = engine.input()) routePointer(engine, *input);
 }
 
 void UiSystem::onSceneUnloading(Engine&) {
     if (Button* b = pointer_.button.get(); b && pointer_.buttonDown) b->deliverPointerUp(false);
     pointer_ = {};
-    pending_.clear();
-    syntheticHeld_.clear();
 }
 
 void UiSystem::routePointer(Engine& engine, Input& input) {
@@ -324,34 +316,6 @@ void UiSystem::release(const Engine& engine, Vec2 pos) {
 
 // ------------------------------------------------------------------------------------ by name
 
-void UiSystem::pressButton(Button& button) { pending_.push_back({Ref<Button>(&button), true}); }
-
-void UiSystem::releaseButton(Button& button) { pending_.push_back({Ref<Button>(&button), false}); }
-
-void UiSystem::deliverPending() {
-    if (pending_.empty()) return;
-    // Listeners may queue more presses; those wait for the next frame.
-    const size_t n = pending_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Button* b = pending_[i].button.get();
-        if (!b) continue;
-        auto held = std::find_if(syntheticHeld_.begin(), syntheticHeld_.end(),
-                                 [b](const Ref<Button>& r) { return r.get() == b; });
-        if (pending_[i].press) {
-            if (held != syntheticHeld_.end()) continue;
-            syntheticHeld_.emplace_back(b);
-            if (!b->deliverPointerDown()) syntheticHeld_.pop_back();
-        } else if (held != syntheticHeld_.end()) {
-            syntheticHeld_.erase(held);
-            b->deliverPointerUp(true);
-        }
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
-    syntheticHeld_.erase(std::remove_if(syntheticHeld_.begin(), syntheticHeld_.end(),
-                                        [](const Ref<Button>& r) { return !r || !r->isHeld(); }),
-                         syntheticHeld_.end());
-}
-
 Button* UiSystem::findButton(const Engine& engine, std::string_view name) const {
     Button* fallback = nullptr;
     for (Button* b : engine.findComponents<Button>()) {
@@ -362,20 +326,41 @@ Button* UiSystem::findButton(const Engine& engine, std::string_view name) const 
     return fallback;
 }
 
-bool UiSystem::tapButton(const Engine& engine, const std::string& name, bool press) {
-    if (!press)
-        for (auto& r : syntheticHeld_)
-            if (Button* b = r.get(); b && b->object().pathEndsWith(name)) {
-                releaseButton(*b);
-                return true;
-            }
-    Button* b = findButton(engine, name);
-    if (!b) return false;
-    if (press)
-        pressButton(*b);
-    else
-        releaseButton(*b);
+bool UiSystem::screenCentre(const Button& button, Vec2& out) const {
+    const UiRect* r = button.object().getComponent<UiRect>();
+    const Canvas* canvas = r ? r->canvas() : nullptr;
+    if (!r || !canvas || !r->cached().valid) return false;
+    const float scale = canvas->scaleFactor();
+    const RectF local = cachedLocalRect(*r);
+    const Affine2 toScreen = Affine2::scaling({scale, scale}) * r->cached().toCanvas;
+    out = toScreen.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
     return true;
+}
+
+UiSystem::TapResult UiSystem::tap(Engine& engine, const std::string& name, bool press) {
+    Input* input = engine.input();
+    if (!input) return TapResult::NoButton;
+    if (!press) {
+        auto it = std::find_if(namedTaps_.begin(), namedTaps_.end(), [&](const NamedTap& t) { return t.name == name; });
+        if (it == namedTaps_.end()) return TapResult::NoButton;
+        input->queueTouch(it->finger, TouchPhase::Ended, it->windowPx);
+        namedTaps_.erase(it);
+        return TapResult::Tapped;
+    }
+    Button* b = findButton(engine, name);
+    if (!b) return TapResult::NoButton;
+    // Placed as the next frame start will place it, before that frame routes the finger.
+    layout(engine, 0.f);
+    Vec2 centre;
+    if (!screenCentre(*b, centre) || buttonAt(engine, centre) != b) return TapResult::NotReachable;
+    // Fingers of their own, apart from the ones a scenario puts down at points.
+    int finger = kNamedTapFinger;
+    while (std::any_of(namedTaps_.begin(), namedTaps_.end(), [&](const NamedTap& t) { return t.finger == finger; }))
+        ++finger;
+    const Vec2 windowPx{centre.x, static_cast<float>(input->screenHeight()) - centre.y};
+    input->queueTouch(finger, TouchPhase::Began, windowPx);
+    namedTaps_.push_back({name, finger, windowPx});
+    return TapResult::Tapped;
 }
 
 // ------------------------------------------------------------------------------------ trace

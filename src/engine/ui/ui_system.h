@@ -1,5 +1,6 @@
 // The UI system: routes the pointer to the topmost UI element under it, lays out the UI trees,
-// runs the tweens and draws the canvases; add it to the engine after Input and the render system.
+// runs the tweens and draws the canvases. The frame runs it right after Input and before any other
+// system at the frame start, and first in late work, whatever order systems were added in.
 #pragma once
 
 #include <array>
@@ -25,8 +26,7 @@ class UiRect;
 class UiPainter;
 
 /// Each frame:
-/// - onFrameBegin (after Input): lays the trees out, delivers pressButton/releaseButton calls,
-///   then routes the pointer — the first new touch, else the left mouse button. A press that lands
+/// - onFrameBegin (after Input): lays the trees out, then routes the pointer — the first new touch, else the left mouse button. A press that lands
 ///   on a raycast-target graphic (the topmost one: canvases by sort order, then hierarchy order,
 ///   inside scroll clipping, rotation and scale counted) belongs to the UI for the whole gesture:
 ///   Input::capturePointer is called on it (the mouse is id -1), so it never becomes a swipe. The
@@ -42,9 +42,7 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    /// The latest UI system constructed (nullptr when none lives).
-    static UiSystem* current();
-
+    void onAdded(Engine& engine) override;
     void onFrameBegin(Engine& engine) override;
     void onLateFrame(Engine& engine, float dt) override;
     void onDraw(Engine& engine) override;
@@ -52,16 +50,26 @@ public:
 
     /// Pixels a pointer must travel before it drags a scroll view (and its button no longer clicks).
     float dragThreshold = 10.f;
+    /// The first finger id that taps by name use.
+    static constexpr int kNamedTapFinger = 1000;
 
-    // --- pressing by name (scenarios): delivered at the next frame start, as a pointer on the
-    // button would be, even when the button is scrolled out of view or covered.
-    void pressButton(Button& button);
-    /// Releases a button that pressButton pressed: pointer up, then the click.
-    void releaseButton(Button& button);
+    // --- tapping by name (scenarios, tests): a finger on the button's centre, through Input
     /// The active button whose path ends with `name` (an interactable one first, then in creation order).
     Button* findButton(const Engine& engine, std::string_view name) const;
-    /// Presses or releases the named button; false when there is no such active button.
-    bool tapButton(const Engine& engine, const std::string& name, bool press);
+    enum class TapResult { Tapped, NoButton, NotReachable };
+    /// Press: puts a finger down, through the engine's input, at the centre of the named button
+    /// (as laid out now) when a pointer there would reach that button; whatever is on top takes it
+    /// at the next frame start, like any touch. NotReachable when something covers the centre or a
+    /// scroll view clips it away. Release: lifts the finger of that name's press where it went down
+    /// (NoButton when there was none).
+    TapResult tap(Engine& engine, const std::string& name, bool press);
+    /// tap() == Tapped.
+    bool tapButton(Engine& engine, const std::string& name, bool press) {
+        return tap(engine, name, press) == TapResult::Tapped;
+    }
+    /// The centre of a button's rect in screen pixels (origin bottom-left, y up) as last laid
+    /// out; false when it has not been laid out.
+    bool screenCentre(const Button& button, Vec2& out) const;
 
     // --- what the trace shows
     struct ButtonInfo {
@@ -109,24 +117,23 @@ private:
         Ref<ScrollRect> scroll;
         bool dragging = false;
     };
-    struct Pending {
-        Ref<Button> button;
-        bool press;
+    struct NamedTap {
+        std::string name;
+        int finger;
+        Vec2 windowPx;
     };
 
     void routePointer(Engine& engine, Input& input);
     void press(const Engine& engine, Input& input, int id, Vec2 pos);
     void move(const Engine& engine, Vec2 pos, float dt);
     void release(const Engine& engine, Vec2 pos);
-    void deliverPending();
     Button* handlerButton(const Graphic& hit) const;
     ScrollRect* handlerScroll(const Graphic& hit) const;
     void ensureOverlays(const Engine& engine);
 
     Tweener tweens_;
     Pointer pointer_;
-    std::vector<Pending> pending_;
-    std::vector<Ref<Button>> syntheticHeld_;
+    std::vector<NamedTap> namedTaps_;  // fingers that taps by name hold down
     std::vector<Canvas*> canvases_;  // scratch, reused every frame
     std::array<int, 16> knownTouches_{};
     int knownTouchCount_ = 0;

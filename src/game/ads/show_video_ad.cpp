@@ -66,7 +66,7 @@ void ShowVideoAd::ADSSetParams() {
 
 void ShowVideoAd::UnlockObjeckts() {
     // The video covers the screen while it plays, so its result finds the screen it was asked on.
-    if (engine().findComponent<SelectUI>()) SelectUI::UnlockItem(indexElement);
+    if (engine().findComponent<SelectUI>()) SelectUI::UnlockItem(engine(), indexElement);
 }
 
 void ShowVideoAd::failureNotice() {

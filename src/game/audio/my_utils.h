@@ -22,9 +22,9 @@ public:
     /// One element of list, each with the same chance (the engine's random generator); the empty
     /// value of the element type when list is empty.
     template <class T>
-    static T RandomElement(const std::vector<T>& list) {
+    static T RandomElement(eng::Random& random, const std::vector<T>& list) {
         if (list.empty()) return T{};
-        const int r = eng::Engine::current().random().range(0, static_cast<int>(list.size()));
+        const int r = random.range(0, static_cast<int>(list.size()));
         return list[static_cast<size_t>(r)];
     }
 };

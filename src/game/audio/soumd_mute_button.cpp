@@ -1,12 +1,13 @@
 #include "game/audio/soumd_mute_button.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "game/audio/sound_controller.h"
 
 void soumdMuteButton::onStart() {
-    if (!mute) mute = eng::SpriteLibrary::shared().get("ui_icon_sound_off");
-    if (!notMute) notMute = eng::SpriteLibrary::shared().get("ui_icon_sound_on");
+    if (!mute) mute = engine().sprites().get("ui_icon_sound_off");
+    if (!notMute) notMute = engine().sprites().get("ui_icon_sound_on");
     if (auto* button = object().getComponent<eng::Button>()) {
         // The button may outlive this component; the Ref keeps a late press harmless.
         button->onClick.addListener([self = eng::Ref<soumdMuteButton>(this)] {

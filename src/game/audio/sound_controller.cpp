@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/settings/settings_store.h"
 #include "game/audio/my_utils.h"
+#include "game/game/game_store.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ std::optional<bool> parseBool(std::string_view t) {
 
 // The stored state; nullopt when there is no entry. A value that is not a boolean (this game never
 // writes one) reads as not muted, and is logged once for each distinct value.
-std::optional<bool> storedMute() {
-    eng::SettingsStore& st = eng::settings();
+std::optional<bool> storedMute(const eng::SettingsStore& st) {
     if (!st.has(kMuteKey)) return std::nullopt;
     const std::optional<std::string_view> text = st.peekString(kMuteKey);
     if (text)
@@ -114,7 +114,7 @@ void SoundController::AllStop() {
 }
 
 bool SoundController::isMute() {
-    const std::optional<bool> stored = storedMute();
+    const std::optional<bool> stored = storedMute(engine().settings());
     const bool v = stored.value_or(false);
     for (const auto& r : src)
         if (eng::AudioSource* s = r.get()) s->setMute(v);
@@ -124,7 +124,7 @@ bool SoundController::isMute() {
 void SoundController::isMute(bool v) {
     for (const auto& r : src)
         if (eng::AudioSource* s = r.get()) s->setMute(v);
-    eng::settings().setString(kMuteKey, v ? "True" : "False");
+    engine().settings().setString(kMuteKey, v ? "True" : "False");
 }
 
 std::vector<std::string> SoundController::DrainStartedSounds() {
@@ -133,7 +133,10 @@ std::vector<std::string> SoundController::DrainStartedSounds() {
     return out;
 }
 
-bool SoundController::MuteState() { return storedMute().value_or(false); }
+bool SoundController::MuteState() {
+    const eng::SettingsStore* st = GameStore::get();
+    return st && storedMute(*st).value_or(false);
+}
 
 void playClick() {
     if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);

@@ -22,7 +22,7 @@ void CamTranslater::onEnabled() {
             if (!d.isFrontFacing) chosen = d.name;
         }
     }
-    const eng::Vec2 screen = eng::Canvas::screenSize();
+    const eng::Vec2 screen = eng::Canvas::screenSize(engine());
     std::shared_ptr<plat::CameraTexture> text =
         cameras ? cameras->createTexture(chosen, static_cast<int>(screen.x), static_cast<int>(screen.y), 60)
                 : std::make_shared<plat::BlankCameraTexture>(chosen);

@@ -17,8 +17,8 @@
 
 namespace {
 
-eng::Vec3 reading() {
-    const eng::Input* in = eng::Input::current();
+eng::Vec3 reading(const eng::Engine& engine) {
+    const eng::Input* in = engine.input();
     return in ? in->acceleration() : eng::Vec3{0.f, -1.f, 0.f};
 }
 
@@ -39,7 +39,7 @@ void Drink::onStart() {
     Fill();
     lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;
     shakeDetectionThreshold *= shakeDetectionThreshold;
-    lowPassValue = reading();
+    lowPassValue = reading(engine());
 }
 
 void Drink::onFrame() {
@@ -81,7 +81,7 @@ void Drink::UpdateSrc() {
 // ------------------------------------------------------------------ vessel and surface
 
 void Drink::InitCorners() {
-    eng::Camera* main = eng::Camera::main();
+    eng::Camera* main = eng::Camera::main(engine());
     if (main && cam) cam->orthographicSize = main->orthographicSize;
     if (cam) {
         const eng::Vec3 lp = cam->object().localPosition();
@@ -144,7 +144,7 @@ void Drink::UpdateLiquid(const std::array<eng::Vec3, 4>& pointSeq) {
 // ------------------------------------------------------------------ motion
 
 void Drink::UpdateShaking() {
-    acceleration = reading();
+    acceleration = reading(engine());
     const drink_math::ShakeSample s =
         drink_math::shakeStep(acceleration, lowPassValue, lowPassFilterFactor, shakeDetectionThreshold);
     lowPassValue = s.lowPassValue;
@@ -154,7 +154,7 @@ void Drink::UpdateShaking() {
 }
 
 void Drink::UpdateAcceleration() {
-    const float target = drink_math::tiltTarget(reading());
+    const float target = drink_math::tiltTarget(reading(engine()));
     const float current = object().rotation();
     const float next = drink_math::smoothAngle(current, target, angleVelocity, engine().time().fixedDeltaTime);
     object().setRotation(next);
@@ -230,7 +230,7 @@ void Drink::Filling() {
         if (!thingFalseLogged_) eng::logLine("thing false");
         thingFalseLogged_ = true;
         if (isShaked) Fill();
-        if (const eng::Input* in = eng::Input::current(); in && in->getKeyDown(eng::Key::F)) Fill();
+        if (const eng::Input* in = engine().input(); in && in->getKeyDown(eng::Key::F)) Fill();
     } else {
         if (!isC_thing && engine().findComponent<Thing>()) {
             eng::logLine("thing true");

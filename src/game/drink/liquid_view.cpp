@@ -42,7 +42,7 @@ void LiquidView::onStart() {
     body_ = body;
 
     // Soft streaks and a little darkening with depth from the body texture.
-    auto* grain = addChild("Grain")->addComponent<eng::SpriteRenderer>(eng::SpriteLibrary::shared().get("liquid_body"));
+    auto* grain = addChild("Grain")->addComponent<eng::SpriteRenderer>(engine().sprites().get("liquid_body"));
     grain->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     grain->size = {kHalfWidth * 2.f, 12.f};
     grain->sprite.setPivot({0.5f, 1.f});
@@ -53,7 +53,7 @@ void LiquidView::onStart() {
     grain_ = grain;
 
     if (fizzy) {
-        eng::Sprite bubble = eng::SpriteLibrary::shared().get("liquid_bubble");
+        eng::Sprite bubble = engine().sprites().get("liquid_bubble");
         for (int i = 0; i < kBubbleCount; ++i) {
             auto* r = addChild("Bubble")->addComponent<eng::SpriteRenderer>(bubble);
             r->drawMode = eng::SpriteRenderer::DrawMode::Sized;
@@ -71,7 +71,7 @@ void LiquidView::onStart() {
     // The surface band is the waterline's own renderer, drawn as a row of tiles so the foam's
     // bumps keep their shape; the first tile is the waterline's renderer itself.
     const bool foam = surface == Surface::Foam;
-    eng::Sprite band = eng::SpriteLibrary::shared().get(foam ? "liquid_foam" : "liquid_meniscus");
+    eng::Sprite band = engine().sprites().get(foam ? "liquid_foam" : "liquid_meniscus");
     band.setPivot({0.5f, foam ? 1.f - kFoamTopMargin : 0.5f});
     const float tileH = foam ? surfaceHeight / (1.f - kFoamTopMargin - 0.25f) : surfaceHeight;
     const float tileW = foam ? tileH * 4.f : 4.f;

@@ -22,7 +22,7 @@ void Game::onStart() {
 }
 
 void Game::UPDbackAndCam() {
-    eng::Camera* main = eng::Camera::main();
+    eng::Camera* main = eng::Camera::main(engine());
     if (main && bgRenderer) {
         const float a = main->orthographicSize;
         const float r = main->aspect();

@@ -36,7 +36,7 @@ void GameUI::onFrame() {
     if (shakeText && shakeText->object().activeSelf())
         shakeText->color = {1.f, 1.f, 1.f, hintAlpha(engine().time().time)};
 
-    if (const eng::Input* in = eng::Input::current(); in && in->backKeyDown()) leaveGame();
+    if (const eng::Input* in = engine().input(); in && in->backKeyDown()) leaveGame();
 
     switch (SwipeManager::swipeDirection) {
         case Swipe::None: isSwipe = false; break;

@@ -4,7 +4,7 @@
 #include "game/game/swipe_manager.h"
 
 void SwipeArea::onFrame() {
-    const eng::Input* in = eng::Input::current();
+    const eng::Input* in = engine().input();
     if (!in || !swipe) return;
     if (in->touchCount() > 0) {
         const eng::Touch& t = in->getTouch(0);

@@ -39,7 +39,7 @@ void SwipeManager::publish(eng::Vec2 from, eng::Vec2 to) {
 }
 
 void SwipeManager::DetectSwipe() {
-    const eng::Input* in = eng::Input::current();
+    const eng::Input* in = engine().input();
     if (!in) return;
     if (in->touchCount() > 0) {
         const eng::Touch& t = in->getTouch(0);

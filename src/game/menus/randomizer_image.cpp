@@ -8,5 +8,5 @@ void RandomizerImage::onEnabled() {
     auto* renderer = object().getComponent<eng::SpriteRenderer>();
     if (!renderer) return;
     // An empty list yields the empty sprite, which draws nothing.
-    renderer->sprite = MyUtils::RandomElement(spList);
+    renderer->sprite = MyUtils::RandomElement(engine().random(), spList);
 }

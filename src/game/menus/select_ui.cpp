@@ -28,7 +28,9 @@ void click() {
     playClick();
 }
 
-bool lockedInStore(int itemIndex) { return eng::settings().getInt(SelectUI::LockKey(itemIndex), 1) > 0; }
+bool lockedInStore(const eng::SettingsStore& store, int itemIndex) {
+    return store.getInt(SelectUI::LockKey(itemIndex), 1) > 0;
+}
 
 }  // namespace
 
@@ -88,7 +90,7 @@ void SelectUI::buildItemLayer() {
         const Slot& s = slots[static_cast<size_t>(i)];
         const std::vector<eng::UiRect*>& rows = s.frame == 1 ? rList1 : rList2;
         if (static_cast<size_t>(s.row) >= rows.size() || !rows[static_cast<size_t>(s.row)]) continue;
-        const bool locked = s.lockable && lockedInStore(i);
+        const bool locked = s.lockable && lockedInStore(engine().settings(), i);
 
         eng::SceneObject* copy =
             engine().instantiateUnder(templates[static_cast<size_t>(i)], &rows[static_cast<size_t>(s.row)]->object());
@@ -108,13 +110,12 @@ void SelectUI::buildItemLayer() {
     }
 }
 
-void SelectUI::UnlockItem(int itemIndex) {
-    if (!eng::Engine::hasCurrent()) return;
-    if (SelectUI* screen = eng::Engine::current().findComponent<SelectUI>()) screen->unlock(itemIndex);
+void SelectUI::UnlockItem(eng::Engine& engine, int itemIndex) {
+    if (SelectUI* screen = engine.findComponent<SelectUI>()) screen->unlock(itemIndex);
 }
 
 void SelectUI::unlock(int itemIndex) {
-    eng::settings().setInt(LockKey(itemIndex), 0);
+    engine().settings().setInt(LockKey(itemIndex), 0);
     if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= itemButtons.size()) return;
     SelectItemButton* item = itemButtons[static_cast<size_t>(itemIndex)].get();
     if (!item) return;
@@ -167,7 +168,7 @@ void SelectUI::goToStart() {
 }
 
 void SelectUI::onFrame() {
-    if (const eng::Input* in = eng::Input::current(); in && in->backKeyDown()) {
+    if (const eng::Input* in = engine().input(); in && in->backKeyDown()) {
         popupInitText* dialog = popupInitText::Instance.get();
         if (dialog && dialog->bodyObject && dialog->bodyObject->activeSelf()) {
             dialog->thisClose();

@@ -34,7 +34,7 @@ public:
 
     /// Unlocks a drink for good on the loaded drink selection screen: stores "ItemLock_<n>" = 0,
     /// hides its lock and makes a press start the game. Does nothing when no such screen is loaded.
-    static void UnlockItem(int itemIndex);
+    static void UnlockItem(eng::Engine& engine, int itemIndex);
 
     /// Where one drink button goes: frame 1 or 2, its row there (0..2), and whether it can be locked.
     struct Slot {

@@ -49,5 +49,5 @@ void StartUI::onStart() {
 }
 
 void StartUI::onFrame() {
-    if (const eng::Input* in = eng::Input::current(); in && in->backKeyDown()) plat::requestQuit();
+    if (const eng::Input* in = engine().input(); in && in->backKeyDown()) plat::requestQuit();
 }

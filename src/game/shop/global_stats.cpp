@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
+#include "game/game/game_store.h"
 #include "platform/os/os.h"
 
 namespace GlobalStatsLib {
@@ -92,7 +93,9 @@ double withinRange(double v, const char* what) {
 }  // namespace
 
 double GlobalStats::ScoresProperty::get() {
-    eng::SettingsStore& store = eng::settings();
+    const eng::SettingsStore* found = GameStore::get();
+    if (!found) return 0;
+    const eng::SettingsStore& store = *found;
     if (const auto text = store.peekString(kScoresKey)) {
         if (const auto v = parseCoins(*text)) return withinRange(*v, "the stored");
         if (lastUnreadable() != *text) {
@@ -114,7 +117,10 @@ void GlobalStats::ScoresProperty::set(double v) {
     }
     char buf[kTextCap];
     const size_t n = writeCoins(withinRange(v, "a"), buf);
-    eng::settings().setString(kScoresKey, std::string_view(buf, n));
+    if (eng::SettingsStore* store = GameStore::get())
+        store->setString(kScoresKey, std::string_view(buf, n));
+    else
+        eng::logLine("GlobalStats: no game runs; the balance is not stored");
 }
 
 std::string GlobalStats::ScoresText() { return formatCoins(Scores, plat::decimalSeparator()); }

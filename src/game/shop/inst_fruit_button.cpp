@@ -40,7 +40,7 @@ void InstFruitButton::press() {
             eng::logLine("shop: additive button " + object().name() + " has nothing to drop");
             return;
         }
-        panel->Inst(MyUtils::RandomElement(InstObjects), TipeAddingScores::one, stockScores, isIce);
+        panel->Inst(MyUtils::RandomElement(engine().random(), InstObjects), TipeAddingScores::one, stockScores, isIce);
         return;
     }
     static constexpr shop_offer::Tiers kTiers{{{coastType::fruit, popupType::game_bay},

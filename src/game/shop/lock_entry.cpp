@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
+#include "game/game/game_store.h"
 
 namespace shop_lock {
 namespace {
@@ -23,15 +24,17 @@ std::optional<bool> parseBool(std::string_view s) {
 }
 
 std::optional<bool> stored(std::string_view key) {
-    if (auto text = eng::settings().peekString(key)) return parseBool(*text);
+    const eng::SettingsStore* s = GameStore::get();
+    if (!s) return std::nullopt;
+    if (auto text = s->peekString(key)) return parseBool(*text);
     return std::nullopt;
 }
 
 }  // namespace
 
 bool readOrCreate(std::string_view key, bool current) {
-    eng::SettingsStore& s = eng::settings();
-    if (!s.has(key)) {
+    const eng::SettingsStore* s = GameStore::get();
+    if (!s || !s->has(key)) {
         store(key, current);
         return current;
     }
@@ -42,6 +45,8 @@ bool readOrCreate(std::string_view key, bool current) {
 
 bool peek(std::string_view key, bool current) { return stored(key).value_or(current); }
 
-void store(std::string_view key, bool locked) { eng::settings().setString(key, locked ? "True" : "False"); }
+void store(std::string_view key, bool locked) {
+    if (eng::SettingsStore* s = GameStore::get()) s->setString(key, locked ? "True" : "False");
+}
 
 }  // namespace shop_lock

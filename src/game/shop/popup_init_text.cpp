@@ -78,7 +78,7 @@ void popupInitText::confirm() {
             // The drink screen may not be loaded (the offer outlived it): leave the dialog to be closed.
             if (!engine().findComponent<SelectUI>()) return;
             GlobalStats::Scores = GlobalStats::Scores - GlobalStats::DrinkCoast;
-            SelectUI::UnlockItem(selectorIndex);
+            SelectUI::UnlockItem(engine(), selectorIndex);
             break;
         case popupType::main_add:
         case popupType::main_need:

@@ -373,7 +373,7 @@ void TestAdService::onFrameBegin(eng::Engine& engine) {
     for (const Banner* b : banners_) bannerUp = bannerUp || (!b->hidden && b->load.state == Load::State::Loaded);
     if (bannerUp || views_) {
         ensureViews();
-        const eng::Vec2 screen = eng::Canvas::screenSize();
+        const eng::Vec2 screen = eng::Canvas::screenSize(engine_);
         views_->setBanner(bannerUp ? bannerHeightPx(static_cast<int>(screen.x), static_cast<int>(screen.y), settings_.bannerHeightDp) : 0);
     }
 
@@ -385,7 +385,7 @@ void TestAdService::onFrameBegin(eng::Engine& engine) {
 
 TestAdService::Status TestAdService::status() const {
     Status s;
-    const eng::Vec2 screen = eng::Canvas::screenSize();
+    const eng::Vec2 screen = eng::Canvas::screenSize(engine_);
     for (const Banner* b : banners_)
         if (!b->hidden && b->load.state == Load::State::Loaded) {
             s.bannerShown = true;

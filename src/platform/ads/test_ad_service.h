@@ -66,6 +66,7 @@ bool parseTestAdOption(std::string_view text, TestAdSettings& settings, std::str
 
 class TestAdService : public eng::EngineSystem, public RewardedVideoService, public BannerInterstitialSdk {
 public:
+    using Interfaces = eng::Provides<RewardedVideoService, BannerInterstitialSdk>;
     /// texts: what the views show under each of their keys (see TestAdViews::TextSource).
     TestAdService(eng::Engine& engine, TestAdSettings settings, std::function<std::string(std::string_view)> texts = {});
     ~TestAdService() override;

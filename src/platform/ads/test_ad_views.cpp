@@ -58,7 +58,7 @@ eng::Image* picture(eng::Engine& e, const std::string& name, eng::SceneObject* p
                     const std::string& sprite, bool takesPointers = false) {
     eng::UiRect* r = place(e, name, parent, b);
     // No sprite: the rect filled with the image's colour.
-    auto* img = r->object().addComponent<eng::Image>(sprite.empty() ? eng::Sprite() : eng::SpriteLibrary::shared().get(sprite));
+    auto* img = r->object().addComponent<eng::Image>(sprite.empty() ? eng::Sprite() : e.sprites().get(sprite));
     img->raycastTarget = takesPointers;
     if (sprite == "ad_pill") {
         // Round ends stay round however long the pill: its caps are kept, scaled to the height.
@@ -113,7 +113,7 @@ void TestAdViews::buildOverlay() {
 
     // The backdrop takes every pointer: nothing of the game beneath reacts while an ad is up.
     eng::UiRect* veil = place(e, "AdBackdrop", root, {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {}});
-    auto* veilImage = veil->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get("ad_backdrop"));
+    auto* veilImage = veil->object().addComponent<eng::Image>(e.sprites().get("ad_backdrop"));
     veilImage->raycastTarget = true;
 
     eng::Image* badge = picture(e, "AdBadge", root, at({0.f, 1.f}, {40.f, -48.f}, {250.f, 96.f}, {0.f, 1.f}), "ad_pill");
@@ -154,7 +154,7 @@ void TestAdViews::showOverlay(Kind kind, const std::string& creative) {
     if (!overlay_) buildOverlay();
     kind_ = kind;
     if (eng::Image* img = creative_.get()) {
-        eng::Sprite s = creative.empty() ? eng::Sprite() : eng::SpriteLibrary::shared().get(creative);
+        eng::Sprite s = creative.empty() ? eng::Sprite() : engine_.sprites().get(creative);
         img->sprite = s;
         img->object().setActive(s.valid());
         img->preserveAspect = true;
@@ -207,7 +207,7 @@ void TestAdViews::buildBanner() {
     e.dontDestroyOnLoad(&canvas->object());
     // A strip along the bottom, the screen's full width; its height is set from pixels each frame.
     eng::UiRect* strip = place(e, "BannerStrip", &canvas->object(), {{0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {}, {0.f, 150.f}});
-    auto* img = strip->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get("ad_banner"));
+    auto* img = strip->object().addComponent<eng::Image>(e.sprites().get("ad_banner"));
     img->raycastTarget = true;  // a touch on the banner is the banner's, never a swipe
     // The picture keeps the banner's own proportions; the words fill the rest.
     eng::Image* icon = picture(e, "BannerIcon", &strip->object(), {{0.f, 0.08f}, {0.f, 0.92f}, {0.f, 0.5f}, {24.f, 0.f}, {130.f, 0.f}}, bannerCreative_);

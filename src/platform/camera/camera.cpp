@@ -11,8 +11,11 @@ namespace plat {
 
 // ------------------------------------------------------------------------------ CameraTexture
 
-CameraTexture::CameraTexture(std::string deviceName)
-    : deviceName_(std::move(deviceName)), texture_(eng::Texture::createStreaming(kUnknownSize, kUnknownSize)) {}
+CameraTexture::CameraTexture(std::string deviceName) : deviceName_(std::move(deviceName)) {}
+
+void CameraTexture::bindDisplay(const eng::Display* display) {
+    if (!texture_) texture_ = eng::Texture::createStreaming(display, width_, height_);
+}
 
 CameraTexture::~CameraTexture() = default;
 
@@ -38,6 +41,7 @@ std::shared_ptr<CameraTexture> Cameras::createTexture(const std::string& deviceN
     std::shared_ptr<CameraTexture> t =
         backend_ ? backend_->open(deviceName, requestedWidth, requestedHeight, requestedFps) : nullptr;
     if (!t) t = std::make_shared<BlankCameraTexture>(deviceName);
+    if (engine_) t->bindDisplay(engine_->display());
     std::erase_if(textures_, [](const std::weak_ptr<CameraTexture>& w) { return w.expired(); });
     textures_.push_back(t);
     return t;

@@ -62,6 +62,8 @@ public:
     /// The engine texture that shows the image: the same object for the camera texture's life
     /// (empty without a display). Transparent until the first frame.
     const std::shared_ptr<eng::Texture>& texture() const { return texture_; }
+    /// Makes the texture on a display's renderer, once (the camera service does it for its engine's display).
+    void bindDisplay(const eng::Display* display);
 
 protected:
     /// Makes the image width × height: the reported size and the texture's (which allocates
@@ -113,10 +115,12 @@ public:
     /// Camera textures that still exist (playing or not).
     int liveTextures() const;
 
+    void onAdded(eng::Engine& engine) override { engine_ = &engine; }
     /// Uploads the newest frame of every camera texture.
     void onFrameBegin(eng::Engine& engine) override;
 
 private:
+    eng::Engine* engine_ = nullptr;
     std::unique_ptr<CameraBackend> backend_;
     std::vector<std::weak_ptr<CameraTexture>> textures_;
 };

@@ -122,14 +122,14 @@ void DesktopNativeFeatures::showAlert(const std::string& title, const std::strin
     if (cancelable) veil->object().addComponent<eng::Button>()->onClick.addListener([this] { dismissAlert(); });
 
     eng::UiRect* panel = box(e, "AlertPanel", root, {0.5f, 0.5f}, {}, {900.f, 640.f});
-    auto* panelImage = panel->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get("ad_card"));
+    auto* panelImage = panel->object().addComponent<eng::Image>(e.sprites().get("ad_card"));
     panelImage->raycastTarget = true;
     eng::SceneObject* p = &panel->object();
     words(e, "AlertTitle", p, {0.f, 210.f}, {800.f, 110.f}, title, 56.f, true)->color = {1.f, 0.843f, 0.369f, 1.f};
     words(e, "AlertMessage", p, {0.f, 40.f}, {800.f, 200.f}, message, 42.f, false);
 
     eng::UiRect* b = box(e, "AlertButton", p, {0.5f, 0.5f}, {0.f, -200.f}, {420.f, 130.f});
-    auto* bImage = b->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get("ad_pill"));
+    auto* bImage = b->object().addComponent<eng::Image>(e.sprites().get("ad_pill"));
     bImage->color = {1.f, 0.843f, 0.369f, 1.f};
     bImage->border = {48.f, 0.f, 48.f, 0.f};  // the pill's round caps
     bImage->pixelsPerUnitMultiplier = 96.f / 130.f;

@@ -36,7 +36,7 @@ eng::Text* label(eng::Engine& e, const char* name, eng::SceneObject* parent, eng
 eng::Button* answerButton(eng::Engine& e, const char* name, eng::SceneObject* parent, eng::Vec2 pos,
                           const char* plate, const std::string& caption) {
     eng::UiRect* r = placeRect(e, name, parent, {0.5f, 0.f}, pos, {390.f, 150.f});
-    auto* img = r->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get(plate));
+    auto* img = r->object().addComponent<eng::Image>(e.sprites().get(plate));
     img->raycastTarget = true;
     auto* b = r->object().addComponent<eng::Button>();
     b->setTargetGraphic(img);
@@ -56,7 +56,7 @@ std::string ConsentDialogPermissions::grantKey(std::string_view permission) {
 bool ConsentDialogPermissions::check(std::string_view permission) {
     if (mode_ == Mode::Granted) return true;
     if (mode_ == Mode::Denied) return false;
-    return eng::settings().getInt(grantKey(permission), 0) == 1;
+    return engine_ && engine_->settings().getInt(grantKey(permission), 0) == 1;
 }
 
 bool ConsentDialogPermissions::asking() const { return !waiting_.empty() && dialog_; }
@@ -80,7 +80,7 @@ void ConsentDialogPermissions::request(std::string_view permission, std::functio
     waiting_.push_back({std::move(onGranted), std::move(onDenied)});
     if (waiting_.size() > 1) return;
     permission_ = permission;
-    if (eng::Engine::hasCurrent()) showDialog(eng::Engine::current());
+    if (engine_) showDialog(*engine_);
 }
 
 void ConsentDialogPermissions::showDialog(eng::Engine& e) {
@@ -97,7 +97,7 @@ void ConsentDialogPermissions::showDialog(eng::Engine& e) {
     veil->object().addComponent<eng::Image>()->color = {0.03f, 0.01f, 0.08f, 0.72f};
 
     eng::UiRect* panel = placeRect(e, "Panel", &veil->object(), {0.5f, 0.5f}, {0.f, 40.f}, {920.f, 720.f});
-    panel->object().addComponent<eng::Image>(eng::SpriteLibrary::shared().get("ui_permission_dialog"))->raycastTarget =
+    panel->object().addComponent<eng::Image>(e.sprites().get("ui_permission_dialog"))->raycastTarget =
         true;
     const bool camera = permission_ == kCameraPermission;
     label(e, "Question", &panel->object(), {0.f, -20.f}, {800.f, 220.f},
@@ -115,7 +115,7 @@ void ConsentDialogPermissions::answer(bool granted) {
     if (waiting_.empty()) return;
     if (eng::SceneObject* d = dialog_.get()) d->engine().destroy(d);
     dialog_.reset();
-    if (granted) eng::settings().setInt(grantKey(permission_), 1);
+    if (granted && engine_) engine_->settings().setInt(grantKey(permission_), 1);
     eng::logLine(std::string("permission: ") + permission_ + (granted ? " granted" : " refused"));
     // A callback may ask again: the answered question is finished before any of them runs.
     std::vector<Waiting> answered;
@@ -125,6 +125,8 @@ void ConsentDialogPermissions::answer(bool granted) {
         if (f) f();
     }
 }
+
+void ConsentDialogPermissions::onAdded(eng::Engine& engine) { engine_ = &engine; }
 
 void ConsentDialogPermissions::onFrameBegin(eng::Engine&) {
     if (refusedNow_.empty()) return;

@@ -32,6 +32,7 @@ namespace plat {
 
 class ConsentDialogPermissions : public Permissions {
 public:
+    using Interfaces = eng::Provides<Permissions>;
     enum class Mode { Ask, Granted, Denied };
     /// Looks up a keyed text in the device language ("camera_ask", "camera_allow", "camera_deny").
     using TextSource = std::function<std::string(std::string_view key)>;
@@ -46,6 +47,7 @@ public:
     /// The settings key under which a grant is kept.
     static std::string grantKey(std::string_view permission);
 
+    void onAdded(eng::Engine& engine) override;
     void onFrameBegin(eng::Engine& engine) override;
     void onSceneUnloading(eng::Engine& engine) override;
 
@@ -63,6 +65,7 @@ private:
     std::vector<Waiting> waiting_;        // callbacks of the open question
     std::vector<Waiting> refusedNow_;     // refusals of a denied run, delivered at the next frame
     eng::Ref<eng::SceneObject> dialog_;
+    eng::Engine* engine_ = nullptr;
 };
 
 }  // namespace plat

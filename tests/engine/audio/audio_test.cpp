@@ -311,15 +311,14 @@ protected:
         dir = test_support::makeTempDir("audio");
         fs::create_directories(dir / "sounds");
         eng::setAssetRoot(dir.string());
-        eng::AudioClipLibrary::shared().clear();
         eng::clearLog();
     }
     void TearDown() override {
-        eng::AudioClipLibrary::shared().clear();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
     fs::path dir;
+    eng::AudioClipLibrary library;
 };
 
 TEST_F(ClipTest, LengthAndSamplesComeFromTheFile) {
@@ -352,12 +351,12 @@ TEST_F(ClipTest, LengthAndSamplesComeFromTheFile) {
 TEST_F(ClipTest, TheLibraryLoadsByNameOnceAndAMissingFileLogsOnce) {
     ASSERT_TRUE(testwav::write((dir / "sounds" / "beep.wav").string(), 44100, 1, 16, 4410,
                                [](uint32_t, int) { return 0.5; }));
-    auto& lib = eng::AudioClipLibrary::shared();
+    auto& lib = library;
     eng::ClipPtr a = lib.get("beep");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->name(), "beep");
     EXPECT_EQ(lib.get("beep"), a) << "cached";
-    EXPECT_NEAR(eng::loadClip("beep")->length(), 0.1, 1e-6);
+    EXPECT_NEAR(lib.get("beep")->length(), 0.1, 1e-6);
 
     EXPECT_EQ(lib.get("nothing"), nullptr);
     EXPECT_EQ(lib.get("nothing"), nullptr);

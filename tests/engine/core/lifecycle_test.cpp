@@ -2,10 +2,14 @@
 // from inside callbacks, deferred destruction and Refs that read empty afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/ui_system.h"
 
 namespace {
 
@@ -259,6 +263,146 @@ TEST(RandomTest, RangesIncludeFloatEndsAndExcludeIntTop) {
     eng::Random a(1), b(1);
     EXPECT_EQ(a.range(0.f, 1.f), b.range(0.f, 1.f)) << "same seed, same sequence";
     (void)sawTop;
+}
+
+// ---------------------------------------------------------------- the frame's phases
+
+// Systems that note each hook they get; those standing in for the input and UI systems say so
+// through their interfaces, so the frame puts them where those systems go.
+class NotingSystem : public eng::EngineSystem {
+public:
+    explicit NotingSystem(std::string t) : tag(std::move(t)) {}
+    std::string tag;
+    void onFrameBegin(eng::Engine&) override { g_calls.push_back(tag + ".begin"); }
+    void onFixedStep(eng::Engine&, float) override { g_calls.push_back(tag + ".fixed"); }
+    void onLateFrame(eng::Engine&, float) override { g_calls.push_back(tag + ".late"); }
+    void onDraw(eng::Engine&) override { g_calls.push_back(tag + ".draw"); }
+};
+class NotingInput : public eng::Input {
+public:
+    using Interfaces = eng::Provides<eng::Input>;
+    void onFrameBegin(eng::Engine& e) override {
+        g_calls.push_back("input.begin");
+        eng::Input::onFrameBegin(e);
+    }
+};
+class NotingUi : public eng::UiSystem {
+public:
+    using Interfaces = eng::Provides<eng::UiSystem>;
+    void onFrameBegin(eng::Engine& e) override {
+        g_calls.push_back("ui.begin");
+        eng::UiSystem::onFrameBegin(e);
+    }
+    void onLateFrame(eng::Engine& e, float dt) override {
+        g_calls.push_back("ui.late");
+        eng::UiSystem::onLateFrame(e, dt);
+    }
+};
+
+eng::Routine noteEachFrame(std::string tag) {
+    for (;;) {
+        g_calls.push_back(tag);
+        co_await eng::nextFrame();
+    }
+}
+
+TEST_F(LifecycleTest, AFrameRunsItsNamedPhasesInOrderWhateverOrderSystemsWereAddedIn) {
+    EXPECT_EQ(engine.phaseNames(), (std::vector<std::string>{"input", "fixed steps", "start", "frame", "routines",
+                                                              "late work", "draw", "destroy", "scene load"}));
+    // Added back to front: the frame still reads input first and lets the UI route the pointer next.
+    engine.addSystem<NotingSystem>("service");
+    auto& ui = engine.addSystem<NotingUi>();
+    auto& input = engine.addSystem<NotingInput>();
+    EXPECT_EQ(engine.input(), &input);
+    EXPECT_EQ(engine.ui(), &ui);
+    EXPECT_EQ(engine.system<NotingUi>(), &ui);
+    EXPECT_EQ(engine.physics(), nullptr);
+
+    engine.registerScene("Next", [](eng::Engine& e) { addRecorder(e.createObject("next"), "next"); });
+    auto* doomed = addRecorder(engine.createObject("doomed"), "doomed");
+    auto* r = addRecorder(engine.createObject("r"), "r");
+    r->atStart = [](Recorder& self) { self.startRoutine(noteEachFrame("routine")); };
+    r->atFrame = [doomed](Recorder& self) {
+        self.engine().destroy(&doomed->object());
+        self.engine().loadScene("Next");
+    };
+    g_calls.clear();
+    engine.step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                           "input.begin", "ui.begin", "service.begin",               // input
+                           "doomed.started", "r.started", "routine",                 // start before the first step
+                           "doomed.fixed", "r.fixed", "service.fixed",               // fixed steps
+                           "doomed.frame", "r.frame",                                // frame
+                                                                                     // routines: due next frame
+                           "ui.late", "service.late",                                // late work
+                           "service.draw",                                           // draw
+                           "doomed.disabled", "doomed.destroyed",                    // destroy
+                           "r.disabled", "r.destroyed", "next.created", "next.enabled",  // scene load
+                       }));
+}
+
+// ---------------------------------------------------------------- two engines
+
+eng::Routine noteAfter(float seconds, std::string tag) {
+    co_await eng::seconds(seconds);
+    g_calls.push_back(tag);
+}
+
+TEST(TwoEngines, RunSideBySideWithTheirOwnScenesClocksStoresAndInput) {
+    g_calls.clear();
+    eng::Engine a, b;
+    eng::Input& inA = a.addSystem<eng::Input>();
+    eng::Input& inB = b.addSystem<eng::Input>();
+    for (eng::Engine* e : {&a, &b}) {
+        const std::string name = e == &a ? "A" : "B";
+        e->registerScene(name, [name](eng::Engine& en) {
+            auto* r = addRecorder(en.createObject(name + "-root"), name);
+            r->atStart = [name](Recorder& self) { self.startRoutine(noteAfter(0.1f, name + ".waited")); };
+        });
+        e->loadSceneNow(name);
+    }
+    a.settings().setInt("coins", 5);
+    b.setSettings(eng::SettingsStore::inMemory()).setString("coins", "other");
+
+    // A at 50 frames a second, B at 10: each routine waits on its own engine's clock.
+    inB.queueKey(eng::Key::Space, true);
+    for (int i = 0; i < 5; ++i) {
+        a.step(0.02f);
+        if (i == 0) {
+            b.step(0.1f);
+            EXPECT_TRUE(inB.getKeyDown(eng::Key::Space));
+            EXPECT_FALSE(inA.getKeyDown(eng::Key::Space)) << "a key queued on one engine is not the other's";
+        }
+    }
+    EXPECT_NEAR(a.time().time, 0.1, 1e-6);
+    EXPECT_NEAR(b.time().time, 0.1, 1e-6);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "A.waited"), 0);
+    // B's routine is due at its second frame; A's waits for A's own clock, a short frame or two on.
+    b.step(0.1f);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "B.waited"), 1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "A.waited"), 0);
+    a.step(0.02f);
+    a.step(0.02f);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "A.waited"), 1);
+
+    EXPECT_EQ(a.activeSceneName(), "A");
+    EXPECT_EQ(b.activeSceneName(), "B");
+    EXPECT_NE(a.findObject("A-root"), nullptr);
+    EXPECT_EQ(a.findObject("B-root"), nullptr);
+    EXPECT_EQ(a.settings().getInt("coins"), 5);
+    EXPECT_EQ(b.settings().getString("coins"), "other");
+    EXPECT_FALSE(b.settings().has("nothing"));
+    EXPECT_NE(&a.sprites(), &b.sprites());
+
+    // One engine ending leaves the other running.
+    {
+        eng::Engine c;
+        c.addSystem<eng::Input>();
+        c.step(0.5f);
+    }
+    a.step(0.02f);
+    EXPECT_EQ(a.time().frameCount, 8u);
+    EXPECT_EQ(b.time().frameCount, 2u);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ inline constexpr Rgb kBlue{0, 0, 255};
 inline constexpr Rgb kWhite{255, 255, 255};
 
 /// A solid sprite of w×h pixels.
-inline eng::Sprite solidSprite(Rgb c, int w = 10, int h = 10, float ppu = 10.f, eng::Vec2 pivot = {0.5f, 0.5f}) {
+inline eng::Sprite solidSprite(const eng::Display* display, Rgb c, int w = 10, int h = 10, float ppu = 10.f, eng::Vec2 pivot = {0.5f, 0.5f}) {
     std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = static_cast<std::uint8_t>(c.r);
@@ -44,11 +44,13 @@ inline eng::Sprite solidSprite(Rgb c, int w = 10, int h = 10, float ppu = 10.f, 
         px[i + 2] = static_cast<std::uint8_t>(c.b);
         px[i + 3] = 255;
     }
-    return eng::makeSprite(w, h, px.data(), pivot, ppu);
+    return eng::makeSprite(display, w, h, px.data(), pivot, ppu);
 }
 
 /// The quartered test picture, one world unit across.
-inline eng::Sprite quadrantSprite(float ppu = 16.f) { return test_sprites::quadrants(ppu); }
+inline eng::Sprite quadrantSprite(const eng::Display* display, float ppu = 16.f) {
+    return test_sprites::quadrants(display, ppu);
+}
 
 /// 200×400 pixels and a camera of orthographic size 2 at the origin: 100 pixels a world unit,
 /// screen centre (100, 200).

@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(Draw, SpriteLandsWhereItsWorldPositionAndPivotSay) {
-    addSprite("centred", rtest::solidSprite(kRed), {0.5f, 1.f, 0.f});  // 1×1 unit around (150, 300)
-    addSprite("corner", rtest::solidSprite(kGreen, 10, 10, 10.f, {0.f, 0.f}), {-1.f, -1.f, 0.f});  // 0..100, 100..200
+    addSprite("centred", rtest::solidSprite(&display, kRed), {0.5f, 1.f, 0.f});  // 1×1 unit around (150, 300)
+    addSprite("corner", rtest::solidSprite(&display, kGreen, 10, 10, 10.f, {0.f, 0.f}), {-1.f, -1.f, 0.f});  // 0..100, 100..200
     draw();
     EXPECT_EQ(at(150, 300), kRed);
     EXPECT_EQ(at(102, 252), kRed);
@@ -59,7 +59,7 @@ TEST_F(Draw, SpriteLandsWhereItsWorldPositionAndPivotSay) {
 }
 
 TEST_F(Draw, TurnedSpritesAndCamerasFollowTheSameConvention) {
-    auto* s = addSprite("q", rtest::quadrantSprite());
+    auto* s = addSprite("q", rtest::quadrantSprite(&display));
     draw();
     expectUpright({100, 200});
 
@@ -93,7 +93,7 @@ TEST_F(Draw, TurnedSpritesAndCamerasFollowTheSameConvention) {
 
 TEST_F(Draw, SpriteTurnedWithTheCameraLooksUpright) {
     cameraObject->setLocalRotation(30.f);
-    addSprite("q", rtest::quadrantSprite(), {0.6f, -0.4f, 0.f}, 30.f);
+    addSprite("q", rtest::quadrantSprite(&display), {0.6f, -0.4f, 0.f}, 30.f);
     const eng::Vec2 p = camera->worldToScreenPoint({0.6f, -0.4f, 0.f});
     // The point (0.6, −0.4) turned by −30°, at 100 pixels a unit from the centre.
     EXPECT_NEAR(p.x, 100.f + 31.96f, 0.05f);
@@ -118,8 +118,8 @@ TEST_F(Draw, SortingOrderThenDepthThenCreationDecideWhatIsOnTop) {
         {0, 1.f, 0, 5.f, kRed},
         {0, 2.f, 0, 2.f, kBlue},   // the later renderer on top
     };
-    auto* a = addSprite("a", rtest::solidSprite(kRed));
-    auto* b = addSprite("b", rtest::solidSprite(kBlue));
+    auto* a = addSprite("a", rtest::solidSprite(&display, kRed));
+    auto* b = addSprite("b", rtest::solidSprite(&display, kBlue));
     for (const Case& c : cases) {
         a->sortingOrder = c.orderA;
         b->sortingOrder = c.orderB;
@@ -131,8 +131,8 @@ TEST_F(Draw, SortingOrderThenDepthThenCreationDecideWhatIsOnTop) {
 }
 
 TEST_F(Draw, LayerMasksAndCameraDepthDecideWhatIsVisible) {
-    addSprite("world", rtest::solidSprite(kRed), {-0.5f, 0.f, 0.f});
-    auto* drink = addSprite("drink", rtest::solidSprite(kBlue), {0.5f, 0.f, 0.f});
+    addSprite("world", rtest::solidSprite(&display, kRed), {-0.5f, 0.f, 0.f});
+    auto* drink = addSprite("drink", rtest::solidSprite(&display, kBlue), {0.5f, 0.f, 0.f});
     drink->object().layer = 3;
     camera->cullingMask = ~(1u << 3);
     draw();
@@ -164,7 +164,7 @@ TEST_F(Draw, LayerMasksAndCameraDepthDecideWhatIsVisible) {
 }
 
 TEST_F(Draw, DisabledRendererOrInactiveObjectDrawsNothing) {
-    auto* s = addSprite("s", rtest::solidSprite(kRed));
+    auto* s = addSprite("s", rtest::solidSprite(&display, kRed));
     s->setEnabled(false);
     draw();
     EXPECT_EQ(at(100, 200), kBlack);
@@ -202,10 +202,10 @@ TEST_F(Draw, MaterialsBlendStraightAlpha) {
         {"additive", eng::BlendMode::Additive, 1.f, kRed, {255, 0, 255}},
         {"multiply", eng::BlendMode::Multiply, 1.f, {128, 128, 128}, {0, 0, 128}},
     };
-    addSprite("base", rtest::solidSprite(kBlue, 10, 10, 5.f));
+    addSprite("base", rtest::solidSprite(&display, kBlue, 10, 10, 5.f));
     for (const Case& c : cases)
         for (float turn : {0.f, 30.f}) {  // a rectangle copy and turned triangles on the software renderer
-            auto* top = addSprite(c.name, rtest::solidSprite(c.top), {}, turn);
+            auto* top = addSprite(c.name, rtest::solidSprite(&display, c.top), {}, turn);
             top->sortingOrder = 1;
             top->material = {c.name, c.blend, c.alpha};
             draw();
@@ -225,7 +225,7 @@ TEST_F(Draw, MaterialsBlendStraightAlpha) {
     engine.step(0.f);
 
     // The renderer colour tints and fades as well.
-    auto* tinted = addSprite("tinted", rtest::solidSprite(kWhite));
+    auto* tinted = addSprite("tinted", rtest::solidSprite(&display, kWhite));
     tinted->sortingOrder = 1;
     tinted->color = {0.f, 1.f, 0.f, 1.f};
     draw();
@@ -233,7 +233,7 @@ TEST_F(Draw, MaterialsBlendStraightAlpha) {
 }
 
 TEST_F(Draw, FlipMirrorsAboutThePivot) {
-    auto* s = addSprite("q", rtest::quadrantSprite());
+    auto* s = addSprite("q", rtest::quadrantSprite(&display));
     s->flipX = true;
     draw();
     EXPECT_EQ(at(75, 225), kGreen);
@@ -289,9 +289,9 @@ public:
 };
 
 TEST_F(Draw, OverlaysDrawBetweenCamerasByOrder) {
-    auto* left = addSprite("left", rtest::solidSprite(kRed, 10, 10, 5.f));  // 2×2 units: the middle
+    auto* left = addSprite("left", rtest::solidSprite(&display, kRed, 10, 10, 5.f));  // 2×2 units: the middle
     (void)left;
-    auto* top = addSprite("top", rtest::solidSprite(kBlue), {-0.5f, 0.f, 0.f});
+    auto* top = addSprite("top", rtest::solidSprite(&display, kBlue), {-0.5f, 0.f, 0.f});
     top->object().layer = 3;
     camera->cullingMask = 1u;
     auto* second = engine.createObject("DrinkCamera")->addComponent<eng::Camera>();
@@ -319,7 +319,7 @@ TEST_F(Draw, OverlaysDrawBetweenCamerasByOrder) {
 }
 
 TEST_F(Draw, StreamingTextureShowsItsLatestPixels) {
-    auto tex = eng::Texture::createStreaming(2, 2);
+    auto tex = eng::Texture::createStreaming(&display, 2, 2);
     ASSERT_TRUE(tex);
     EXPECT_TRUE(tex->streaming());
     addSprite("cam", eng::Sprite(tex, {}, {0.5f, 0.5f}, 2.f));
@@ -340,7 +340,7 @@ TEST_F(Draw, StreamingTextureShowsItsLatestPixels) {
 }
 
 TEST_F(Draw, ScreenshotHoldsWhatWasDrawn) {
-    addSprite("s", rtest::solidSprite(kRed), {0.5f, 1.f, 0.f});
+    addSprite("s", rtest::solidSprite(&display, kRed), {0.5f, 1.f, 0.f});
     draw();
     const std::string file = ::testing::TempDir() + "render_shot_" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
@@ -384,7 +384,7 @@ TEST_F(Draw, BoundsOfScaledTurnedAndSizedSprites) {
         {"sized turns", {0.5f, 0.5f}, {5.f, 5.f}, 90.f, true, false, {1.f, 2.f}, {0.5f, 1.5f}},
     };
     for (const Case& c : cases) {
-        auto* s = addSprite(c.what, rtest::solidSprite(kRed, 100, 50, 100.f, c.pivot), {1.f, 2.f, 7.f}, c.rot);
+        auto* s = addSprite(c.what, rtest::solidSprite(&display, kRed, 100, 50, 100.f, c.pivot), {1.f, 2.f, 7.f}, c.rot);
         s->object().setLocalScale(c.scale);
         s->flipX = c.flipX;
         if (c.sized) {
@@ -405,7 +405,7 @@ TEST_F(Draw, BoundsOfScaledTurnedAndSizedSprites) {
     parent->setLocalScale({2.f, 1.f});
     parent->setLocalRotation(90.f);
     auto* child = engine.createObject("child", parent);
-    auto* s = child->addComponent<eng::SpriteRenderer>(rtest::solidSprite(kRed, 100, 100, 100.f));
+    auto* s = child->addComponent<eng::SpriteRenderer>(rtest::solidSprite(&display, kRed, 100, 100, 100.f));
     EXPECT_NEAR(s->bounds().extents.x, 0.5f, 1e-5f);
     EXPECT_NEAR(s->bounds().extents.y, 1.f, 1e-5f);
 
@@ -450,17 +450,17 @@ TEST_F(Draw, WorldAndScreenPointsRoundTrip) {
 }
 
 TEST_F(Draw, MainCameraIsTheFirstActiveOneNamedOrMarkedMain) {
-    EXPECT_EQ(eng::Camera::main(), camera);
+    EXPECT_EQ(eng::Camera::main(engine), camera);
     auto* other = engine.createObject("Other")->addComponent<eng::Camera>();
     auto* unnamed = engine.createObject("Plain")->addComponent<eng::Camera>();
     (void)unnamed;
-    EXPECT_EQ(eng::Camera::main(), camera);
+    EXPECT_EQ(eng::Camera::main(engine), camera);
     cameraObject->setActive(false);
-    EXPECT_EQ(eng::Camera::main(), nullptr);
+    EXPECT_EQ(eng::Camera::main(engine), nullptr);
     other->isMain = true;
-    EXPECT_EQ(eng::Camera::main(), other);
+    EXPECT_EQ(eng::Camera::main(engine), other);
     cameraObject->setActive(true);
-    EXPECT_EQ(eng::Camera::main(), camera);
+    EXPECT_EQ(eng::Camera::main(engine), camera);
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ protected:
         eng::setAssetRoot(root.string());
         std::string error;
         ASSERT_TRUE(display.open(headless(), error)) << error;
-        eng::SpriteLibrary::shared().clear();
+        library.clear();
         eng::clearLog();
     }
     void TearDown() override {
-        eng::SpriteLibrary::shared().clear();
+        library.clear();
         display.close();
         eng::setAssetRoot(QUAFFORA_TEST_BINARY_DIR "/assets");
         fs::remove_all(root);
@@ -62,11 +62,12 @@ protected:
 
     fs::path root;
     eng::Display display;
+    eng::SpriteLibrary library{&display};
 };
 
 TEST_F(SpriteLibraryTest, LoadsOnceByNameAndKeepsIt) {
     writePng("glass_a", 30, 20);
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = library;
     const eng::Sprite s = lib.get("glass_a");
     ASSERT_TRUE(s.valid());
     EXPECT_EQ(s.name(), "glass_a");
@@ -82,7 +83,7 @@ TEST_F(SpriteLibraryTest, LoadsOnceByNameAndKeepsIt) {
 }
 
 TEST_F(SpriteLibraryTest, MissingOrBrokenFileGivesAnEmptySpriteAndOneLogLine) {
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = library;
     {
         std::FILE* f = std::fopen((root / "sprites" / "broken.png").c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -107,9 +108,9 @@ TEST_F(SpriteLibraryTest, MissingOrBrokenFileGivesAnEmptySpriteAndOneLogLine) {
 
 TEST_F(SpriteLibraryTest, SpritesFollowTheDisplayAcrossAReopen) {
     writePng("bg", 8, 8);
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = library;
     const eng::Sprite before = lib.get("bg");
-    const eng::Sprite generated = eng::makeSprite(1, 1, std::array<std::uint8_t, 4>{1, 2, 3, 4}.data());
+    const eng::Sprite generated = eng::makeSprite(&display, 1, 1, std::array<std::uint8_t, 4>{1, 2, 3, 4}.data());
     ASSERT_TRUE(before.texture()->madeFor(display));
 
     display.close();
@@ -118,7 +119,7 @@ TEST_F(SpriteLibraryTest, SpritesFollowTheDisplayAcrossAReopen) {
     EXPECT_FALSE(generated.texture()->valid());
     EXPECT_FALSE(before.texture()->updatePixels(std::array<std::uint8_t, 256>{}.data()));
     EXPECT_FALSE(lib.get("bg").valid());
-    EXPECT_FALSE(eng::makeSprite(1, 1, std::array<std::uint8_t, 4>{}.data()).valid());
+    EXPECT_FALSE(eng::makeSprite(&display, 1, 1, std::array<std::uint8_t, 4>{}.data()).valid());
 
     std::string error;
     ASSERT_TRUE(display.open(headless(), error)) << error;

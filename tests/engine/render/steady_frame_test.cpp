@@ -19,7 +19,7 @@ using SteadyFrame = rtest::RenderTest;
 
 TEST_F(SteadyFrame, DrawingMakesNoHeapAllocation) {
     for (int i = 0; i < 20; ++i) {
-        auto* s = addSprite("s" + std::to_string(i), rtest::solidSprite(rtest::kRed), {0.1f * i, 0.f, 1.f * (i % 3)},
+        auto* s = addSprite("s" + std::to_string(i), rtest::solidSprite(&display, rtest::kRed), {0.1f * i, 0.f, 1.f * (i % 3)},
                             7.f * i);
         s->sortingOrder = i % 4;
         s->object().layer = i % 2;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
 #include "support/temp_dir.h"
@@ -37,7 +38,6 @@ protected:
         eng::clearLog();
     }
     void TearDown() override {
-        eng::setActiveSettings(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -505,21 +505,20 @@ TEST_F(SettingsStoreTest, DefaultDataDirFollowsXdgRules) {
     restore("HOME", savedHome);
 }
 
-TEST_F(SettingsStoreTest, ProcessWideStoreFallsBackToMemory) {
-    eng::SettingsStore& fallback = eng::settings();
-    EXPECT_FALSE(fallback.isPersistent());
-    fallback.setInt("x", 1);
-    EXPECT_EQ(eng::settings().getInt("x"), 1);
-    {
-        auto s = SettingsStore::open(dir);
-        eng::setActiveSettings(s.get());
-        EXPECT_EQ(&eng::settings(), s.get());
-        EXPECT_FALSE(eng::settings().has("x"));
-    }
-    // The active store died: settings() must not hand out a dangling reference.
-    EXPECT_EQ(eng::settings().getInt("x"), 1);
-    eng::setActiveSettings(nullptr);
-    EXPECT_FALSE(eng::settings().has("x")) << "clearing the active store starts a fresh in-memory one";
+TEST_F(SettingsStoreTest, AnEngineOwnsItsStoreAndStartsInMemory) {
+    eng::Engine engine;
+    EXPECT_FALSE(engine.settings().isPersistent());
+    engine.settings().setInt("x", 1);
+    SettingsStore& file = engine.setSettings(SettingsStore::open(dir));
+    EXPECT_EQ(&engine.settings(), &file);
+    EXPECT_TRUE(file.isPersistent());
+    EXPECT_FALSE(file.has("x")) << "the memory store's entries stay with it";
+    file.setInt("y", 2);
+    // Handing back nothing closes the file and starts a fresh memory store.
+    engine.setSettings(nullptr);
+    EXPECT_FALSE(engine.settings().isPersistent());
+    EXPECT_FALSE(engine.settings().has("y"));
+    EXPECT_EQ(SettingsStore::open(dir)->getInt("y"), 2);
 }
 
 }  // namespace

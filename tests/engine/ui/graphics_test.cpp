@@ -12,7 +12,7 @@ namespace {
 using uitest::Rgb;
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
-eng::Sprite quadrants() { return test_sprites::quadrants(); }
+eng::Sprite quadrants(const eng::Display& display) { return test_sprites::quadrants(&display); }
 
 class Graphics : public uitest::UiTest {
 protected:
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(Graphics, RawImageUvRectPicksAndMirrors) {
     auto* raw = rect("Raw", {0.f, 0.f}, {400.f, 400.f})->object().addComponent<eng::RawImage>();
-    raw->setSprite(quadrants());
+    raw->setSprite(quadrants(display));
     struct Case {
         eng::RectF uv;
         Quarters want;
@@ -52,7 +52,7 @@ TEST_F(Graphics, RawImageUvRectPicksAndMirrors) {
 }
 
 TEST_F(Graphics, ImageTurnsWithItsRectAndKeepsItsProportions) {
-    eng::Image* img = rect("Pic", {0.f, 0.f}, {400.f, 400.f})->object().addComponent<eng::Image>(quadrants());
+    eng::Image* img = rect("Pic", {0.f, 0.f}, {400.f, 400.f})->object().addComponent<eng::Image>(quadrants(display));
     step();
     EXPECT_EQ(quarters(), (Quarters{kRed, kGreen, kBlue, kWhite}));
     img->object().setLocalRotation(90.f);  // counter-clockwise: the top-left corner goes to the bottom-left

@@ -92,11 +92,12 @@ TEST_F(Routing, NonInteractableButtonBlocksButDoesNotClick) {
     EXPECT_EQ(downs, 0);
     EXPECT_EQ(under, 0) << "the pointer stops at the blocked button";
 
-    ui->pressButton(*b);
+    EXPECT_TRUE(ui->tapButton(engine, "Blocked", true));
     step();
-    ui->releaseButton(*b);
+    EXPECT_TRUE(ui->tapButton(engine, "Blocked", false));
     step();
-    EXPECT_EQ(blocked, 0) << "a press by name does what a pointer would: nothing";
+    EXPECT_EQ(blocked, 0) << "a tap by name does what a pointer would: nothing";
+    EXPECT_EQ(under, 0);
 
     b->setInteractable(true);
     EXPECT_EQ(b->targetGraphic()->tint(), b->normalColor);
@@ -197,22 +198,39 @@ TEST_F(Routing, PressByNameActsAsAPointerWould) {
     eng::Button* b = button("Play", {0.f, 0.f}, {300.f, 300.f}, &clicks);
     b->onPointerDown.addListener([&] { events.push_back("down"); });
     b->onPointerUp.addListener([&] { events.push_back("up"); });
-    // Covered by a panel: a pointer could not reach it, a press by name does.
-    solid("Cover", {0.f, 0.f}, {500.f, 500.f}, {0.f, 0.f, 0.f, 1.f});
+    // Covered by a panel: a pointer cannot reach it, and neither can a tap by name.
+    eng::Image* cover = solid("Cover", {0.f, 0.f}, {500.f, 500.f}, {0.f, 0.f, 0.f, 1.f});
+    int coverClicks = 0;
+    cover->object().addComponent<eng::Button>()->onClick.addListener([&] { ++coverClicks; });
     step();
 
     EXPECT_EQ(ui->findButton(engine, "Play"), b);
     EXPECT_EQ(ui->findButton(engine, "Canvas/Play"), b);
     EXPECT_EQ(ui->findButton(engine, "Pla"), nullptr);
+    EXPECT_EQ(ui->tap(engine, "Play", true), eng::UiSystem::TapResult::NotReachable);
+    step();
+    EXPECT_FALSE(b->isHeld());
+    EXPECT_EQ(ui->tap(engine, "Play", false), eng::UiSystem::TapResult::NoButton) << "nothing went down";
+    step();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(coverClicks, 0);
+
+    // Whatever is on top at the centre takes a tap that lands: a panel over part of the button
+    // leaves its centre free, so the button gets it, as a finger there would.
+    cover->object().setActive(false);
+    solid("Corner", {140.f, 140.f}, {100.f, 100.f}, {0.f, 0.f, 0.f, 1.f});
+    step();
     EXPECT_TRUE(ui->tapButton(engine, "Play", true));
-    EXPECT_TRUE(events.empty()) << "delivered at the next frame start";
+    EXPECT_TRUE(events.empty()) << "the finger goes down at the next frame start";
     step();
     EXPECT_TRUE(b->isHeld());
+    EXPECT_TRUE(ui->pointerTaken()) << "a finger the UI took: never a swipe";
     EXPECT_TRUE(ui->tapButton(engine, "Play", false));
     step();
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(ui->tapButton(engine, "Missing", true));
+    EXPECT_EQ(ui->tap(engine, "Missing", true), eng::UiSystem::TapResult::NoButton);
 
     // The trace's lists: active, interactable buttons and active texts.
     auto* label = rect("Caption", {0.f, 400.f}, {500.f, 100.f})->object().addComponent<eng::Text>("Играть");

@@ -135,7 +135,12 @@ TEST_F(Scroll, ItemOutOfViewNeitherDrawsNorTakesThePointer) {
     step();
     EXPECT_EQ(ui->quadsThisFrame(), 5);
 
-    // A press by name reaches the hidden row all the same.
+    // A tap by name cannot reach the row the view clips away either, until it is scrolled in.
+    EXPECT_EQ(ui->tap(engine, "Item5", true), eng::UiSystem::TapResult::NotReachable);
+    step();
+    EXPECT_EQ(clicks[5], 0);
+    scroll->scrollBy({0.f, 500.f});
+    step();
     EXPECT_TRUE(ui->tapButton(engine, "Item5", true));
     step();
     EXPECT_TRUE(ui->tapButton(engine, "Item5", false));

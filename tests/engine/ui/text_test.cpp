@@ -11,7 +11,7 @@ namespace {
 class TextTest : public uitest::UiTest {};
 
 TEST_F(TextTest, DejaVuSansIsFoundAndHasCyrillic) {
-    eng::FontLibrary& fonts = eng::FontLibrary::shared();
+    eng::FontLibrary& fonts = engine.fonts();
     ASSERT_TRUE(fonts.load());
     EXPECT_EQ(fonts.family(), "DejaVu Sans");
     EXPECT_NE(fonts.regularFile().find("DejaVuSans.ttf"), std::string::npos) << fonts.regularFile();

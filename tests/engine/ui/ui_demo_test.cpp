@@ -21,7 +21,7 @@ class Demo : public uitest::UiTest {};
 
 TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     eng::setAssetRoot(QUAFFORA_TEST_BINARY_DIR "/assets");
-    eng::SpriteLibrary& lib = eng::SpriteLibrary::shared();
+    eng::SpriteLibrary& lib = engine.sprites();
 
     // The world: a camera turned 20° looking at a drink picture turned 35°.
     eng::SceneObject* camObj = engine.createObject("Main Camera");
@@ -95,7 +95,7 @@ TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     scroll->scrollBy({0.f, 240.f});
     toast->show("Реклама сейчас недоступна", eng::Toast::kLongSeconds);
     play->onPointerDown.invoke("test");  // no listeners: nothing happens
-    ui->pressButton(*play);
+    ASSERT_TRUE(ui->tapButton(engine, "Play", true));
     step(30);
 
     EXPECT_TRUE(toast->showing());
@@ -109,7 +109,7 @@ TEST_F(Demo, BuildsDrawsAndSavesTheDemoScreen) {
     ASSERT_TRUE(display.savePng((out / "ui_demo.png").string()));
     EXPECT_GT(std::filesystem::file_size(out / "ui_demo.png"), 0u);
 
-    ui->releaseButton(*play);
+    ASSERT_TRUE(ui->tapButton(engine, "Play", false));
     step();
     EXPECT_EQ(clicks, 1);
 }

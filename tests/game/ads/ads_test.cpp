@@ -8,6 +8,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/settings/settings_store.h"
+#include "game/game/game_store.h"
 #include "engine/ui/ui_fixture.h"
 #include "game/ads/ad_controller.h"
 #include "game/ads/native_featues.h"
@@ -28,9 +29,9 @@ protected:
     void SetUp() override {
         eng::setAssetRoot(QUAFFORA_TEST_BINARY_DIR "/assets");
         plat::setSystemLanguageOverride(std::string("English"));
-        store = eng::SettingsStore::inMemory();
-        eng::setActiveSettings(store.get());
         uitest::UiTest::SetUp();
+        store = &engine.settings();
+        GameStore::createIn(engine);
         TestAdSettings s;
         s.latency = 1.0;
         service = &engine.addSystem<TestAdService>(engine, s);
@@ -38,7 +39,6 @@ protected:
     }
     void TearDown() override {
         plat::setSystemLanguageOverride(std::nullopt);
-        eng::setActiveSettings(nullptr);
     }
 
     NativeFeatues* addBridge(const std::string& className = kDesktopFeatureClassName) {
@@ -60,7 +60,7 @@ protected:
     }
     std::optional<std::string> toast() const { return bridge->implementation<DesktopNativeFeatures>()->toastOnScreen(); }
 
-    std::unique_ptr<eng::SettingsStore> store;
+    eng::SettingsStore* store = nullptr;  // the engine's
     TestAdService* service = nullptr;
     plat::native::NativeBridge* bridge = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
+#include "game/game/game_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/audio/my_utils.h"
@@ -36,13 +37,12 @@ std::vector<eng::ClipPtr> bank() {
 class SoundControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::setActiveSettings(store.get());
+        GameStore::createIn(engine);
         eng::clearLog();
         SoundController::DrainStartedSounds();
         engine.registerScene("Start", [this](eng::Engine& e) { addController(e, bank()); });
         engine.registerScene("Game", [](eng::Engine& e) { e.createObject("Drink"); });
     }
-    void TearDown() override { eng::setActiveSettings(nullptr); }
 
     static SoundController* addController(eng::Engine& e, std::vector<eng::ClipPtr> clips) {
         eng::Engine::BuildScope scope(e);
@@ -62,8 +62,8 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += 0.01) engine.step(0.01f);
     }
 
-    std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::inMemory();
     eng::Engine engine;
+    eng::SettingsStore* store = &engine.settings();
     eng::AudioSystem& audio = engine.addSystem<eng::AudioSystem>();
 };
 
@@ -217,8 +217,8 @@ TEST_F(SoundControllerTest, AllStopLeavesOtherSourcesAlone) {
 
 TEST_F(SoundControllerTest, TheToggleClicksAndSwitchesIdleAndItsPicture) {
     SoundController* c = startController();
-    const eng::Sprite off = eng::makeSprite(1, 1, std::vector<uint8_t>{0, 0, 0, 255}.data());
-    const eng::Sprite on = eng::makeSprite(1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data());
+    const eng::Sprite off = eng::makeSprite(engine.display(), 1, 1, std::vector<uint8_t>{0, 0, 0, 255}.data());
+    const eng::Sprite on = eng::makeSprite(engine.display(), 1, 1, std::vector<uint8_t>{255, 255, 255, 255}.data());
     auto makeToggle = [&] {
         eng::Engine::BuildScope scope(engine);
         eng::SceneObject* o = engine.createObject("SoundButton");
@@ -295,12 +295,12 @@ TEST_F(SoundControllerTest, GetElementAtNameFindsTheFirstExactMatch) {
 
 TEST_F(SoundControllerTest, RandomElementDrawsEveryPositionAndNeverPastTheEnd) {
     int x = 7;
-    EXPECT_EQ(MyUtils::RandomElement(std::vector<int*>{}), nullptr);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(MyUtils::RandomElement(std::vector<int*>{&x}), &x);
+    EXPECT_EQ(MyUtils::RandomElement(engine.random(), std::vector<int*>{}), nullptr);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(MyUtils::RandomElement(engine.random(), std::vector<int*>{&x}), &x);
 
     const std::vector<int> three{10, 20, 30};
     std::multiset<int> seen;
-    for (int i = 0; i < 3000; ++i) seen.insert(MyUtils::RandomElement(three));
+    for (int i = 0; i < 3000; ++i) seen.insert(MyUtils::RandomElement(engine.random(), three));
     EXPECT_EQ(seen.size(), 3000u);
     for (int v : three) {
         EXPECT_GT(seen.count(v), 850u) << v;

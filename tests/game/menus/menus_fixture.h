@@ -21,16 +21,14 @@ protected:
         eng::setAssetRoot(QUAFFORA_TEST_BINARY_DIR "/assets");
         eng::setDataRoot(QUAFFORA_TEST_BINARY_DIR "/data");
         plat::setSystemLanguageOverride(std::string("English"));
-        store = eng::SettingsStore::inMemory();
-        eng::setActiveSettings(store.get());
         uitest::UiTest::SetUp();
+        store = &engine.settings();
         scenes::registerAll(engine);
         scenes::createPersistentObjects(engine);
         ASSERT_TRUE(popupInitText::Instance) << "the offer dialog lives from the first scene on";
     }
     void TearDown() override {
         plat::setSystemLanguageOverride(std::nullopt);
-        eng::setActiveSettings(nullptr);
     }
 
     void load(const std::string& scene) {
@@ -51,7 +49,7 @@ protected:
         return engine.findComponent<T>();
     }
 
-    std::unique_ptr<eng::SettingsStore> store;
+    eng::SettingsStore* store = nullptr;  // the engine's
 };
 
 }  // namespace menutest

@@ -118,7 +118,7 @@ TEST_F(SelectTest, UnlockedDrinkStartsTheGameWithItsIndex) {
 
 TEST_F(SelectTest, UnlockItemHidesTheLockAndOnePressStartsTheDrinkForGood) {
     load("Select");
-    SelectUI::UnlockItem(9);
+    SelectUI::UnlockItem(engine, 9);
     EXPECT_EQ(store->getInt("ItemLock_9", 1), 0);
     EXPECT_FALSE(item(9)->lockedImage->activeSelf());
     EXPECT_EQ(screen()->lockedIndices(), (std::vector<int>{1, 3, 5, 7, 8, 10, 13}));
@@ -135,7 +135,7 @@ TEST_F(SelectTest, UnlockItemHidesTheLockAndOnePressStartsTheDrinkForGood) {
 
 TEST_F(SelectTest, UnlockWithoutTheScreenIsIgnored) {
     load("Start");
-    SelectUI::UnlockItem(8);
+    SelectUI::UnlockItem(engine, 8);
     EXPECT_FALSE(store->has("ItemLock_8"));
 }
 

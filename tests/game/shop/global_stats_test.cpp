@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
+#include "game/game/game_store.h"
 #include "game/shop/global_stats.h"
 #include "platform/os/os.h"
 #include "support/temp_dir.h"
@@ -25,28 +27,28 @@ class GlobalStatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = test_support::makeTempDir("coins");
+        GameStore::createIn(engine);
         reopen();
         eng::clearLog();
     }
     void TearDown() override {
-        eng::setActiveSettings(nullptr);
-        store.reset();
+        engine.setSettings(nullptr);
+        store = nullptr;
         plat::setDecimalSeparatorOverride(std::nullopt);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
     // A fresh process on the same device: a new store on the same file.
     void reopen() {
-        eng::setActiveSettings(nullptr);
-        store.reset();
-        store = eng::SettingsStore::open(dir);
+        engine.setSettings(nullptr);
+        store = &engine.setSettings(eng::SettingsStore::open(dir));
         ASSERT_TRUE(store->isPersistent());
-        eng::setActiveSettings(store.get());
     }
     std::string stored() const { return store->getString("Scores", "<absent>"); }
 
     std::string dir;
-    std::unique_ptr<eng::SettingsStore> store;
+    eng::Engine engine;  // the game's class-wide balance is its store's
+    eng::SettingsStore* store = nullptr;
 };
 
 TEST_F(GlobalStatsTest, FreshInstallReadsZeroAndHasNoEntry) {

@@ -29,8 +29,8 @@ protected:
         eng::setAssetRoot(QUAFFORA_TEST_BINARY_DIR "/assets");
         eng::setDataRoot(QUAFFORA_TEST_BINARY_DIR "/data");
         plat::setSystemLanguageOverride(std::string("English"));
-        eng::setActiveSettings(store.get());
         uitest::UiTest::SetUp();
+        store = &engine.settings();
         engine.addSystem<eng::PhysicsWorld>();
         scenes::registerAll(engine);
         scenes::createPersistentObjects(engine);
@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         plat::setSystemLanguageOverride(std::nullopt);
-        eng::setActiveSettings(nullptr);
     }
 
     /// Loads the game scene for a drink and runs until the drink exists and has started.
@@ -65,7 +64,7 @@ protected:
     static double coins() { return GlobalStatsLib::GlobalStats::Scores; }
     static void setCoins(double v) { GlobalStatsLib::GlobalStats::Scores = v; }
 
-    std::unique_ptr<eng::SettingsStore> store = eng::SettingsStore::inMemory();
+    eng::SettingsStore* store = nullptr;  // the engine's
 };
 
 }  // namespace shoptest

@@ -6,17 +6,23 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
 #include "game/audio/sound_controller.h"
+#include "game/game/game_store.h"
 #include "game/shop/global_stats.h"
 #include "game/shop/lock_entry.h"
 
 using GlobalStatsLib::GlobalStats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto store = eng::SettingsStore::inMemory();
-    eng::setActiveSettings(store.get());
+    // One running game for every input, as the game's class-wide readers see it.
+    static eng::Engine engine;
+    static eng::SettingsStore* store = [] {
+        GameStore::createIn(engine);
+        return &engine.settings();
+    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     store->setString("Scores", text);
