@@ -117,7 +117,7 @@ int run(const Options& o) {
     // Declared before the engine: the window outlives the textures made for it.
     eng::Display display;
     auto engine = std::make_unique<eng::Engine>();
-    const std::string dataDir = o.dataDir.empty() ? eng::SettingsStore::defaultDataDir() : o.dataDir;
+    const std::string dataDir = o.dataDir.empty() ? plat::defaultDataDirectory() : o.dataDir;
     eng::SettingsStore& store = engine->setSettings(eng::SettingsStore::open(dataDir));
     for (const auto& [k, v] : o.setStrings) store.setString(k, v);
     for (const auto& [k, v] : o.setInts) store.setInt(k, v);

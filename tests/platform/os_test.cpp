@@ -1,6 +1,7 @@
 // Checks the desktop OS services: the language and number-format tables and their environment
 // precedence, the link allowlist, that a link reaches the opener as one argv element with no shell
-// in between, that the opener is reaped without blocking, the screen saver state and quitting.
+// in between, that the opener is reaped without blocking, the screen saver state, quitting and the
+// default data directory.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -430,6 +431,50 @@ TEST(OsQuit, RequestIsSeenByThePoll) {
     EXPECT_TRUE(plat::quitRequested());
     plat::requestQuit();
     EXPECT_TRUE(plat::quitRequested());
+}
+
+TEST(OsDataDirectory, DefaultFollowsXdgRules) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto savedXdg = saved("XDG_DATA_HOME");
+    const auto savedHome = saved("HOME");
+    setenv("HOME", "/home/player", 1);
+
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/data/xdg/quaffora"},
+        {std::nullopt, "/home/player/.local/share/quaffora"},
+        {"", "/home/player/.local/share/quaffora"},
+        {"relative/dir", "/home/player/.local/share/quaffora"},
+    };
+    for (const Case& c : cases) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(plat::defaultDataDirectory(), c.expected) << (c.xdg ? *c.xdg : "(unset)");
+    }
+
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) setenv(name, v->c_str(), 1);
+        else unsetenv(name);
+    };
+    // No HOME: the home the system records for the user, never the working directory.
+    unsetenv("XDG_DATA_HOME");
+    const std::string cwd = fs::current_path().string();
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
+        if (home) setenv("HOME", home, 1);
+        else unsetenv("HOME");
+        const std::string d = plat::defaultDataDirectory();
+        EXPECT_TRUE(d.empty() || (d.starts_with("/") && d.ends_with("/.local/share/quaffora"))) << d;
+        EXPECT_NE(d, cwd + "/quaffora-data");
+    }
+
+    restore("XDG_DATA_HOME", savedXdg);
+    restore("HOME", savedHome);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/input/input.h"
 
-#include "engine/input/virtual_accelerometer.h"
-
 #include <SDL.h>
 
 #include <algorithm>

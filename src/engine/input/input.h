@@ -1,6 +1,6 @@
 // Input as components read it each frame: touches, the mouse, keys, the back key and the
-// accelerometer. Events from SDL, the desktop's virtual accelerometer and scenarios all arrive
-// here and are applied at the start of the frame.
+// accelerometer. Events from SDL, the accelerometer source (AccelerometerSource) and scenarios all
+// arrive here and are applied at the start of the frame.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/input/accelerometer_source.h"
 
 namespace eng {
 
@@ -78,9 +79,9 @@ public:
     void setDeviceAcceleration(Vec3 g) { deviceAcceleration_ = g; }
     Vec3 deviceAcceleration() const { return deviceAcceleration_; }
 
-    /// A device that supplies the reading each frame when no override is set (the desktop's
-    /// virtual accelerometer); not owned.
-    void setDevice(class VirtualAccelerometer* device) { device_ = device; }
+    /// The source that supplies the reading each frame when no override is set (on the desktop the
+    /// virtual accelerometer); not owned; nullptr leaves the reading to setDeviceAcceleration().
+    void setDevice(AccelerometerSource* device) { device_ = device; }
 
     /// Reads SDL's event queue into the input queues (windowed and headless alike).
     void pumpSdlEvents();
@@ -115,7 +116,7 @@ private:
     bool quitSeen_ = false;
     bool suspended_ = false;
     Vec3 heldAcceleration_{0.f, -1.f, 0.f};
-    class VirtualAccelerometer* device_ = nullptr;
+    AccelerometerSource* device_ = nullptr;
     int screenWidth_ = 540, screenHeight_ = 960;
 };
 

@@ -1,4 +1,4 @@
-// The desktop's accelerometer: a virtual device tilted by the arrow keys or a right-button drag
+// The desktop's accelerometer source: a virtual device tilted by the arrow keys or a right-button drag
 // and shaken by Space, or the motion sensor of a connected game controller when there is one.
 //
 // Implemented: smooth tilt about the screen axis (Left/Right held, Up back to upright), a
@@ -8,22 +8,21 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/input/accelerometer_source.h"
 
 struct _SDL_GameController;
 
 namespace eng {
 
-class Input;
-
-class VirtualAccelerometer {
+class VirtualAccelerometer : public AccelerometerSource {
 public:
     VirtualAccelerometer();
-    ~VirtualAccelerometer();
+    ~VirtualAccelerometer() override;
     VirtualAccelerometer(const VirtualAccelerometer&) = delete;
     VirtualAccelerometer& operator=(const VirtualAccelerometer&) = delete;
 
     /// The reading for this frame, from this frame's keys and mouse; dt in seconds.
-    Vec3 update(const Input& input, float dt);
+    Vec3 update(const Input& input, float dt) override;
     /// The device's turn about the screen axis in degrees (counter-clockwise positive).
     float tiltDegrees() const { return tilt_; }
     bool usingController() const { return controller_ != nullptr; }

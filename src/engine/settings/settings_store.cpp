@@ -1,7 +1,6 @@
 #include "engine/settings/settings_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,23 +364,6 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
-}
-
-std::string SettingsStore::defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative paths in XDG variables are invalid by the base-directory rules and are ignored.
-    if (xdg && *xdg == '/') return (fs::path(xdg) / "quaffora").string();
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return (fs::path(home) / ".local" / "share" / "quaffora").string();
-    // No usable HOME: the home directory the system records for this user, never the working
-    // directory (which may be anything, and shared).
-    std::vector<char> buf(16384);
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/' && std::strcmp(found->pw_dir, "/") != 0 && std::strcmp(found->pw_dir, "/nonexistent") != 0)
-        return (fs::path(found->pw_dir) / ".local" / "share" / "quaffora").string();
-    return {};
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {

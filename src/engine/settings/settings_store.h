@@ -56,12 +56,9 @@ class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.db";
 
-    /// The desktop data directory: $XDG_DATA_HOME/quaffora, or $HOME/.local/share/quaffora when
-    /// XDG_DATA_HOME is unset, empty or not absolute, or the user's home directory from the
-    /// password database in place of an unset or relative HOME; empty when there is none at all.
-    static std::string defaultDataDir();
-
-    /// Opens (creating the directory and the file as needed) DIR/settings.db.
+    /// Opens (creating the directory and the file as needed) DIR/settings.db. The app passes
+    /// --data-dir or the platform's default data directory; an empty DIR (the platform has none)
+    /// gives a store in memory.
     static std::unique_ptr<SettingsStore> open(const std::string& dir);
 
     /// A store that keeps its entries in memory only (tests, and the fallback of open()).

@@ -1,5 +1,5 @@
 // Operating-system services behind a small interface: device language, number format,
-// links, quitting, screen sleep. The desktop implementation lives beside this header; an Android
+// links, quitting, screen sleep, where the game keeps its data. The desktop implementation lives beside this header; an Android
 // one would replace it without touching callers.
 #pragma once
 
@@ -37,6 +37,13 @@ void requestQuit();
 
 /// True once requestQuit() has been called in this run; the frame loop polls it.
 bool quitRequested();
+
+/// The directory the game keeps its settings in (the app opens the settings store there), or
+/// empty when the system gives none, and then settings are kept in memory only. On the desktop:
+/// $XDG_DATA_HOME/quaffora, or $HOME/.local/share/quaffora when XDG_DATA_HOME is unset, empty or
+/// not absolute, with the user's home directory from the password database in place of an unset
+/// or relative HOME.
+std::string defaultDataDirectory();
 
 // Building blocks of the calls above, public so that their tables can be checked directly.
 

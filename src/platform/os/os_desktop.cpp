@@ -8,6 +8,8 @@
 //      only http, https and market links pass. The child is reaped by a detached thread.
 //  [x] Screen saver kept off through SDL while the screen must never sleep.
 //  [x] Quit requests polled by the frame loop.
+//  [x] The data directory by the XDG base-directory rules, with the password database's home
+//      directory in place of an unusable HOME.
 // Limitations:
 //  [ ] Whether xdg-open finds a handler (a desktop often has none for market links) is known only
 //      after it exits; the caller is not told, the same as on a phone without a store.
@@ -16,6 +18,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -26,6 +29,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -309,5 +313,23 @@ bool screenNeverSleeps() { return g_screenNeverSleeps; }
 void requestQuit() { g_quitRequested.store(true, std::memory_order_relaxed); }
 
 bool quitRequested() { return g_quitRequested.load(std::memory_order_relaxed); }
+
+std::string defaultDataDirectory() {
+    namespace fs = std::filesystem;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative paths in XDG variables are invalid by the base-directory rules and are ignored.
+    if (xdg && *xdg == '/') return (fs::path(xdg) / "quaffora").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return (fs::path(home) / ".local" / "share" / "quaffora").string();
+    // No usable HOME: the home directory the system records for this user, never the working
+    // directory (which may be anything, and shared).
+    std::vector<char> buf(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/' && std::strcmp(found->pw_dir, "/") != 0 && std::strcmp(found->pw_dir, "/nonexistent") != 0)
+        return (fs::path(found->pw_dir) / ".local" / "share" / "quaffora").string();
+    return {};
+}
 
 }  // namespace plat

@@ -123,6 +123,43 @@ TEST_F(InputTest, AReadingThatIsNotFiniteIsDroppedAndTheLastGoodOneStands) {
     EXPECT_TRUE(eng::logHistory().back().find("not a finite number") != std::string::npos) << "a new run logs again";
 }
 
+// Any source behind the interface feeds the reading the same way: it is asked once a frame, after
+// this frame's events, with the frame's length, and Input filters what it returns.
+TEST_F(InputTest, AnAccelerometerSourceIsAskedOnceAFrameAfterThisFramesEvents) {
+    struct Scripted : eng::AccelerometerSource {
+        eng::Vec3 next{0, -1, 0};
+        int calls = 0;
+        bool sawSpace = false;
+        float lastDt = 0.f;
+        eng::Vec3 update(const eng::Input& in, float dt) override {
+            ++calls;
+            sawSpace = in.getKeyDown(eng::Key::Space);
+            lastDt = dt;
+            return next;
+        }
+    } source;
+    input->setDevice(&source);
+    source.next = {0.25f, -0.75f, 0.f};
+    input->queueKey(eng::Key::Space, true);
+    frame();
+    EXPECT_EQ(source.calls, 1);
+    EXPECT_TRUE(source.sawSpace) << "the source reads this frame's keys";
+    EXPECT_FLOAT_EQ(source.lastDt, 1.f / 60.f);
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{0.25f, -0.75f, 0.f}));
+    EXPECT_EQ(input->deviceAcceleration(), (eng::Vec3{0.25f, -0.75f, 0.f}));
+
+    source.next = {std::nanf(""), 0, 0};
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{0.25f, -0.75f, 0.f})) << "a bad reading from a source is dropped too";
+
+    input->setAccelerationOverride(eng::Vec3{1, 0, 0});
+    source.next = {0, 1, 0};
+    frame();
+    EXPECT_EQ(input->acceleration(), (eng::Vec3{1, 0, 0})) << "an override wins over the source";
+    EXPECT_EQ(source.calls, 3);
+    input->setDevice(nullptr);
+}
+
 TEST_F(InputTest, VirtualDeviceTiltsSmoothlyWithArrowsAndShakesWithSpace) {
     eng::VirtualAccelerometer device;
     input->setDevice(&device);

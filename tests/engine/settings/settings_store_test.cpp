@@ -461,50 +461,6 @@ TEST_F(SettingsStoreTest, FilesItCreatesAreThePlayersAloneWhateverTheUmask) {
     umask(saved);
 }
 
-TEST_F(SettingsStoreTest, DefaultDataDirFollowsXdgRules) {
-    auto saved = [](const char* name) -> std::optional<std::string> {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    };
-    const auto savedXdg = saved("XDG_DATA_HOME");
-    const auto savedHome = saved("HOME");
-    setenv("HOME", "/home/player", 1);
-
-    struct Case {
-        std::optional<std::string> xdg;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"/data/xdg", "/data/xdg/quaffora"},
-        {std::nullopt, "/home/player/.local/share/quaffora"},
-        {"", "/home/player/.local/share/quaffora"},
-        {"relative/dir", "/home/player/.local/share/quaffora"},
-    };
-    for (const Case& c : cases) {
-        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
-        EXPECT_EQ(SettingsStore::defaultDataDir(), c.expected) << (c.xdg ? *c.xdg : "(unset)");
-    }
-
-    auto restore = [](const char* name, const std::optional<std::string>& v) {
-        if (v) setenv(name, v->c_str(), 1);
-        else unsetenv(name);
-    };
-    // No HOME: the home the system records for the user, never the working directory.
-    unsetenv("XDG_DATA_HOME");
-    const std::string cwd = fs::current_path().string();
-    for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
-        if (home) setenv("HOME", home, 1);
-        else unsetenv("HOME");
-        const std::string d = SettingsStore::defaultDataDir();
-        EXPECT_TRUE(d.empty() || (d.starts_with("/") && d.ends_with("/.local/share/quaffora"))) << d;
-        EXPECT_NE(d, cwd + "/quaffora-data");
-    }
-
-    restore("XDG_DATA_HOME", savedXdg);
-    restore("HOME", savedHome);
-}
-
 TEST_F(SettingsStoreTest, AnEngineOwnsItsStoreAndStartsInMemory) {
     eng::Engine engine;
     EXPECT_FALSE(engine.settings().isPersistent());
