@@ -6,6 +6,8 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GAME = os.environ.get("QUAFFORA_BIN", os.path.join(ROOT, "build", "asan", "quaffora"))
+# A cross-built game runs under its emulator: the emulator's command, its words joined with "|".
+GAME_CMD = [w for w in os.environ.get("QUAFFORA_LAUNCHER", "").split("|") if w] + [GAME]
 ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software",
            ASAN_OPTIONS="detect_leaks=1:abort_on_error=1", UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer")
@@ -17,7 +19,7 @@ def fresh_dir(tag):
 
 def run_game(args, timeout=60, as_nobody=False):
     """Runs the game headless; returns (exit code or 'timeout', stderr text)."""
-    cmd = [GAME, "--headless"] + args
+    cmd = GAME_CMD + ["--headless"] + args
     if as_nobody and os.geteuid() == 0:
         cmd = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + cmd
     try:

@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import ENV, GAME, fresh_dir, read_trace  # noqa: E402
+from common import ENV, GAME_CMD, fresh_dir, read_trace  # noqa: E402
 
 # Drink it out upside down, wait empty (the glass pays), shake to pour it full, again and again.
 CYCLE = 6.0
@@ -47,7 +47,7 @@ def main():
     highest = 0.0
     for i in range(trials):
         trace = os.path.join(base, "t%d.jsonl" % i)
-        p = subprocess.Popen([GAME, "--headless", "--scene", "Game", "--drink", str(i % 16), "--fps", "30",
+        p = subprocess.Popen(GAME_CMD + ["--headless", "--scene", "Game", "--drink", str(i % 16), "--fps", "30",
                               "--seconds", "1000", "--scenario", scenario, "--data-dir", data, "--trace", trace,
                               "--trace-every", "1"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(rng.uniform(0.3, 2.5))
