@@ -19,13 +19,19 @@ std::vector<std::string> smallWindow(const std::string& dir) {
     return {"--data-dir", dir + "/data", "--size", "270x480", "--fps", "30"};
 }
 
-AppRun play(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
-    writeFile(dir + "/s.json", scenario);
+// Plays a scenario file in the small window.
+AppRun playFile(const std::string& dir, const std::string& file, std::vector<std::string> extra) {
     const std::string trace = dir + "/t.jsonl";
     std::vector<std::string> args = smallWindow(dir);
     args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {"--scenario", dir + "/s.json", "--trace", trace});
+    args.insert(args.end(), {"--scenario", file, "--trace", trace});
     return runApp(args, trace);
+}
+
+// Plays scenario text written for this run (a table's case, or a screenshot into the run's folder).
+AppRun play(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
+    writeFile(dir + "/s.json", scenario);
+    return playFile(dir, dir + "/s.json", std::move(extra));
 }
 
 // Every native call of the run, in order, as [method, args].
@@ -128,11 +134,7 @@ TEST(AdsFlow, VideoUnlocksTheDrinkForGood) {
     EXPECT_DOUBLE_EQ(unlocked["coins"].get<double>(), 0.0) << "no coins move";
 
     // The next run finds it open, and a press starts the game with it.
-    const AppRun again = play(dir, R"([
-        {"at": 0.5, "snapshot": "select"},
-        {"at": 0.6, "tap": "Drink_01"},
-        {"at": 0.9, "snapshot": "game"}
-    ])", {"--scene", "Select"});
+    const AppRun again = playFile(dir, scenarioFile("ads_unlocked_drink_plays"), {"--scene", "Select"});
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(recordLabelled(again, "select")["select"]["locked"], json::array({3, 5, 7, 8, 9, 10, 13}));
     EXPECT_EQ(recordLabelled(again, "game")["scene"], "Game");
@@ -140,23 +142,10 @@ TEST(AdsFlow, VideoUnlocksTheDrinkForGood) {
 }
 
 // Start → Select → Game → Start → Select, closing what shows.
-const char* const kTour = R"([
-    {"at": 1.5, "tap": "playButton"},
-    {"at": 1.8, "snapshot": "1"},
-    {"at": 2.0, "tap": "Drink_00"},
-    {"at": 2.3, "snapshot": "2"},
-    {"at": 4.4, "tap": "AdClose"},
-    {"at": 4.7, "snapshot": "2-closed"},
-    {"at": 6.0, "tap": "Back"},
-    {"at": 6.3, "snapshot": "3"},
-    {"at": 6.5, "tap": "playButton"},
-    {"at": 6.8, "snapshot": "4"},
-    {"at": 8.9, "tap": "AdClose"},
-    {"at": 9.2, "snapshot": "4-closed"}
-])";
+const std::string kTour = scenarioFile("ads_tour_start_select_game_start_select");
 
 TEST(AdsFlow, InterstitialsOnEverySecondSceneChange) {
-    const AppRun run = play(freshDir("tour"), kTour, {});
+    const AppRun run = playFile(freshDir("tour"), kTour, {});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     struct Expect {
         const char* label;
@@ -184,7 +173,7 @@ TEST(AdsFlow, InterstitialsOnEverySecondSceneChange) {
               json::array({"SIMULATOR", "4F7A1C2E9B3D4A6E8C0F1B2D3E4A5C6F", "9c8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f"}));
 
     // The first load fails: nothing shows for the whole run, and nothing loads again.
-    const AppRun dry = play(freshDir("tour-nofill"), kTour, {"--ads", "fill=0"});
+    const AppRun dry = playFile(freshDir("tour-nofill"), kTour, {"--ads", "fill=0"});
     ASSERT_EQ(dry.exitCode, 0) << dry.stderrText;
     const json last = recordLabelled(dry, "4-closed");
     EXPECT_EQ(last["ads"]["loadingsCount"], 4);
@@ -194,14 +183,7 @@ TEST(AdsFlow, InterstitialsOnEverySecondSceneChange) {
 }
 
 TEST(AdsFlow, RemovedAdsHideTheBannerAndStillCountTheChanges) {
-    const AppRun run = play(freshDir("noads"), R"([
-        {"at": 1.4, "snapshot": "on"},
-        {"at": 1.5, "tap": "RemoveAds"},
-        {"at": 1.8, "snapshot": "off"},
-        {"at": 2.0, "tap": "playButton"},
-        {"at": 2.4, "tap": "Drink_00"},
-        {"at": 2.8, "snapshot": "game"}
-    ])", {});
+    const AppRun run = playFile(freshDir("noads"), scenarioFile("ads_removed_then_play"), {});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const json on = recordLabelled(run, "on");
     EXPECT_EQ(on["ads"]["banner"]["shown"], true);
@@ -219,18 +201,15 @@ TEST(AdsFlow, RemovedAdsHideTheBannerAndStillCountTheChanges) {
 
 TEST(AdsFlow, ToastBridgeWithoutItsClassAndAcrossRevisits) {
     // A configured class that nothing answers to: the notice is simply not shown.
-    const AppRun run = play(freshDir("noclass"), R"([
-        {"at": 1.5, "tap": "CoinsButton"},
-        {"at": 1.7, "tap": "do_"},
-        {"at": 1.8, "snapshot": "confirmed"}
-    ])", {"--scene", "Game", "--ads", "fill=0", "--native-class", "org.example.NotPackaged"});
+    const AppRun run = playFile(freshDir("noclass"), scenarioFile("ads_coins_video_confirmed"),
+                                {"--scene", "Game", "--ads", "fill=0", "--native-class", "org.example.NotPackaged"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(recordLabelled(run, "confirmed")["toast"], nullptr);
     EXPECT_EQ(nativeCalls(run), json::array());
     EXPECT_TRUE(traceLogContains(run, "no class answers to 'org.example.NotPackaged'"));
 
     // Every visit of the start screen brings its own copies; they never reach the class again.
-    const AppRun tour = play(freshDir("revisits"), kTour, {});
+    const AppRun tour = playFile(freshDir("revisits"), kTour, {});
     ASSERT_EQ(tour.exitCode, 0) << tour.stderrText;
     EXPECT_EQ(nativeCalls(tour), json::array({json::array({"SetContext", {{{"object", "org.quaffora.engine.PlayerActivity"}}}})}));
 }
