@@ -16,13 +16,18 @@ namespace {
 const std::string kGrantKey = "granted_android.permission.CAMERA";
 
 // One run in the Game scene with a scenario; the trace is read back.
-AppRun playGame(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
-    writeFile(dir + "/s.json", scenario);
+AppRun playGameFile(const std::string& dir, const std::string& file, std::vector<std::string> extra) {
     const std::string trace = dir + "/t.jsonl";
     std::vector<std::string> args{"--scene", "Game", "--drink", "2", "--data-dir", dir + "/data",
-                                  "--scenario", dir + "/s.json", "--trace", trace};
+                                  "--scenario", file, "--trace", trace};
     args.insert(args.end(), extra.begin(), extra.end());
     return runApp(args, trace);
+}
+
+// The same with scenario text written for this run: those that save a screenshot into its folder.
+AppRun playGame(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
+    writeFile(dir + "/s.json", scenario);
+    return playGameFile(dir, dir + "/s.json", std::move(extra));
 }
 
 // Every log line of the run, in order.
@@ -43,17 +48,8 @@ json camera(const AppRun& run, const std::string& label) { return recordLabelled
 
 TEST(CameraFlow, HeldPermissionStartsOneFrameLaterAndOnOffLeavesOneTextureRunning) {
     const std::string dir = freshDir("cam-held");
-    const AppRun run = playGame(dir, R"([
-        {"at": 0.5, "snapshot": "before"},
-        {"at": 1.0, "tap": "CamSwitch"},
-        {"at": 1.5, "snapshot": "on"},
-        {"at": 1.6, "tap": "CamSwitch"},
-        {"at": 2.0, "snapshot": "off"},
-        {"at": 2.1, "tap": "CamSwitch"},
-        {"at": 2.4, "tap": "CamSwitch"},
-        {"at": 2.7, "tap": "CamSwitch"},
-        {"at": 3.2, "snapshot": "again"}
-    ])", {"--camera-permission", "granted", "--trace-every", "1"});
+    const AppRun run = playGameFile(dir, scenarioFile("camera_switch_on_off_held_permission"),
+                                    {"--camera-permission", "granted", "--trace-every", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     const json before = camera(run, "before");
@@ -95,18 +91,7 @@ TEST(CameraFlow, HeldPermissionStartsOneFrameLaterAndOnOffLeavesOneTextureRunnin
 
 TEST(CameraFlow, AskedPermissionRefusedAsksAgainAndAGrantIsRemembered) {
     const std::string dir = freshDir("cam-ask");
-    const AppRun run = playGame(dir, R"([
-        {"at": 1.0, "tap": "CamSwitch"},
-        {"at": 1.3, "snapshot": "asking"},
-        {"at": 1.3, "tap": [477, 60]},
-        {"at": 1.5, "snapshot": "still-asking"},
-        {"at": 1.6, "permission": "deny"},
-        {"at": 2.0, "snapshot": "denied"},
-        {"at": 2.2, "tap": "CamSwitch"},
-        {"at": 2.5, "snapshot": "asking-again"},
-        {"at": 2.6, "permission": "grant"},
-        {"at": 3.0, "snapshot": "granted"}
-    ])", {});
+    const AppRun run = playGameFile(dir, scenarioFile("camera_permission_denied_then_granted"), {});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     const json asking = recordLabelled(run, "asking");
@@ -137,10 +122,7 @@ TEST(CameraFlow, AskedPermissionRefusedAsksAgainAndAGrantIsRemembered) {
     EXPECT_EQ(granted["settings"][kGrantKey], 1);
 
     // The next run on the same store starts the camera without a question.
-    const AppRun next = playGame(dir, R"([
-        {"at": 1.0, "tap": "CamSwitch"},
-        {"at": 1.3, "snapshot": "on"}
-    ])", {});
+    const AppRun next = playGameFile(dir, scenarioFile("camera_granted_starts_without_question"), {});
     ASSERT_EQ(next.exitCode, 0) << next.stderrText;
     EXPECT_FALSE(camera(next, "on")["asking"].get<bool>());
     EXPECT_TRUE(camera(next, "on")["isEnable"].get<bool>());
@@ -161,10 +143,8 @@ TEST(CameraFlow, TheQuestionSpeaksTheDeviceLanguageAndADeniedRunNeverAsks) {
     EXPECT_EQ(texts["PermissionDialog/Veil/Panel/Deny/Label"], "Запретить");
     EXPECT_TRUE(std::filesystem::exists(dir + "/ask_ru.png"));
 
-    const AppRun denied = playGame(freshDir("cam-denied"), R"([
-        {"at": 1.0, "tap": "CamSwitch"},
-        {"at": 1.5, "snapshot": "after"}
-    ])", {"--camera-permission", "denied", "--trace-every", "1"});
+    const AppRun denied = playGameFile(freshDir("cam-denied"), scenarioFile("camera_denied_never_asks"),
+                                       {"--camera-permission", "denied", "--trace-every", "1"});
     ASSERT_EQ(denied.exitCode, 0) << denied.stderrText;
     for (const json& r : denied.trace) EXPECT_FALSE(r["camera"]["asking"].get<bool>());
     EXPECT_FALSE(camera(denied, "after")["active"].get<bool>());
@@ -185,10 +165,8 @@ TEST(CameraFlow, TheImageIsTurnedFlippedAndFittedByTheTexturesOwnFigures) {
         {"test:1280x720", 0.f, {0, 0, 1, 1}, 1280.f / 720.f},
     };
     for (const Case& c : cases) {
-        const AppRun run = playGame(freshDir("cam-turn"), R"([
-            {"at": 0.5, "tap": "CamSwitch"},
-            {"at": 1.0, "snapshot": "on"}
-        ])", {"--camera", c.camera, "--camera-permission", "granted"});
+        const AppRun run = playGameFile(freshDir("cam-turn"), scenarioFile("camera_background_on"),
+                                        {"--camera", c.camera, "--camera-permission", "granted"});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         const json cam = camera(run, "on");
         EXPECT_EQ(cam["z"].get<float>(), c.z) << c.camera;
@@ -240,10 +218,7 @@ TEST(CameraFlow, TheBackCameraViewPicksTheLastBackCameraAndKeepsItUpright) {
 
     for (const auto& [mode, z, inset] : {std::tuple{"test:640x480:rot=90", -90.f, json::array({0, 0, 1, 1})},
                                          std::tuple{"test:640x480:mirror=1", 180.f, json::array({1, 0, -1, 1})}}) {
-        const AppRun r = playGame(freshDir("cam-view-turn"), R"([
-            {"at": 0.5, "tap": "CamView"},
-            {"at": 1.0, "snapshot": "view"}
-        ])", {"--camera", mode});
+        const AppRun r = playGameFile(freshDir("cam-view-turn"), scenarioFile("camera_view_on"), {"--camera", mode});
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
         EXPECT_EQ(camera(r, "view")["translater"]["z"].get<float>(), z) << mode;
         EXPECT_EQ(camera(r, "view")["translater"]["inset"], inset) << mode;
@@ -264,11 +239,8 @@ TEST(CameraFlow, TheDrinkOverTheCameraImageIsDrawnThroughCamMat) {
 
 TEST(CameraFlow, WithoutCamerasAutoFallsBackWithOneLogLine) {
     if (!plat::listV4l2Devices("/dev").empty()) GTEST_SKIP() << "this machine has a camera";
-    const AppRun run = playGame(freshDir("cam-auto"), R"([
-        {"at": 0.5, "tap": "CamSwitch"},
-        {"at": 0.6, "tap": "CamView"},
-        {"at": 1.0, "snapshot": "on"}
-    ])", {"--camera", "auto", "--camera-permission", "granted"});
+    const AppRun run = playGameFile(freshDir("cam-auto"), scenarioFile("camera_background_and_view_without_devices"),
+                                    {"--camera", "auto", "--camera-permission", "granted"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(countLines(run, "camera: no video capture device under /dev"), 1);
     EXPECT_EQ(countLines(run, "camera:"), 1) << "and nothing else about cameras";
