@@ -75,14 +75,9 @@ TEST(AppContract, BadInputGetsOneLineAndExitCodeTwo) {
 
 TEST(AppContract, SnapshotsSettingsAndSkippedTaps) {
     const std::string dir = freshDir("snap");
-    writeFile(dir + "/s.json", R"([
-        {"at": 0.5, "snapshot": "half"},
-        {"at": 0.6, "tap": "NoSuchButton"},
-        {"at": 0.8, "quit": true}
-    ])");
     const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scenario", dir + "/s.json", "--trace", trace, "--data-dir", dir + "/data",
-                               "--set-int", "ItemLock_8=0", "--set-string", "Scores=12.5"},
+    const AppRun run = runApp({"--scenario", scenarioFile("contract_snapshot_skipped_tap_quit"), "--trace", trace,
+                               "--data-dir", dir + "/data", "--set-int", "ItemLock_8=0", "--set-string", "Scores=12.5"},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto half = recordLabelled(run, "half");
@@ -118,14 +113,9 @@ namespace {
 
 TEST(StartScreenSound, TheToggleStartsAndStopsTheIdleLoopWithAClick) {
     const std::string dir = freshDir("sound");
-    writeFile(dir + "/s.json", R"([
-        {"at": 0.5, "tap": "SoundButton"},
-        {"at": 0.7, "snapshot": "on"},
-        {"at": 1.0, "tap": "SoundButton"},
-        {"at": 1.2, "snapshot": "off"}
-    ])");
     const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scenario", dir + "/s.json", "--trace", trace, "--data-dir", dir + "/data"}, trace);
+    const AppRun run =
+        runApp({"--scenario", scenarioFile("start_sound_toggle"), "--trace", trace, "--data-dir", dir + "/data"}, trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(recordLabelled(run, "on")["sounds"], nlohmann::json::array({"click", "idle"}));
     EXPECT_EQ(recordLabelled(run, "off")["sounds"], nlohmann::json::array({"click"}));
