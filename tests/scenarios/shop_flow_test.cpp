@@ -118,9 +118,8 @@ TEST(ShopFlow, EarnBuyDropThrowAndDrinkOutAnAdditive) {
 
     // The purchase and the balance are in the store: a new run sees the lime unlocked.
     const std::string trace2 = dir + "/t2.jsonl";
-    writeFile(dir + "/s2.json", R"([{"at": 0.2, "tap": "f_button"}, {"at": 0.4, "snapshot": "again"}])");
     args = common;
-    args.insert(args.end(), {"--scenario", dir + "/s2.json", "--trace", trace2});
+    args.insert(args.end(), {"--scenario", scenarioFile("shop_bought_additive_kept"), "--trace", trace2});
     const AppRun again = runApp(args, trace2);
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     const json a = recordLabelled(again, "again");
