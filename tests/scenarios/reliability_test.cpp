@@ -87,8 +87,7 @@ TEST(Reliability, AScenarioOverSixteenMegabytesIsRefused) {
 TEST(Reliability, AnEmptyGlassLogsItsLinesOnceNotEveryFrame) {
     // Tipped over from the start: the glass runs dry and then waits, empty, for a shake.
     const std::string dir = freshDir("empty");
-    const std::string scenario = dir + "/s.json";
-    writeFile(scenario, R"([{"at": 0, "accel": [0, 1, 0]}, {"at": 20, "snapshot": "waited"}])");
+    const std::string scenario = scenarioFile("reliability_empty_glass_waits");
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--scene", "Game", "--drink", "0", "--scenario", scenario, "--data-dir", dir, "--trace",
                                trace, "--fps", "30"},
