@@ -12,21 +12,9 @@ namespace {
 
 TEST(TapFlow, AButtonUnderAShowingVideoIsNotReachedByATapByName) {
     const std::string dir = freshDir("covered");
-    writeFile(dir + "/s.json", R"([
-        {"at": 1.5, "tap": "Drink_01"},
-        {"at": 1.8, "tap": "do_"},
-        {"at": 2.5, "snapshot": "playing"},
-        {"at": 3.0, "tap": "Back"},
-        {"at": 3.1, "tap": "Drink_00"},
-        {"at": 3.5, "snapshot": "tapped"},
-        {"at": 7.3, "tap": "AdClose"},
-        {"at": 7.6, "snapshot": "closed"},
-        {"at": 7.8, "tap": "Back"},
-        {"at": 8.2, "snapshot": "back"}
-    ])");
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--data-dir", dir + "/data", "--size", "270x480", "--fps", "30", "--scene", "Select",
-                               "--scenario", dir + "/s.json", "--trace", trace},
+                               "--scenario", scenarioFile("tap_covered_by_video"), "--trace", trace},
                               trace);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(recordLabelled(run, "playing")["ads"]["rewarded"]["showing"], true);
