@@ -25,14 +25,20 @@ json tiltBy(double deg) {
     return json::array({std::sin(r), -std::cos(r), 0.0});
 }
 
-AppRun play(const std::string& tag, const json& steps, std::vector<std::string> extra) {
+AppRun playFile(const std::string& tag, const std::string& file, std::vector<std::string> extra) {
     const std::string dir = freshDir(tag);
-    writeFile(dir + "/s.json", steps.dump());
-    std::vector<std::string> args{"--scene", "Game", "--data-dir", dir + "/data", "--scenario", dir + "/s.json",
+    std::vector<std::string> args{"--scene", "Game", "--data-dir", dir + "/data", "--scenario", file,
                                   "--trace", dir + "/t.jsonl"};
     args.insert(args.end(), kWindow.begin(), kWindow.end());
     args.insert(args.end(), extra.begin(), extra.end());
     return runApp(args, dir + "/t.jsonl");
+}
+
+// The same with steps built here (in loops).
+AppRun play(const std::string& tag, const json& steps, std::vector<std::string> extra) {
+    const std::string file = freshDir(tag + "_steps") + "/s.json";
+    writeFile(file, steps.dump());
+    return playFile(tag, file, std::move(extra));
 }
 
 json artWall(const std::string& picture) {
@@ -70,11 +76,7 @@ TEST(VesselFlow, ADrinkStartsInItsFirstUnlockedGlassWhoseWallsAreThePictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const json steps = json::array({{{"at", 1.0}, {"snapshot", "start"}},
-                                        {{"at", 1.1}, {"tap", "g_butoon"}},
-                                        {{"at", 1.3}, {"tap", "clearButton"}},
-                                        {{"at", 1.5}, {"snapshot", "cleared"}}});
-        const AppRun run = play("vessel_glass", steps, c.extra);
+        const AppRun run = playFile("vessel_glass", scenarioFile("vessel_glass_panel_clear"), c.extra);
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         const json start = recordLabelled(run, "start");
         EXPECT_EQ(start["glass"], c.glass);
