@@ -37,7 +37,7 @@ TraceJson TraceWriter::record(const std::string& label, eng::Engine& engine) {
         TraceJson v = f.read(engine);
         if (!v.is_null() || f.keepNull) r[f.name] = std::move(v);
     }
-    r["log"] = eng::drainLog();
+    r["log"] = engine.recorder().drainLog();
     return r;
 }
 

@@ -97,7 +97,7 @@ void addTraceFields(TraceWriter& trace) {
         return s;
     });
     trace.addField("scenes", [](eng::Engine& e) { return TraceJson(e.drainSceneRequests()); });
-    trace.addField("sounds", [](eng::Engine&) { return TraceJson(SoundController::DrainStartedSounds()); });
+    trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
     trace.addField("mute", [](eng::Engine&) { return TraceJson(SoundController::MuteState()); });
     trace.addField("drink", drinkField);
     trace.addField("swipe", [](eng::Engine&) { return TraceJson(swipeName(SwipeManager::swipeDirection)); });

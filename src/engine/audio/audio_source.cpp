@@ -145,7 +145,7 @@ void AudioSource::setVolume(float v) {
 void AudioSource::play() {
     if (!clip_ || clip_->frames() == 0) return;
     if (!canPlay()) {
-        if (!warnedDisabled_) logLine("audio: cannot play a disabled audio source on " + object().path());
+        if (!warnedDisabled_) engine().recorder().log("audio: cannot play a disabled audio source on " + object().path());
         warnedDisabled_ = true;
         return;
     }
@@ -260,7 +260,7 @@ void AudioSource::setTime(float seconds) {
 void AudioSource::playOneShot(ClipPtr clip, float volumeScale) {
     if (!clip || clip->frames() == 0) return;
     if (!canPlay()) {
-        if (!warnedDisabled_) logLine("audio: cannot play a disabled audio source on " + object().path());
+        if (!warnedDisabled_) engine().recorder().log("audio: cannot play a disabled audio source on " + object().path());
         warnedDisabled_ = true;
         return;
     }

@@ -62,6 +62,10 @@ void SecondsAwaiter::await_suspend(Routine::Handle h) const noexcept {
 
 // ---------------------------------------------------------------- Engine
 
+Engine::OwnedRecorder::OwnedRecorder() { log_detail::attach(recorder); }
+
+Engine::OwnedRecorder::~OwnedRecorder() { log_detail::detach(recorder); }
+
 Engine::Engine()
     : persistent_(std::make_unique<Scene>()),
       active_(std::make_unique<Scene>()),
@@ -290,7 +294,7 @@ std::vector<std::string> Engine::templatesInFolder(std::string_view folder) cons
 const TemplateBuilder* Engine::findTemplate(std::string_view path) const {
     for (const auto& t : templates_)
         if (t.first == path) return &t.second;
-    logLine("template not found: " + std::string(path));
+    recorder().log("template not found: " + std::string(path));
     return nullptr;
 }
 
@@ -320,20 +324,14 @@ void Engine::registerScene(std::string name, SceneBuilder builder) { sceneBuilde
 bool Engine::hasScene(std::string_view name) const { return sceneBuilders_.find(name) != sceneBuilders_.end(); }
 
 void Engine::loadScene(std::string name) {
-    sceneRequests_.push_back(name);
+    recorder().sceneRequest(name);
     pendingScene_ = std::move(name);
-}
-
-std::vector<std::string> Engine::drainSceneRequests() {
-    std::vector<std::string> out;
-    out.swap(sceneRequests_);
-    return out;
 }
 
 void Engine::loadSceneNow(const std::string& name) {
     auto it = sceneBuilders_.find(name);
     if (it == sceneBuilders_.end()) {
-        logLine("scene not found: " + name);
+        recorder().log("scene not found: " + name);
         return;
     }
     for (auto& s : systems_) s->onSceneUnloading(*this);
@@ -587,7 +585,7 @@ void Engine::startRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
     if (!owner.live_ || owner.destroying_) {
-        logLine("routine not started: its component is not active");
+        recorder().log("routine not started: its component is not active");
         h.destroy();
         return;
     }
@@ -599,7 +597,7 @@ void Engine::startRoutine(Component& owner, Routine routine) {
     g_runningRoutines.pop_back();
     RoutineEntry& e = routines_[index];
     if (e.handle == h && (h.done() || e.cancelled)) {
-        if (h.promise().error) logLine("routine ended with an error");
+        if (h.promise().error) recorder().log("routine ended with an error");
         h.destroy();
         e.handle = {};
     }
@@ -638,7 +636,7 @@ void Engine::resumeRoutines() {
         h.resume();
         g_runningRoutines.pop_back();
         if (routines_[i].handle == h && (h.done() || routines_[i].cancelled)) {
-            if (h.promise().error) logLine("routine ended with an error");
+            if (h.promise().error) recorder().log("routine ended with an error");
             h.destroy();
             routines_[i].handle = {};
         }

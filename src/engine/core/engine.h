@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/random.h"
+#include "engine/core/recorder.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 
@@ -145,8 +146,8 @@ public:
     const std::string& pendingSceneName() const { return pendingScene_; }
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
-    /// Every scene load asked for since the last call, in order.
-    std::vector<std::string> drainSceneRequests();
+    /// Every scene load asked for since the last call, in order (the recorder's scene channel).
+    std::vector<std::string> drainSceneRequests() { return recorder().drainSceneRequests(); }
 
     // --- finding
     /// Active and enabled components of exactly type T in the loaded scenes, in creation order.
@@ -210,6 +211,9 @@ public:
     }
 
     // --- the services every engine owns
+    /// The record of this engine's log lines, sounds started and scene requests, which traces
+    /// drain. Free eng::logLine calls land here while this is the first engine alive (log.h).
+    Recorder& recorder() const { return recorder_.recorder; }
     Input* input() const { return system<Input>(); }
     UiSystem* ui() const { return system<UiSystem>(); }
     RenderSystem* render() const { return system<RenderSystem>(); }
@@ -288,12 +292,21 @@ private:
     void resumeOne(RoutineEntry& e);
     void markDestroying(SceneObject& obj);
 
+    /// The recorder, registered as the free log's sink for the engine's whole life: first made
+    /// and last gone, so that what the other members log on the way in and out is kept.
+    struct OwnedRecorder {
+        OwnedRecorder();
+        ~OwnedRecorder();
+        OwnedRecorder(const OwnedRecorder&) = delete;
+        OwnedRecorder& operator=(const OwnedRecorder&) = delete;
+        Recorder recorder;
+    };
+    mutable OwnedRecorder recorder_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
     std::vector<std::pair<std::string, TemplateBuilder>> templates_;
     std::string pendingScene_;
-    std::vector<std::string> sceneRequests_;
 
     std::vector<Component*> live_;  // created components in creation order (nullptr: removed)
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;

@@ -1,68 +1,56 @@
 #include "engine/core/log.h"
 
-#include <cstddef>
-#include <cstdio>
+#include <algorithm>
+
+#include "engine/core/recorder.h"
 
 namespace eng {
 namespace {
-// Both lists are bounded: a long run without a trace never drains the pending lines, and the
-// history is for tests. Past the bound the oldest lines go, half at a time so that each line
-// costs a constant amount on average.
-constexpr size_t kMaxLines = 4096;
-
 struct LogState {
-    std::vector<std::string> pending;
-    size_t pendingDropped = 0;
-    std::vector<std::string> history;
+    Recorder preEngine;              // the log while no engine is alive
+    std::vector<Recorder*> engines;  // the recorders of the engines alive, in the order they started
     bool echo = false;
 };
 LogState& state() {
     static LogState s;
     return s;
 }
-
-void dropOldestHalf(std::vector<std::string>& lines) {
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2));
-}
 }  // namespace
 
-void logLine(std::string_view line) {
+Recorder& logSink() {
     LogState& s = state();
-    if (s.pending.size() >= kMaxLines) {
-        s.pendingDropped += s.pending.size() / 2;
-        dropOldestHalf(s.pending);
-    }
-    s.pending.emplace_back(line);
-    if (s.history.size() >= kMaxLines) dropOldestHalf(s.history);
-    s.history.emplace_back(line);
-    if (s.echo) std::fprintf(stderr, "[log] %.*s\n", static_cast<int>(line.size()), line.data());
+    return s.engines.empty() ? s.preEngine : *s.engines.front();
 }
 
-std::vector<std::string> drainLog() {
+namespace log_detail {
+void attach(Recorder& r) {
     LogState& s = state();
-    std::vector<std::string> out;
-    out.swap(s.pending);
-    if (s.pendingDropped > 0) {
-        out.insert(out.begin(), "log: " + std::to_string(s.pendingDropped) + " earlier lines were dropped");
-        s.pendingDropped = 0;
-    }
-    return out;
+    if (s.engines.empty()) r.takeOverLog(s.preEngine);
+    s.engines.push_back(&r);
 }
 
-const std::vector<std::string>& logHistory() { return state().history; }
-
-void clearLog() {
-    state().pending.clear();
-    state().pendingDropped = 0;
-    state().history.clear();
+void detach(Recorder& r) {
+    LogState& s = state();
+    const auto it = std::find(s.engines.begin(), s.engines.end(), &r);
+    if (it == s.engines.end()) return;
+    const bool wasSink = it == s.engines.begin();
+    s.engines.erase(it);
+    if (wasSink) logSink().takeOverLog(r);
 }
+}  // namespace log_detail
+
+void logLine(std::string_view line) { logSink().log(line); }
+
+std::vector<std::string> drainLog() { return logSink().drainLog(); }
+
+const std::vector<std::string>& logHistory() { return logSink().logHistory(); }
+
+void clearLog() { logSink().clearLog(); }
 
 void setLogEcho(bool on) { state().echo = on; }
 
-bool logContains(std::string_view text) {
-    for (const auto& l : state().history)
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
+bool logEcho() { return state().echo; }
+
+bool logContains(std::string_view text) { return logSink().logContains(text); }
 
 }  // namespace eng

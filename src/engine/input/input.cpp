@@ -175,7 +175,7 @@ void Input::onFrameBegin(Engine& engine) {
         droppingReadings_ = false;
     } else if (!droppingReadings_) {
         droppingReadings_ = true;
-        logLine("accelerometer: dropped a reading that is not a finite number; the last good one stands");
+        engine.recorder().log("accelerometer: dropped a reading that is not a finite number; the last good one stands");
     }
 }
 

@@ -121,7 +121,7 @@ void Collider2D::rebuild() {
 void Collider2D::attach(RigidBody2D* owner) {
     world_ = owner ? owner->world_ : PhysicsWorld::of(engine());
     if (!world_) {
-        if (!warnedNoWorld_) logLine("collider on '" + object().path() + "': the engine runs no PhysicsWorld");
+        if (!warnedNoWorld_) engine().recorder().log("collider on '" + object().path() + "': the engine runs no PhysicsWorld");
         warnedNoWorld_ = true;
         return;
     }

@@ -32,7 +32,7 @@ FluidVolume::~FluidVolume() {
 void FluidVolume::setVesselCorners(std::initializer_list<SceneObject*> corners) {
     const int n = static_cast<int>(corners.size());
     if (n < 3 || n > kMaxCorners) {
-        logLine("FluidVolume on '" + object().path() + "': a vessel takes 3 to 8 corners, not " + std::to_string(n));
+        engine().recorder().log("FluidVolume on '" + object().path() + "': a vessel takes 3 to 8 corners, not " + std::to_string(n));
         vesselSource_ = Source::None;
         cornerCount_ = 0;
         return;
@@ -46,7 +46,7 @@ void FluidVolume::setVesselCorners(std::initializer_list<SceneObject*> corners) 
 void FluidVolume::setVesselPolygon(std::initializer_list<Vec2> corners) {
     const int n = static_cast<int>(corners.size());
     if (n < 3 || n > kMaxCorners) {
-        logLine("FluidVolume on '" + object().path() + "': a vessel takes 3 to 8 corners, not " + std::to_string(n));
+        engine().recorder().log("FluidVolume on '" + object().path() + "': a vessel takes 3 to 8 corners, not " + std::to_string(n));
         vesselSource_ = Source::None;
         cornerCount_ = 0;
         return;
@@ -72,7 +72,7 @@ void FluidVolume::setSurfaceHeight(float y) {
 void FluidVolume::onEnabled() {
     world_ = PhysicsWorld::of(engine());
     if (!world_) {
-        logLine("FluidVolume on '" + object().path() + "': the engine runs no PhysicsWorld");
+        engine().recorder().log("FluidVolume on '" + object().path() + "': the engine runs no PhysicsWorld");
         return;
     }
     world_->addFluid(this);
@@ -135,7 +135,7 @@ void FluidVolume::placeRegion() {
     if (a < 0.f) std::reverse(vessel.begin(), vessel.begin() + n);
     if (!isConvexCcw(vessel.data(), n)) {
         if (!warnedShape_)
-            logLine("FluidVolume on '" + object().path() + "': the vessel is not convex; it holds no fluid");
+            engine().recorder().log("FluidVolume on '" + object().path() + "': the vessel is not convex; it holds no fluid");
         warnedShape_ = true;
         return;
     }

@@ -93,7 +93,7 @@ void Text::ensureRendered(float canvasScale, float rectWidth) {
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                          static_cast<Uint32>(wrapPx));
     if (!surface) {
-        logLine("ui: text '" + text + "' on " + object().path() + " does not render: " + TTF_GetError());
+        engine().recorder().log("ui: text '" + text + "' on " + object().path() + " does not render: " + TTF_GetError());
         return;
     }
     pixelSizeRendered_ = {static_cast<float>(surface->w), static_cast<float>(surface->h)};

@@ -153,7 +153,7 @@ TweenHandle moveAxis(UiRect& rect, int property, float to, float seconds, std::f
     Tweener* tw = tweenerOf(rect);
     if (!tw) {
         // Without a UI system nothing advances tweens: arrive at once.
-        logLine("tween: no tweener runs; the rect jumps to its target");
+        rect.engine().recorder().log("tween: no tweener runs; the rect jumps to its target");
         if (property == LocalX) rect.setLocalX(to); else rect.setLocalY(to);
         if (onComplete) onComplete();
         return {};

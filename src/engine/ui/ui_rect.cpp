@@ -44,7 +44,7 @@ void UiRect::onCreated() {
         Component* c = object().componentAt(i);
         if (c == this) break;
         if (c->typeIndex() == typeid(UiRect)) {
-            logLine("ui: " + object().path() + " has a second UiRect; only the first is used");
+            engine().recorder().log("ui: " + object().path() + " has a second UiRect; only the first is used");
             return;
         }
     }

@@ -163,7 +163,7 @@ void UiSystem::onLateFrame(Engine& engine, float dt) {
 void UiSystem::onDraw(Engine& engine) {
     if (!warnedNoRenderSystem_ && !engine.system<RenderSystem>()) {
         warnedNoRenderSystem_ = true;
-        logLine("ui: the engine has no render system; canvases are not drawn");
+        engine.recorder().log("ui: the engine has no render system; canvases are not drawn");
     }
 }
 

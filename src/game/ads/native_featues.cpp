@@ -18,7 +18,7 @@ void NativeFeatues::onCreated() {
     plat::native::NativeBridge* bridge = plat::native::nativeBridge(engine());
     nativeJavaClass = bridge ? bridge->findClass(nativeClassName) : nullptr;
     if (!nativeJavaClass) {
-        eng::logLine("native: no class answers to '" + nativeClassName + "'; toasts and native features are off");
+        engine().recorder().log("native: no class answers to '" + nativeClassName + "'; toasts and native features are off");
         return;
     }
     std::shared_ptr<const plat::native::NativeClassHandle> player = bridge->findClass(plat::native::kPlayerClassName);

@@ -52,7 +52,7 @@ void ShowVideoAd::AdCallbackhandlerIndex(ShowResult result) { onResult(result, &
 void ShowVideoAd::onResult(ShowResult result, void (ShowVideoAd::*reward)()) {
     switch (result) {
         case ShowResult::Failed: failureNotice(); break;
-        case ShowResult::Skipped: eng::logLine("Ad skipped. Son, I am dissapointed in you"); break;
+        case ShowResult::Skipped: engine().recorder().log("Ad skipped. Son, I am dissapointed in you"); break;
         case ShowResult::Finished: (this->*reward)(); break;
         default: break;
     }

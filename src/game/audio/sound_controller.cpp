@@ -13,14 +13,6 @@
 namespace {
 
 constexpr std::string_view kMuteKey = "mute_sound";
-// Without a trace draining it the record would grow for the whole run; keep its tail.
-constexpr size_t kStartedCap = 4096;
-
-std::vector<std::string>& startedSounds() {
-    static std::vector<std::string> v;
-    return v;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -81,7 +73,7 @@ void SoundController::noteMissing(std::string_view name) {
     static std::set<std::string, std::less<>> logged;
     if (logged.find(name) != logged.end()) return;
     logged.emplace(name);
-    eng::logLine("sound: no source plays '" + std::string(name) + "'");
+    engine().recorder().log("sound: no source plays '" + std::string(name) + "'");
 }
 
 void SoundController::Play(std::string_view name, bool isloop) {
@@ -94,9 +86,7 @@ void SoundController::Play(std::string_view name, bool isloop) {
     s->stop();
     s->setLoop(isloop);
     s->play();
-    auto& started = startedSounds();
-    if (started.size() >= kStartedCap) started.erase(started.begin(), started.begin() + kStartedCap / 2);
-    started.emplace_back(name);
+    engine().recorder().sound(name);
 }
 
 void SoundController::Stop(std::string_view name) {
@@ -125,12 +115,6 @@ void SoundController::isMute(bool v) {
     for (const auto& r : src)
         if (eng::AudioSource* s = r.get()) s->setMute(v);
     engine().settings().setString(kMuteKey, v ? "True" : "False");
-}
-
-std::vector<std::string> SoundController::DrainStartedSounds() {
-    std::vector<std::string> out;
-    out.swap(startedSounds());
-    return out;
 }
 
 bool SoundController::MuteState() {

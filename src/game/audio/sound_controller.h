@@ -22,8 +22,9 @@ public:
     /// The sound bank, set with the scene; a clip's name is the name it is played by.
     std::vector<eng::ClipPtr> clip;
 
-    /// Starts the source of `name` from its beginning, looping or not. A name without a source
-    /// plays nothing (logged once per name).
+    /// Starts the source of `name` from its beginning, looping or not, and records the name in
+    /// its engine's recorder (the trace's sounds). A name without a source plays nothing (logged
+    /// once per name).
     void Play(std::string_view name, bool isloop);
     /// Stops the source of `name` (a name without a source: nothing, logged once per name).
     void Stop(std::string_view name);
@@ -35,8 +36,6 @@ public:
     /// Applies v to every source of `src`, then stores it as "True" or "False".
     void isMute(bool v);
 
-    /// Every name whose sound the controller started since the last call, in order; clears them.
-    static std::vector<std::string> DrainStartedSounds();
     /// The stored mute state, read without touching any source (for traces).
     static bool MuteState();
 

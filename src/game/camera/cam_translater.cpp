@@ -12,13 +12,13 @@
 #include "platform/camera/camera.h"
 
 void CamTranslater::onEnabled() {
-    eng::logLine("Initialize");
+    engine().recorder().log("Initialize");
     auto* overlay = object().getComponent<eng::ScreenTexture>();
     plat::Cameras* cameras = plat::Cameras::of(engine());
     std::string chosen;
     if (cameras) {
         for (const plat::CameraDevice& d : cameras->devices()) {
-            eng::logLine("Device:" + d.name + "IS FRONT FACING:" + (d.isFrontFacing ? "True" : "False"));
+            engine().recorder().log("Device:" + d.name + "IS FRONT FACING:" + (d.isFrontFacing ? "True" : "False"));
             if (!d.isFrontFacing) chosen = d.name;
         }
     }

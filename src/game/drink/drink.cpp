@@ -227,13 +227,13 @@ void Drink::Filling() {
         isC_thing = false;
         // Once per stay in the empty state, not every frame of it: the log must not grow while
         // an empty glass waits for a shake.
-        if (!thingFalseLogged_) eng::logLine("thing false");
+        if (!thingFalseLogged_) engine().recorder().log("thing false");
         thingFalseLogged_ = true;
         if (isShaked) Fill();
         if (const eng::Input* in = engine().input(); in && in->getKeyDown(eng::Key::F)) Fill();
     } else {
         if (!isC_thing && engine().findComponent<Thing>()) {
-            eng::logLine("thing true");
+            engine().recorder().log("thing true");
             isC_thing = true;
         }
         addedScores = false;

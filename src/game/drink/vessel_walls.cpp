@@ -34,7 +34,7 @@ void VesselWalls::onFixedStep() {
         if (known)
             outline = known;
         else
-            eng::logLine("drink: no inside wall is known for " + now + "; the walls follow the view's edges");
+            engine().recorder().log("drink: no inside wall is known for " + now + "; the walls follow the view's edges");
     }
     build(*outline);
 }

@@ -42,7 +42,7 @@ eng::Routine Game::Wt() {
     const std::string path = DrinkPath(itemIndex);
     if (!engine().hasTemplate(path)) {
         // An index with no drink: the scene runs on without one, and only the log says so.
-        eng::logLine("game: no drink template " + path + "; playing on without a drink");
+        engine().recorder().log("game: no drink template " + path + "; playing on without a drink");
         co_return;
     }
     eng::SceneObject* copy = engine().instantiate(path, {0.f, 0.f, 200.f}, 0.f);

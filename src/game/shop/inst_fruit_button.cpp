@@ -37,7 +37,7 @@ void InstFruitButton::press() {
         popFruitHanddler* panel = popFruitHanddler::inst.get();
         if (!panel) return;
         if (InstObjects.empty()) {
-            eng::logLine("shop: additive button " + object().name() + " has nothing to drop");
+            engine().recorder().log("shop: additive button " + object().name() + " has nothing to drop");
             return;
         }
         panel->Inst(MyUtils::RandomElement(engine().random(), InstObjects), TipeAddingScores::one, stockScores, isIce);

@@ -21,7 +21,7 @@ void popFruitHanddler::onStart() {
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
     const size_t item = static_cast<size_t>(Game::itemIndex);
     if (Game::itemIndex < 0 || item >= cat->This_List.size()) {
-        eng::logLine("shop: the catalogue has no additives for drink " + std::to_string(Game::itemIndex));
+        engine().recorder().log("shop: the catalogue has no additives for drink " + std::to_string(Game::itemIndex));
         return;
     }
     const FruitType& list = cat->This_List[item];

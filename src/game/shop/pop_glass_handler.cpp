@@ -32,7 +32,7 @@ void PopGlassHandler::onStart() {
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
     const size_t item = static_cast<size_t>(Game::itemIndex);
     if (Game::itemIndex < 0 || item >= cat->gl_numeric.size()) {
-        eng::logLine("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex));
+        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex));
         return;
     }
     const auto& numbers = cat->gl_numeric[item].numeric_glass;
@@ -52,7 +52,7 @@ void PopGlassHandler::onStart() {
         if (k == 6) continue;  // glass 6 is never offered, although it counts in the heights
         const size_t g = static_cast<size_t>(k);
         if (k < 0 || g >= cat->gl_ico.size() || g >= cat->gl_sp.size()) {
-            eng::logLine("shop: glass " + std::to_string(k) + " has no icon or picture");
+            engine().recorder().log("shop: glass " + std::to_string(k) + " has no icon or picture");
             continue;
         }
         eng::SceneObject* copy = engine().instantiateUnder(cat->PrefabGlasses, &rect->object());

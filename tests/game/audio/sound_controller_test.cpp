@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         GameStore::createIn(engine);
         eng::clearLog();
-        SoundController::DrainStartedSounds();
+        engine.recorder().drainSounds();
         engine.registerScene("Start", [this](eng::Engine& e) { addController(e, bank()); });
         engine.registerScene("Game", [](eng::Engine& e) { e.createObject("Drink"); });
     }
@@ -138,8 +138,8 @@ TEST_F(SoundControllerTest, PlayRestartsOneSourcePerNameAndNamesAreExact) {
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(eng::logContains("'no_such_sound'"));
 
-    EXPECT_EQ(SoundController::DrainStartedSounds(), (std::vector<std::string>{"click", "click", "coins", "idle"}));
-    EXPECT_TRUE(SoundController::DrainStartedSounds().empty());
+    EXPECT_EQ(engine.recorder().drainSounds(), (std::vector<std::string>{"click", "click", "coins", "idle"}));
+    EXPECT_TRUE(engine.recorder().drainSounds().empty());
 }
 
 TEST_F(SoundControllerTest, OfTwoClipsWithOneNameOnlyTheFirstPlays) {
@@ -251,7 +251,7 @@ TEST_F(SoundControllerTest, TheToggleClicksAndSwitchesIdleAndItsPicture) {
     press(button);
     EXPECT_TRUE(img->sprite == off);
     EXPECT_FALSE(source(c, "idle")->isPlaying());
-    EXPECT_EQ(SoundController::DrainStartedSounds(), (std::vector<std::string>{"click", "idle", "click"}));
+    EXPECT_EQ(engine.recorder().drainSounds(), (std::vector<std::string>{"click", "idle", "click"}));
 
     // A fresh toggle (its scene loaded again) shows the muted picture while idle still plays, and
     // its first press starts idle again from the beginning.

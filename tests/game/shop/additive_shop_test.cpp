@@ -104,9 +104,9 @@ TEST_F(AdditiveShopTest, ALockedAdditiveOffersItsPriceOrAVideoByTheBalance) {
         EXPECT_DOUBLE_EQ(coins(), c.balance) << "opening an offer takes nothing";
     }
     dialog().thisClose();
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     button("blueberry")->press();
-    EXPECT_TRUE(SoundController::DrainStartedSounds().empty()) << "a press on a locked additive is silent";
+    EXPECT_TRUE(engine.recorder().drainSounds().empty()) << "a press on a locked additive is silent";
 }
 
 TEST_F(AdditiveShopTest, ALockedAdditiveOfNoCategoryOpensNothingAndAnUnsellableOneRaises) {
@@ -140,12 +140,12 @@ TEST_F(AdditiveShopTest, AStackOfTenTakesOneMoreAndElevenRefuseWithoutASound) {
     fillStack(10);
     p->Inst(scenes::thingTemplatePath("ice", 0), TipeAddingScores::one, 1, true);
     ASSERT_EQ(GameUI::Instance->ReturnList().size(), 11u);
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     const size_t things = engine.allComponents<Thing>().size();
     p->Inst(scenes::thingTemplatePath("ice", 0), TipeAddingScores::one, 1, true);
     EXPECT_EQ(GameUI::Instance->ReturnList().size(), 11u);
     EXPECT_EQ(engine.allComponents<Thing>().size(), things) << "nothing is dropped";
-    EXPECT_TRUE(SoundController::DrainStartedSounds().empty()) << "and nothing sounds";
+    EXPECT_TRUE(engine.recorder().drainSounds().empty()) << "and nothing sounds";
 }
 
 TEST_F(AdditiveShopTest, ADropLandsInTheDropAreaWithItsValueAndItsSound) {
@@ -165,7 +165,7 @@ TEST_F(AdditiveShopTest, ADropLandsInTheDropAreaWithItsValueAndItsSound) {
                          Case{TipeAddingScores::two, true, false, 4, "coctail_empty"},
                          Case{TipeAddingScores::none, true, true, 0, "empty_ice"}}) {
         drink->isEmpty = c.empty;
-        SoundController::DrainStartedSounds();
+        engine.recorder().drainSounds();
         p->Inst(scenes::thingTemplatePath("lemon", 0), c.kind, 3, c.ice);
         eng::SceneObject* o = GameUI::Instance->ReturnList().back().get();
         ASSERT_NE(o, nullptr);
@@ -177,7 +177,7 @@ TEST_F(AdditiveShopTest, ADropLandsInTheDropAreaWithItsValueAndItsSound) {
         EXPECT_FLOAT_EQ(at.z, -1.f) << "the template's own depth";
         EXPECT_EQ(o->layer, scenes::kDrinkLayer);
         EXPECT_DOUBLE_EQ(o->getComponent<Thing>()->scoresAdded, c.value);
-        EXPECT_EQ(SoundController::DrainStartedSounds(), std::vector<std::string>{c.sound});
+        EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{c.sound});
     }
     const size_t stack = GameUI::Instance->ReturnList().size();
     EXPECT_THROW(p->Inst(scenes::thingTemplatePath("lemon", 0), static_cast<TipeAddingScores>(7), 3, false),

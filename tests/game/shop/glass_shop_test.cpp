@@ -122,16 +122,16 @@ TEST_F(GlassShopTest, ChoosingClearingAndChoosingAgainShowsThePictureEachTime) {
     EXPECT_TRUE(picture->sprite.valid()) << "a new game scene starts with a glass";
     EXPECT_EQ(picture->color, eng::Color::white());
 
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     tap("glass_1");
     EXPECT_EQ(picture->sprite, Fruits::Instance->gl_sp[1]);
     EXPECT_EQ(picture->color, eng::Color::white());
-    EXPECT_EQ(SoundController::DrainStartedSounds(), std::vector<std::string>{"click"});
+    EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{"click"});
 
     tap("clearButton");
     EXPECT_FALSE(picture->sprite.valid());
     EXPECT_EQ(picture->color.a, 0.f);
-    EXPECT_EQ(SoundController::DrainStartedSounds(), std::vector<std::string>{"click"});
+    EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{"click"});
 
     tap("glass_0");
     EXPECT_EQ(picture->sprite, Fruits::Instance->gl_sp[0]);

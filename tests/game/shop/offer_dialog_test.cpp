@@ -65,10 +65,10 @@ TEST_F(OfferDialogTest, AnOfferClosesWithItsSceneAndItsButtonGoneTakesNothing) {
     setCoins(40);
     dialog().Init(popupType::glass_m);
     dialog().glassInit(g);
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     engine.loadSceneNow("Start");  // the game scene, with its glass buttons, is left
     EXPECT_FALSE(dialog().isOpen()) << "the offer belonged to the screen that went";
-    EXPECT_TRUE(SoundController::DrainStartedSounds().empty()) << "closed without a click";
+    EXPECT_TRUE(engine.recorder().drainSounds().empty()) << "closed without a click";
     step();
     dialog().confirm();  // should anything still reach it
     EXPECT_DOUBLE_EQ(coins(), 40);
@@ -84,12 +84,12 @@ TEST_F(OfferDialogTest, ConfirmingAnAdditivePurchaseTakesItsPriceAndUnlocksIt) {
     setCoins(35);
     dialog().Init(popupType::game_bay);
     dialog().gameInit(lime);
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     dialog().confirm();
     EXPECT_DOUBLE_EQ(coins(), 15);
     EXPECT_EQ(store->getString("lime_itsfruitCall"), "False");
     EXPECT_FALSE(dialog().isOpen());
-    EXPECT_EQ(SoundController::DrainStartedSounds(), std::vector<std::string>{"click"}) << "one click, no second sound";
+    EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{"click"}) << "one click, no second sound";
 }
 
 TEST_F(OfferDialogTest, TheInGameCoinsButtonOffersAVideo) {
@@ -146,7 +146,7 @@ TEST_F(ShopTabsTest, TabPressesOpenSwitchAndCloseThePanelsWithAClickEach) {
     EXPECT_FALSE(tabs->glass_noda->activeSelf());
     auto look = [](eng::Button* b) { return b->object().getComponent<eng::Image>()->sprite; };
 
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     tap("f_button");
     EXPECT_EQ(tabs->status, popup_stat::fruit_openned);
     EXPECT_TRUE(tabs->fruit_noda->activeSelf());
@@ -164,7 +164,7 @@ TEST_F(ShopTabsTest, TabPressesOpenSwitchAndCloseThePanelsWithAClickEach) {
     EXPECT_FALSE(tabs->glass_noda->activeSelf());
     EXPECT_EQ(look(tabs->f_button), tabs->f_idle);
     EXPECT_EQ(look(tabs->g_butoon), tabs->g_idle);
-    EXPECT_EQ(SoundController::DrainStartedSounds(), (std::vector<std::string>{"click", "click", "click"}));
+    EXPECT_EQ(engine.recorder().drainSounds(), (std::vector<std::string>{"click", "click", "click"}));
 }
 
 TEST_F(ShopTabsTest, APanelOpenerFlipsItsPanelSilently) {
@@ -174,13 +174,13 @@ TEST_F(ShopTabsTest, APanelOpenerFlipsItsPanelSilently) {
     eng::SceneObject* panel = engine.createObject("Panel");
     o->ObjPOPUP = panel;
     step();
-    SoundController::DrainStartedSounds();
+    engine.recorder().drainSounds();
     EXPECT_TRUE(o->status());
     tap("Opener");
     EXPECT_FALSE(panel->activeSelf());
     tap("Opener");
     EXPECT_TRUE(o->status());
-    EXPECT_TRUE(SoundController::DrainStartedSounds().empty());
+    EXPECT_TRUE(engine.recorder().drainSounds().empty());
 }
 
 }  // namespace

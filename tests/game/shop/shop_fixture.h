@@ -34,7 +34,7 @@ protected:
         engine.addSystem<eng::PhysicsWorld>();
         scenes::registerAll(engine);
         scenes::createPersistentObjects(engine);
-        SoundController::DrainStartedSounds();
+        engine.recorder().drainSounds();
         ASSERT_TRUE(popupInitText::Instance);
         ASSERT_TRUE(Fruits::Instance);
     }
