@@ -11,13 +11,7 @@ Place at(eng::Vec2 a, eng::Vec2 position, eng::Vec2 size, eng::Vec2 pivot) { ret
 Place fill(float margin) { return {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-2.f * margin, -2.f * margin}}; }
 
 eng::UiRect* rect(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p) {
-    eng::UiRect* r = eng::UiRect::create(e, name, parent);
-    r->anchorMin = p.anchorMin;
-    r->anchorMax = p.anchorMax;
-    r->pivot = p.pivot;
-    r->anchoredPosition = p.position;
-    r->sizeDelta = p.size;
-    return r;
+    return eng::UiRect::create(e, name, parent, p);
 }
 
 eng::Image* image(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_rect.h"
 
 namespace eng {
 class Engine;
@@ -21,15 +22,8 @@ class SceneObject;
 
 namespace scenes::ui {
 
-/// Where a rect sits in its parent: one anchor point (or a stretched box), a pivot, a position
-/// from the anchor and a size, all in reference units (1080×1920 portrait, y up).
-struct Place {
-    eng::Vec2 anchorMin{0.5f, 0.5f};
-    eng::Vec2 anchorMax{0.5f, 0.5f};
-    eng::Vec2 pivot{0.5f, 0.5f};
-    eng::Vec2 position{0.f, 0.f};
-    eng::Vec2 size{100.f, 100.f};
-};
+/// Where a rect sits in its parent, in reference units (1080×1920 portrait, y up).
+using Place = eng::UiPlace;
 
 /// A point anchor: the rect's pivot at `position` from anchor `a` of the parent.
 Place at(eng::Vec2 a, eng::Vec2 position, eng::Vec2 size, eng::Vec2 pivot = {0.5f, 0.5f});

@@ -17,6 +17,16 @@ UiRect* UiRect::create(Engine& engine, std::string name, SceneObject* parent) {
     return obj->addComponent<UiRect>();
 }
 
+UiRect* UiRect::create(Engine& engine, std::string name, SceneObject* parent, const UiPlace& place) {
+    UiRect* r = create(engine, std::move(name), parent);
+    r->anchorMin = place.anchorMin;
+    r->anchorMax = place.anchorMax;
+    r->pivot = place.pivot;
+    r->anchoredPosition = place.position;
+    r->sizeDelta = place.size;
+    return r;
+}
+
 UiRect* UiRect::create(Engine& engine, std::string name, UiRect* parent) {
     return create(engine, std::move(name), parent ? &parent->object() : nullptr);
 }

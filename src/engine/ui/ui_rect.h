@@ -28,6 +28,16 @@ class Engine;
 /// and localScale turn and scale it about the pivot. The object's localPosition mirrors the pivot's
 /// place in the parent (relative to the parent's pivot) and is rewritten by layout: move a rect
 /// through anchoredPosition or setLocalX/setLocalY, never through the object's position.
+/// Where a rect sits in its parent: one anchor point (or a stretched box), a pivot, a position
+/// from the anchor and a size, in the canvas's reference units.
+struct UiPlace {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position{0.f, 0.f};
+    Vec2 size{100.f, 100.f};
+};
+
 class UiRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -44,6 +54,8 @@ public:
     /// Creates an active scene object with a UiRect under parent (nullptr: a scene root).
     static UiRect* create(Engine& engine, std::string name, SceneObject* parent = nullptr);
     static UiRect* create(Engine& engine, std::string name, UiRect* parent);
+    /// The same, placed in its parent.
+    static UiRect* create(Engine& engine, std::string name, SceneObject* parent, const UiPlace& place);
 
     /// The rect's size in UI units.
     Vec2 size() const;

@@ -36,22 +36,14 @@ std::string withNumber(std::string text, int n) {
     return text;
 }
 
-struct Box {
-    eng::Vec2 anchorMin, anchorMax, pivot, position, size;
-};
+using Box = eng::UiPlace;
 
 Box at(eng::Vec2 anchor, eng::Vec2 position, eng::Vec2 size, eng::Vec2 pivot = {0.5f, 0.5f}) {
     return {anchor, anchor, pivot, position, size};
 }
 
 eng::UiRect* place(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Box& b) {
-    eng::UiRect* r = eng::UiRect::create(e, name, parent);
-    r->anchorMin = b.anchorMin;
-    r->anchorMax = b.anchorMax;
-    r->pivot = b.pivot;
-    r->anchoredPosition = b.position;
-    r->sizeDelta = b.size;
-    return r;
+    return eng::UiRect::create(e, name, parent, b);
 }
 
 eng::Image* picture(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Box& b,

@@ -40,11 +40,7 @@ std::string describe(const NativeArgs& args) {
 
 eng::UiRect* box(eng::Engine& e, const std::string& name, eng::SceneObject* parent, eng::Vec2 anchor, eng::Vec2 pos,
                  eng::Vec2 size) {
-    eng::UiRect* r = eng::UiRect::create(e, name, parent);
-    r->anchorMin = r->anchorMax = anchor;
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
-    return r;
+    return eng::UiRect::create(e, name, parent, {anchor, anchor, {0.5f, 0.5f}, pos, size});
 }
 
 eng::Text* words(eng::Engine& e, const std::string& name, eng::SceneObject* parent, eng::Vec2 pos, eng::Vec2 size,

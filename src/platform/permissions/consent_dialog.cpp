@@ -17,11 +17,7 @@ constexpr int kDialogLayer = 350;
 
 eng::UiRect* placeRect(eng::Engine& e, const char* name, eng::SceneObject* parent, eng::Vec2 anchor, eng::Vec2 pos,
                        eng::Vec2 size) {
-    eng::UiRect* r = eng::UiRect::create(e, name, parent);
-    r->anchorMin = r->anchorMax = anchor;
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
-    return r;
+    return eng::UiRect::create(e, name, parent, {anchor, anchor, {0.5f, 0.5f}, pos, size});
 }
 
 eng::Text* label(eng::Engine& e, const char* name, eng::SceneObject* parent, eng::Vec2 pos, eng::Vec2 size,
