@@ -115,9 +115,9 @@ void TestAdViews::buildOverlay() {
 
     timer_ = label(e, "AdTimer", root, at({0.5f, 1.f}, {0.f, -200.f}, {1000.f, 90.f}), 50.f, kCream);
 
-    skip_ = control(e, "AdSkip", root, at({1.f, 1.f}, {-40.f, -40.f}, {330.f, 112.f}, {1.f, 1.f}), "ad_pill",
+    skip_ = control(e, "AdSkip", root, at({1.f, 1.f}, {-40.f, -40.f}, {380.f, 112.f}, {1.f, 1.f}), "ad_pill",
                     [this] { onSkip_(); });
-    label(e, "Label", &skip_->object(), at({0.5f, 0.5f}, {0.f, 2.f}, {300.f, 90.f}), russian() ? 38.f : 46.f, kInk)->text =
+    label(e, "Label", &skip_->object(), at({0.5f, 0.5f}, {0.f, 2.f}, {350.f, 90.f}), russian() ? 38.f : 46.f, kInk)->text =
         textOf("ad_skip");
     close_ = control(e, "AdClose", root, at({1.f, 1.f}, {-40.f, -30.f}, {136.f, 136.f}, {1.f, 1.f}), "ad_close",
                      [this] { onClose_(); });
