@@ -74,5 +74,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The font is found through fontconfig at run time, not linked, so dpkg-shlibdeps cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)

@@ -29,7 +29,7 @@ bool openLink(std::string_view url);
 
 /// What a configured link becomes on this device, or nullopt when the device has no form of it
 /// (and then a caller says so on screen). On the desktop a path without a scheme names one of the
-/// game's own pages among its data files and becomes that file's file:// address (nullopt when
+/// game's own HTML pages among its data files and becomes that file's file:// address (nullopt when
 /// the file is not there or the path leaves the data folder); a market:// link becomes the store's
 /// web address set by setStoreWebLinks() (nullopt when none is set for it); every other link stays
 /// as it is.
@@ -70,7 +70,7 @@ char decimalSeparatorForLocale(std::string_view locale);
 
 /// True when openLink() would hand the link to the opener: an http, https or market link of at
 /// most 2048 printable ASCII characters that a URL may hold, with a non-empty authority; or a
-/// file:// link to one of the game's own files in its data folder.
+/// file:// link to one of the game's own HTML pages in its data folder.
 bool isAllowedLink(std::string_view url);
 
 /// Replaces the program that opens links (empty restores "xdg-open"), so tests can watch its argv.

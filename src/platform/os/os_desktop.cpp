@@ -175,16 +175,16 @@ std::filesystem::path dataFolder() {
     return ec ? std::filesystem::path() : root;
 }
 
-// True when `file` (resolved) is a regular file inside the resolved data folder.
+// True when `file` (resolved) is an HTML page, a regular file inside the resolved data folder.
 bool isGameDataFile(const std::filesystem::path& file) {
     std::error_code ec;
     const std::filesystem::path root = dataFolder();
-    if (root.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
+    if (root.empty() || file.extension() != ".html" || !std::filesystem::is_regular_file(file, ec)) return false;
     const std::string r = root.string() + "/";
     return file.string().compare(0, r.size(), r) == 0;
 }
 
-// A file:// link names one of the game's own data files: no host (or "localhost"), a path with
+// A file:// link names one of the game's own pages among its data files: no host (or "localhost"), a path with
 // no NUL or "%2F" trickery that, resolved with its links, stays inside the data folder.
 bool isGameDataLink(std::string_view url) {
     std::string_view rest = url.substr(std::strlen("file://"));
