@@ -6,6 +6,7 @@
 #                                                 tree's files, no debug info, and the installed game
 #                                                 run headless from there to the Game
 #   check.sh package   SOURCE_DIR BUILD_DIR       cpack's .deb: its fields, Depends and contents
+#   check.sh window    SOURCE_DIR BUILD_DIR       the game in a real (Xvfb) window carries its icon
 set -euo pipefail
 mode=$1 src=$2 build=${3:-}
 id=org.quaffora.Quaffora
@@ -84,6 +85,27 @@ package)
   # The packaged binary is stripped too.
   dpkg-deb -x "$deb" "$work/x"
   if readelf -S "$work/x/usr/bin/quaffora" | grep -q '\.debug_'; then fail "debug info in the packaged binary"; fi
+  ;;
+window)
+  # What a window manager sees of the game's window: its title and the icon the game gave it.
+  cat >"$work/look.sh" <<LOOK
+#!/bin/sh
+"$build/quaffora" --data-dir "$work" --seconds 30 --camera none >"$work/out.txt" 2>&1 &
+game=\$!
+for i in \$(seq 100); do
+  id=\$(xwininfo -root -tree | awk '/"Quaffora"/ {print \$1; exit}')
+  # The window shows before its icon is set: wait for the icon, not only the window.
+  [ -n "\$id" ] && xprop -id "\$id" _NET_WM_ICON | head -n 1 >"$work/icon.txt" && grep -q 'Icon (' "$work/icon.txt" && break
+  sleep 0.1
+done
+kill \$game; wait \$game 2>/dev/null
+exit 0
+LOOK
+  chmod +x "$work/look.sh"
+  # Leaks inside the X and D-Bus client libraries are not this check's business.
+  ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1366x768x24" "$work/look.sh"
+  grep -q 'Icon (128 x 128)' "$work/icon.txt" 2>/dev/null ||
+    { cat "$work/out.txt" "$work/icon.txt" >&2 2>/dev/null; fail "the window has no 128x128 icon"; }
   ;;
 *)
   fail "unknown mode $mode"
