@@ -60,11 +60,9 @@ set(CPACK_PACKAGE_VENDOR "The Quaffora developers")
 # No public address yet: a reserved domain, so nothing is mailed to a stranger.
 set(CPACK_PACKAGE_CONTACT "The Quaffora developers <developers@quaffora.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "drink simulator: tilt the glass to drink, shake it to refill")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A glass of the chosen drink fills the screen. Its surface stays level while the glass\n"
-    "tilts, tipping it pours the drink out, a shake fills it again. Fruit and ice float in it;\n"
-    "coins buy new drinks, additives and glasses.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION "A glass of the chosen drink fills the screen. Its surface stays level while the glass
+tilts, tipping it pours the drink out, a shake fills it again. Fruit and ice float in it,
+and coins buy new drinks, additives and glasses.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

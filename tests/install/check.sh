@@ -68,6 +68,7 @@ package)
   echo "Depends: $depends"
   [ "$(dpkg-deb -f "$deb" Package)" = quaffora ] || fail "package name"
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
+  [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] || fail "no long description"
   # Every library the game links, by its Debian package, as dpkg-shlibdeps found them.
   names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
   for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libbox2d2 \
