@@ -12,12 +12,14 @@
 #include <sstream>
 
 #include "app/device_services.h"
+#include "app/game_files.h"
 #include "app/monkey.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/systems.h"
 #include "app/trace.h"
 #include "app/trace_fields.h"
+#include "app/window_icon.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -37,17 +39,14 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// Assets and data are built beside the executable; the environment may point elsewhere.
+// The sprites, sounds and data files, beside the executable or in the installed tree.
 void locateAssets() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return;
-    std::string exe(buf, static_cast<size_t>(n));
-    const std::string dir = exe.substr(0, exe.rfind('/'));
-    const char* a = std::getenv("QUAFFORA_ASSETS");
-    const char* d = std::getenv("QUAFFORA_DATA");
-    if (!a || !*a) eng::setAssetRoot(dir + "/assets");
-    if (!d || !*d) eng::setDataRoot(dir + "/data");
+    const std::string exeDir = executableDirectory();
+    if (exeDir.empty()) return;
+    const GameFiles files = findGameFiles(exeDir);
+    eng::setAssetRoot(files.assets);
+    eng::setDataRoot(files.data);
+    eng::logLine("game files: assets from " + files.assets + ", data from " + files.data);
 }
 
 // Larger than any scenario a person or a tool writes, small enough that parsing it costs a few
@@ -130,6 +129,7 @@ int run(const Options& o) {
         cfg.headless = o.headless;
         std::string error;
         if (!display.open(cfg, error)) return fail(error + (o.headless ? "" : " (try --headless)"));
+        setWindowIcon(display.sdlWindow(), eng::assetPath("icon.png"));
     }
 
     int exitCode = 0;

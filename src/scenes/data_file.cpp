@@ -55,8 +55,14 @@ void requireTypes(const nlohmann::json& obj, std::initializer_list<DataFieldType
 
 nlohmann::json parseConfig(const std::string& text, const std::string& file) {
     nlohmann::json j = parseDataObject(text, file);
-    requireTypes(j, {{"privacyPolicyUrl", DataType::String}, {"moreGamesUrl", DataType::String}, {"ads", DataType::Object}},
+    requireTypes(j,
+                 {{"privacyPolicyUrl", DataType::String}, {"moreGamesUrl", DataType::String},
+                  {"storeWebLinks", DataType::Object}, {"ads", DataType::Object}},
                  file, "");
+    if (auto web = j.find("storeWebLinks"); web != j.end())
+        for (const auto& [path, page] : web->items())
+            if (!page.is_string())
+                throw DataFileError(file + ": storeWebLinks." + path + " must be a string, not " + describeJsonType(page));
     if (auto ads = j.find("ads"); ads != j.end()) {
         requireTypes(*ads,
                      {{"rewardedVideo", DataType::Object}, {"bannerIdAndroid", DataType::String},

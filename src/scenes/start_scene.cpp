@@ -62,6 +62,15 @@ std::string configString(const std::string& key, const std::string& fallback) {
     return it->get<std::string>();
 }
 
+std::map<std::string, std::string> configStringMap(const std::string& key) {
+    std::map<std::string, std::string> out;
+    const nlohmann::json& cfg = config();
+    if (auto it = cfg.find(key); it != cfg.end() && it->is_object())
+        for (const auto& [k, v] : it->items())
+            if (v.is_string()) out[k] = v.get<std::string>();
+    return out;
+}
+
 void buildStartScene(eng::Engine& e) {
     using namespace ui;
     const bool ru = plat::systemLanguage() == "Russian";
@@ -110,6 +119,11 @@ void buildStartScene(eng::Engine& e) {
                                      Localization::inst->Entry("start_privacy").EngBody, ru ? 27.f : 40.f, &start->PoliceText);
     // StartUI puts the Russian words in; the longest of them needs the smaller size to stay whole.
     start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
+    // A store link that this device cannot open says so on its button instead of doing nothing.
+    plat::setStoreWebLinks(configStringMap("storeWebLinks"));
+    if (!plat::deviceLink(start->moreGamesUrl))
+        if (auto* label = start->moreGamesButton->object().getComponentInChildren<eng::Text>(true))
+            label->text = Localization::inst->GetLabel("start_more_games_unavailable");
 
     // The sound toggle in the top-right corner: it starts and stops the calm background loop.
     eng::Button* sound = iconButton(e, "SoundButton", root, at({1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f}, {1.f, 1.f}),

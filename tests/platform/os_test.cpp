@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "platform/os/os.h"
 #include "support/temp_dir.h"
@@ -263,6 +264,8 @@ protected:
 
 TEST_F(LinkOpener, AllowedLinksArriveVerbatimAsOneArgumentAndAreReaped) {
     installRecorder();
+    // A desktop opens a market link as the store's web page for it (see DesktopLinks below).
+    plat::setStoreWebLinks({{"search", "https://store.example/search"}, {"details", "https://store.example/details"}});
     const std::string pwned = (dir_ / "pwned").string();
     const std::string longLink = "https://example.org/" + std::string(2048 - 20, 'a');
     const std::vector<std::string> links = {
@@ -286,10 +289,15 @@ TEST_F(LinkOpener, AllowedLinksArriveVerbatimAsOneArgumentAndAreReaped) {
         ASSERT_EQ(args.size(), 1u);
         received.insert(args[0]);
     }
-    EXPECT_EQ(received, std::multiset<std::string>(links.begin(), links.end()));
+    std::multiset<std::string> sent(links.begin(), links.end());
+    sent.erase("market://search?q=pub:Trellmoor");
+    sent.erase("MaRkEt://details?id=x");
+    sent.insert({"https://store.example/search?q=pub:Trellmoor", "https://store.example/details?id=x"});
+    EXPECT_EQ(received, sent);
     EXPECT_FALSE(fs::exists(pwned));
     EXPECT_TRUE(eng::logHistory().empty());
     EXPECT_TRUE(waitForNoChildren()) << "an opener was left unreaped";
+    plat::setStoreWebLinks({});
 }
 
 TEST_F(LinkOpener, RefusedLinksAreNeverLaunched) {
@@ -384,6 +392,100 @@ TEST_F(LinkOpener, ReturnsWhileTheOpenerStillRunsAndReapsItAfterwards) {
     std::ofstream(dir_ / "gate").put('\n');
     EXPECT_TRUE(waitForNoChildren());
     EXPECT_TRUE(fs::exists(dir_ / "done"));
+}
+
+// The desktop forms of links: a market link through the store's web pages, a bare path to one of
+// the game's own pages in its data folder, and file links that may name nothing else.
+class DesktopLinks : public LinkOpener {
+protected:
+    void SetUp() override {
+        LinkOpener::SetUp();
+        savedDataRoot_ = eng::dataPath("");
+        data_ = dir_ / "data dir";
+        fs::create_directories(data_ / "docs");
+        std::ofstream(data_ / "privacy.html") << "<p>policy</p>";
+        std::ofstream(data_ / "docs" / "a b&c.html") << "<p>x</p>";
+        std::ofstream(data_ / "config.json") << "{}";
+        std::ofstream(dir_ / "outside.html") << "<p>not ours</p>";
+        fs::create_symlink(dir_ / "outside.html", data_ / "escape.html");
+        eng::setDataRoot(data_.string());
+        root_ = fs::canonical(data_).string();
+        plat::setStoreWebLinks({{"search", "https://store.example/search"},
+                                {"details", "https://store.example/apps/details"}});
+    }
+    void TearDown() override {
+        plat::setStoreWebLinks({});
+        eng::setDataRoot(savedDataRoot_);
+        LinkOpener::TearDown();
+    }
+    std::string encodedRoot() const {
+        std::string out;
+        for (char c : root_) out += c == ' ' ? std::string("%20") : std::string(1, c);
+        return out;
+    }
+    fs::path data_;
+    std::string root_, savedDataRoot_;
+};
+
+TEST_F(DesktopLinks, EachLinkHasItsDesktopFormOrNone) {
+    const std::string page = "file://" + encodedRoot() + "/privacy.html";
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"market://search?q=pub:Trellmoor", "https://store.example/search?q=pub:Trellmoor"},
+        {"MARKET://details?id=org.x#top", "https://store.example/apps/details?id=org.x#top"},
+        {"market://details/?id=y", "https://store.example/apps/details?id=y"},
+        {"market://dev?id=1", std::nullopt},  // no web page configured for it
+        {"market://", std::nullopt},
+        {"https://example.org/privacy", "https://example.org/privacy"},
+        {"privacy.html", page},
+        {"docs/a b&c.html", "file://" + encodedRoot() + "/docs/a%20b%26c.html"},
+        {"missing.html", std::nullopt},
+        {"../outside.html", std::nullopt},
+        {"docs/../privacy.html", std::nullopt},
+        {"escape.html", std::nullopt},  // a link out of the data folder
+        {"config.json", std::nullopt},  // a data file, not a page
+        {"docs", std::nullopt},
+        {(data_ / "privacy.html").string(), std::nullopt},  // absolute: not a path below the data folder
+    };
+    for (const auto& [link, want] : cases) EXPECT_EQ(plat::deviceLink(link), want) << link;
+
+    plat::setStoreWebLinks({});
+    EXPECT_EQ(plat::deviceLink("market://search?q=x"), std::nullopt) << "no store pages: no desktop form";
+}
+
+TEST_F(DesktopLinks, FileLinksOpenOnlyTheGamesOwnPages) {
+    const std::string root = encodedRoot();
+    for (const std::string& ok : {"file://" + root + "/privacy.html", "file://localhost" + root + "/privacy.html",
+                                  "file://" + root + "/docs/a%20b%26c.html"})
+        EXPECT_TRUE(plat::isAllowedLink(ok)) << ok;
+    for (const std::string& bad :
+         {std::string("file:///etc/passwd"), "file://" + root + "/escape.html", "file://" + root + "/config.json",
+          "file://" + root + "/docs%2F..%2Fprivacy.html", "file://" + root + "/privacy.html?x=1",
+          "file://" + root + "/privacy.html%00.txt", "file://" + root + "/missing.html", "file://" + root + "/docs",
+          "file://" + root + "/privacy.htm%", "file://other" + root + "/privacy.html", "FILE://" + root + "/privacy.html",
+          "file:" + root + "/privacy.html"})
+        EXPECT_FALSE(plat::isAllowedLink(bad)) << bad;
+}
+
+TEST_F(DesktopLinks, OpenLinkHandsOverTheDesktopFormAndRefusesWhatHasNone) {
+    installRecorder();
+    EXPECT_TRUE(plat::openLink("privacy.html"));
+    EXPECT_TRUE(plat::openLink("market://search?q=pub:Trellmoor"));
+    for (const char* none : {"market://dev?id=1", "missing.html", "escape.html"}) {
+        const std::size_t before = eng::logHistory().size();
+        EXPECT_FALSE(plat::openLink(none)) << none;
+        ASSERT_EQ(eng::logHistory().size(), before + 1) << none;
+        EXPECT_NE(eng::logHistory().back().find("openLink refused"), std::string::npos);
+    }
+    ASSERT_TRUE(plat::openLink("https://example.org/sentinel"));
+    std::multiset<std::string> got;
+    for (const auto& args : waitForCalls(3)) {
+        ASSERT_EQ(args.size(), 1u);
+        got.insert(args[0]);
+    }
+    EXPECT_EQ(got, (std::multiset<std::string>{"file://" + encodedRoot() + "/privacy.html",
+                                               "https://store.example/search?q=pub:Trellmoor",
+                                               "https://example.org/sentinel"}));
+    EXPECT_TRUE(waitForNoChildren());
 }
 
 TEST(OsScreen, NeverSleepsDrivesTheScreenSaver) {

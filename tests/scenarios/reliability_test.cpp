@@ -41,6 +41,8 @@ TEST(Reliability, AMalformedDataFileStopsTheGameWithItsFileAndField) {
         {"catalogue.json", R"({"drinks": [{"index": 0, "surfaceHeight": null}]})", "drinks[0].surfaceHeight"},
         {"catalogue.json", "{\"drinks\": [", "not valid JSON"},
         {"config.json", R"({"privacyPolicyUrl": 5})", "privacyPolicyUrl must be a string"},
+        {"config.json", R"({"storeWebLinks": ["https://x.example"]})", "storeWebLinks must be an object"},
+        {"config.json", R"({"storeWebLinks": {"search": 1}})", "storeWebLinks.search must be a string"},
         {"config.json", "[]", "must be a JSON object"},
     };
     for (const Case& c : cases) {

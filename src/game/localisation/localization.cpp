@@ -61,6 +61,7 @@ Localization::Localization() {
     // labels' rule (GetLabel); "{}" stands for a number the view puts in.
     add("start_play", "Play", "Играть");
     add("start_more_games", "More games", "Другие игры");
+    add("start_more_games_unavailable", "More games: unavailable", "Другие игры недоступны");
     add("start_licence", "Licence", "Лицензия");
     add("start_privacy", "Privacy policy", "Политика конфиденциальности");
     add("select_title", "Choose your drink", "Выбери напиток");

@@ -3,6 +3,7 @@
 // one would replace it without touching callers.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,21 @@ char decimalSeparator();
 void setDecimalSeparatorOverride(std::optional<char> sep);
 
 /// Opens a link in the store or the browser; false (and a log line) when refused or failed.
+/// The link is first given its form on this device (deviceLink).
 bool openLink(std::string_view url);
+
+/// What a configured link becomes on this device, or nullopt when the device has no form of it
+/// (and then a caller says so on screen). On the desktop a path without a scheme names one of the
+/// game's own HTML pages among its data files and becomes that file's file:// address (nullopt when
+/// the file is not there or the path leaves the data folder); a market:// link becomes the store's
+/// web address set by setStoreWebLinks() (nullopt when none is set for it); every other link stays
+/// as it is.
+std::optional<std::string> deviceLink(std::string_view url);
+
+/// The store's web addresses for market:// links: the market link's path ("search", "details")
+/// to the web page that takes the same query, e.g. "search" -> "https://store.example/search", so
+/// "market://search?q=x" opens "https://store.example/search?q=x". From data/config.json.
+void setStoreWebLinks(std::map<std::string, std::string> webPages);
 
 /// Keeps the screen from going to sleep (true) or restores the normal time-out (false).
 /// Call it with false before the video system starts so the screen may sleep until asked otherwise.
@@ -54,7 +69,8 @@ std::string languageNameForLocale(std::string_view locale);
 char decimalSeparatorForLocale(std::string_view locale);
 
 /// True when openLink() would hand the link to the opener: an http, https or market link of at
-/// most 2048 printable ASCII characters that a URL may hold, with a non-empty authority.
+/// most 2048 printable ASCII characters that a URL may hold, with a non-empty authority; or a
+/// file:// link to one of the game's own HTML pages in its data folder.
 bool isAllowedLink(std::string_view url);
 
 /// Replaces the program that opens links (empty restores "xdg-open"), so tests can watch its argv.

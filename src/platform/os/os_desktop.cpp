@@ -5,7 +5,10 @@
 //  [x] Decimal separator from LC_ALL, LC_NUMERIC, LANG, read from our own table: setlocale() is
 //      process-wide and would change how every other part of the program formats numbers.
 //  [x] Links opened with xdg-open through posix_spawnp, one argv element per link, never a shell;
-//      only http, https and market links pass. The child is reaped by a detached thread.
+//      only http, https and market links pass, and file links to the game's own data files. The
+//      child is reaped by a detached thread.
+//  [x] Links in their desktop form: market links to the store's web pages from the configuration
+//      (no page: no link), a bare path to the file:// address of a page among the data files.
 //  [x] Screen saver kept off through SDL while the screen must never sleep.
 //  [x] Quit requests polled by the frame loop.
 //  [x] The data directory by the XDG base-directory rules, with the password database's home
@@ -31,12 +34,14 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 
 namespace plat {
@@ -51,6 +56,11 @@ std::optional<std::string>& languageOverride() {
 
 std::optional<char>& separatorOverride() {
     static std::optional<char> v;
+    return v;
+}
+
+std::map<std::string, std::string>& storeWebLinks() {
+    static std::map<std::string, std::string> v;
     return v;
 }
 
@@ -134,6 +144,71 @@ bool isUrlCharacter(char c) {
     return c != '\0' && std::strchr("-._~:/?#[]@!$&'()*+,;=%", c) != nullptr;
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = lower(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A path with every byte but unreserved characters and '/' written as %XX.
+std::string percentEncodedPath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("-._~/", c)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xf];
+        }
+    }
+    return out;
+}
+
+// The game's data folder, resolved; empty when it is not there.
+std::filesystem::path dataFolder() {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::canonical(eng::dataPath(""), ec);
+    return ec ? std::filesystem::path() : root;
+}
+
+// True when `file` (resolved) is an HTML page, a regular file inside the resolved data folder.
+bool isGameDataFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path root = dataFolder();
+    if (root.empty() || file.extension() != ".html" || !std::filesystem::is_regular_file(file, ec)) return false;
+    const std::string r = root.string() + "/";
+    return file.string().compare(0, r.size(), r) == 0;
+}
+
+// A file:// link names one of the game's own pages among its data files: no host (or "localhost"), a path with
+// no NUL or "%2F" trickery that, resolved with its links, stays inside the data folder.
+bool isGameDataLink(std::string_view url) {
+    std::string_view rest = url.substr(std::strlen("file://"));
+    if (rest.substr(0, std::strlen("localhost/")) == "localhost/") rest.remove_prefix(std::strlen("localhost"));
+    if (rest.empty() || rest[0] != '/' || rest.find_first_of("?#") != std::string_view::npos) return false;
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        if (i + 2 >= rest.size()) return false;
+        const int hi = hexValue(rest[i + 1]), lo = hexValue(rest[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        const char c = static_cast<char>(hi * 16 + lo);
+        if (c == '\0' || c == '/') return false;
+        path += c;
+        i += 2;
+    }
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    return !ec && isGameDataFile(file);
+}
+
 /// Why a link is refused, or nullptr when it may be opened.
 const char* linkRefusal(std::string_view url) {
     if (url.empty()) return "empty link";
@@ -147,6 +222,10 @@ const char* linkRefusal(std::string_view url) {
     const std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return "link has no scheme";
     const std::string_view scheme = url.substr(0, colon);
+    if (equalsIgnoreCase(scheme, "file"))
+        return url.substr(0, std::strlen("file://")) == "file://" && isGameDataLink(url)
+                   ? nullptr
+                   : "file link outside the game's data files";
     if (!equalsIgnoreCase(scheme, "http") && !equalsIgnoreCase(scheme, "https") &&
         !equalsIgnoreCase(scheme, "market"))
         return "scheme not allowed";
@@ -275,8 +354,44 @@ void setLinkOpenerForTesting(std::string program) {
     linkOpener() = program.empty() ? std::string("xdg-open") : std::move(program);
 }
 
-bool openLink(std::string_view url) {
+std::optional<std::string> deviceLink(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    const std::size_t slash = url.find('/');
+    if (!url.empty() && (colon == std::string_view::npos || (slash != std::string_view::npos && slash < colon))) {
+        // One of the game's own pages, named by its path below the data folder.
+        const std::filesystem::path relative(url);
+        if (relative.is_absolute()) return std::nullopt;
+        for (const auto& part : relative)
+            if (part == "..") return std::nullopt;
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::canonical(eng::dataPath(url), ec);
+        if (ec || !isGameDataFile(file)) return std::nullopt;
+        return "file://" + percentEncodedPath(file.string());
+    }
+    constexpr std::string_view kMarket = "market://";
+    if (url.size() >= kMarket.size() && equalsIgnoreCase(url.substr(0, kMarket.size()), kMarket)) {
+        // market://PATH?QUERY: the store's web page for PATH, with the same query.
+        const std::string_view rest = url.substr(kMarket.size());
+        const std::size_t end = rest.find_first_of("?#");
+        std::string_view path = rest.substr(0, end);
+        while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+        const auto page = storeWebLinks().find(std::string(path));
+        if (page == storeWebLinks().end() || page->second.empty()) return std::nullopt;
+        return page->second + std::string(end == std::string_view::npos ? std::string_view() : rest.substr(end));
+    }
+    return std::string(url);
+}
+
+void setStoreWebLinks(std::map<std::string, std::string> webPages) { storeWebLinks() = std::move(webPages); }
+
+bool openLink(std::string_view configured) {
     reapUnreapedChildren();
+    const std::optional<std::string> resolved = deviceLink(configured);
+    if (!resolved) {
+        eng::logLine("openLink refused (no form of the link on this device): " + printable(configured));
+        return false;
+    }
+    const std::string_view url = *resolved;
     if (const char* why = linkRefusal(url)) {
         eng::logLine(std::string("openLink refused (") + why + "): " + printable(url));
         return false;

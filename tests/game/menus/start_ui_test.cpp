@@ -99,14 +99,19 @@ protected:
 TEST_F(StartLinks, MoreGamesAndPolicyOpenTheirLinksAndARefusedOneIsOnlyLogged) {
     load("Start");
     EXPECT_EQ(screen()->moreGamesUrl, "market://search?q=pub:Trellmoor");
-    EXPECT_EQ(screen()->privacyPolicyUrl.rfind("https://", 0), 0u) << "config.json holds an https address";
+    EXPECT_EQ(screen()->privacyPolicyUrl, "privacy.html") << "config.json names the page shipped with the game";
+    // On the desktop the store link opens the store's web page and the policy the installed page.
+    tap("moreGamesButton");
+    tap("policyButton");
+    const std::string page = "file://" + fs::canonical(QUAFFORA_TEST_BINARY_DIR "/data/privacy.html").string();
+    ASSERT_EQ(page.find_first_of(" %"), std::string::npos) << "the build folder's name needs no encoding here";
+    EXPECT_EQ(calls(2), (std::multiset<std::string>{"https://play.google.com/store/search?q=pub:Trellmoor", page}));
+
     const std::string pwned = (dir / "pwned").string();
     // Legal in a URL but meaningful to a shell: it must arrive as text, not run.
     screen()->privacyPolicyUrl = "https://x.example/p?a=1;touch%20x&b=$(touch$IFS" + pwned + ")";
-    tap("moreGamesButton");
     tap("policyButton");
-    const auto got = calls(2);
-    EXPECT_EQ(got, (std::multiset<std::string>{"market://search?q=pub:Trellmoor", screen()->privacyPolicyUrl}));
+    EXPECT_EQ(calls(3).count(screen()->privacyPolicyUrl), 1u);
 
     const std::vector<std::string> refused = {"javascript:alert(1)", "file:///etc/passwd",
                                               "https://x/`touch " + pwned + "`", ""};
@@ -122,7 +127,7 @@ TEST_F(StartLinks, MoreGamesAndPolicyOpenTheirLinksAndARefusedOneIsOnlyLogged) {
     // One more allowed call last: once it has run, a refused one would have too.
     screen()->privacyPolicyUrl = "https://x.example/sentinel";
     tap("policyButton");
-    EXPECT_EQ(calls(3).size(), 3u);
+    EXPECT_EQ(calls(4).size(), 4u);
     EXPECT_FALSE(fs::exists(pwned));
 }
 
