@@ -3,7 +3,7 @@
 //   sdl_floor start [--frames N]
 //       window + renderer + one present, as the game opens them headless; prints "first-frame"
 //       when the first frame is presented, then presents N-1 more and exits.
-//   sdl_floor replay FILE [--frames N] [--warmup N]
+//   sdl_floor replay FILE [--frames N] [--warmup N] [--shot FILE.bmp] [--profile]
 //       draws the frame captured by the frame probe (capture_format.h) again and again with bare
 //       SDL, doing the least work for the same visible pictures: every picture cut to the view
 //       (an upright quad drawn as a texture copy of just the part that shows), opaque pictures
@@ -549,7 +549,91 @@ void draw(SDL_Renderer* r, Capture& cap, const std::vector<Item>& items) {
     }
 }
 
-int runReplay(const std::string& file, int frames, int warmup) {
+// The floor's picture, to compare with the game's screenshot by eye.
+void saveShot(SDL_Renderer* r, int w, int h, const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0) SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+// Where the floor's own time goes: each picture drawn and flushed on its own.
+void profile(SDL_Renderer* r, Capture& cap, const std::vector<Item>& items) {
+    static const char* kinds[] = {"clear", "copy", "geometry", "fill"};
+    for (const Item& it : items) {
+        const std::vector<Item> one{it};
+        long long best = 0;
+        for (int k = 0; k < 5; ++k) {
+            const long long t0 = nowNs();
+            draw(r, cap, one);
+            SDL_RenderFlush(r);
+            const long long t = nowNs() - t0;
+            best = k == 0 ? t : std::min(best, t);
+        }
+        const Box& f = it.footprint;
+        std::printf("%8.1f us  %-8s %s blend=%d tex=%dx%d src=%dx%d at %.0f,%.0f %.0fx%.0f angle=%.1f verts=%zu\n",
+                    static_cast<double>(best) / 1e3, kinds[static_cast<int>(it.kind)], it.opaque ? "opaque" : "      ",
+                    static_cast<int>(it.blend), it.texture ? cap.textures[it.texture].w : 0,
+                    it.texture ? cap.textures[it.texture].h : 0, it.src.w, it.src.h, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0,
+                    it.angle, it.vertices.size());
+    }
+}
+
+// Untextured triangles (colour gradients: the liquid's body) become pre-made pictures: drawn once,
+// here, into a picture the size of what shows of them, and then copied with their own blend mode,
+// which gives the same pixels (the picture holds the colour and alpha the triangles would blend).
+void premakeGradients(SDL_Renderer* r, Capture& cap, std::vector<Item>& items) {
+    uint64_t nextId = 1;
+    for (Item& it : items) {
+        // A one-texel texture is only a colour: such triangles are a gradient too.
+        SDL_Texture* texel = nullptr;
+        if (it.texture) {
+            auto found = cap.textures.find(it.texture);
+            if (found == cap.textures.end() || found->second.w != 1 || found->second.h != 1) continue;
+            texel = found->second.sdl;
+        }
+        if (it.kind != Kind::Geometry || it.footprint.empty()) continue;
+        const int x0 = static_cast<int>(std::floor(it.footprint.x0)), y0 = static_cast<int>(std::floor(it.footprint.y0));
+        const int w = static_cast<int>(std::ceil(it.footprint.x1)) - x0, h = static_cast<int>(std::ceil(it.footprint.y1)) - y0;
+        if (w <= 0 || h <= 0) continue;
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t || SDL_SetRenderTarget(r, t) != 0) {
+            if (t) SDL_DestroyTexture(t);
+            continue;
+        }
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        std::vector<SDL_Vertex> moved = it.vertices;
+        for (SDL_Vertex& v : moved) v.position.x -= static_cast<float>(x0), v.position.y -= static_cast<float>(y0);
+        if (texel) {
+            SDL_SetTextureBlendMode(texel, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texel, it.mod.r, it.mod.g, it.mod.b);
+            SDL_SetTextureAlphaMod(texel, it.mod.a);
+        }
+        SDL_RenderGeometry(r, texel, moved.data(), static_cast<int>(moved.size()), nullptr, 0);
+        Texture made;
+        made.w = w;
+        made.h = h;
+        made.hasPixels = true;
+        made.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, made.pixels.data(), w * 4);
+        SDL_SetRenderTarget(r, nullptr);
+        made.sdl = t;
+        while (cap.textures.count(nextId)) ++nextId;
+        it.kind = Kind::Copy;
+        it.texture = nextId;
+        it.src = {0, 0, w, h};
+        it.dst = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+        it.opaque = made.opaque(0, 0, w, h) && it.blend == SDL_BLENDMODE_NONE;
+        it.mod = {255, 255, 255, 255};
+        it.vertices.clear();
+        cap.textures.emplace(nextId, std::move(made));
+    }
+}
+
+int runReplay(const std::string& file, int frames, int warmup, const std::string& shot, bool wantProfile) {
     Capture cap;
     if (!load(file, cap)) {
         std::fprintf(stderr, "sdl_floor: %s is not a captured frame\n", file.c_str());
@@ -564,8 +648,15 @@ int runReplay(const std::string& file, int frames, int warmup) {
         t.sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, std::max(t.w, 1), std::max(t.h, 1));
         if (t.sdl && t.hasPixels) SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.w * 4);
     }
+    premakeGradients(r, cap, planner.items);
     int opaque = 0;
     for (const Item& it : planner.items) opaque += it.opaque;
+    if (!shot.empty()) {
+        draw(r, cap, planner.items);
+        saveShot(r, cap.width, cap.height, shot);
+        SDL_RenderPresent(r);
+    }
+    if (wantProfile) profile(r, cap, planner.items);
     std::vector<long long> times;
     for (int i = 0; i < warmup + frames; ++i) {
         const long long t0 = nowNs();
@@ -586,20 +677,23 @@ int runReplay(const std::string& file, int frames, int warmup) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sdl_floor start [--frames N] | replay FILE [--frames N] [--warmup N]\n");
+        std::fprintf(stderr, "usage: sdl_floor start [--frames N] | replay FILE [--frames N] [--warmup N] [--shot FILE.bmp] [--profile]\n");
         return 2;
     }
     const std::string mode = argv[1];
     int frames = mode == "start" ? 1 : 200, warmup = 20;
-    std::string file;
+    std::string file, shot;
+    bool wantProfile = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
+        else if (a == "--shot" && i + 1 < argc) shot = argv[++i];
+        else if (a == "--profile") wantProfile = true;
         else if (a == "--warmup" && i + 1 < argc) warmup = std::atoi(argv[++i]);
         else if (file.empty()) file = a;
     }
     if (mode == "start") return runStart(frames);
-    if (mode == "replay" && !file.empty()) return runReplay(file, frames, warmup);
+    if (mode == "replay" && !file.empty()) return runReplay(file, frames, warmup, shot, wantProfile);
     std::fprintf(stderr, "sdl_floor: unknown mode '%s'\n", mode.c_str());
     return 2;
 }
