@@ -1,7 +1,10 @@
 // Runs the unchanged release game and the bare floor programs beside it, interleaved, and prints
 // every figure beside its floor as a ratio, with its goal and whether it is met (bench/README.md).
 //
-//   bench_runner --build DIR --source DIR [--quick] [--runs N]
+//   bench_runner --build DIR --source DIR [--quick] [--runs N] [--smoke]
+//
+// --quick runs everything once and briefly; --smoke only checks that the probe, the floors and the
+// table work (the Start screen for a few frames), for a test of the bench itself.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -149,7 +152,13 @@ std::vector<std::string> gameArgs(const Paths& p, const Scene& s, const std::str
 }
 
 std::vector<std::string> probeEnv(const Paths& p) {
-    return {"LD_PRELOAD=" + p.probe(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"};
+    // A sanitised build (the bench's own test) wants its runtime first among the libraries; the
+    // probe only passes allocations on to it, so that order does not matter here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
+    return {"LD_PRELOAD=" + p.probe(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+            asanOptions};
 }
 
 // ------------------------------------------------------------------ the table
@@ -169,8 +178,8 @@ std::string fmt(const char* f, double v) {
 Row ratioRow(const std::string& figure, double now, double floor, const char* unitFmt, double goal) {
     Row r;
     r.figure = figure;
-    r.now = fmt(unitFmt, now);
-    r.floor = fmt(unitFmt, floor);
+    r.now = std::isfinite(now) ? fmt(unitFmt, now) : "—";
+    r.floor = std::isfinite(floor) ? fmt(unitFmt, floor) : "—";
     const double ratio = floor > 0 ? now / floor : INFINITY;
     r.ratio = std::isfinite(ratio) ? fmt("%.2f×", ratio) : "—";
     r.goal = fmt("≤ %.1f×", goal);
@@ -217,6 +226,11 @@ double dirMegabytes(const fs::path& dir) {
     if (fs::is_regular_file(dir, ec)) return static_cast<double>(fs::file_size(dir, ec)) / 1e6;
     for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
+        // The build's own bookkeeping beside the built assets is not part of what is shipped.
+        if (it->path().filename() == "CMakeFiles" || it->path().extension() == ".cmake") {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
     }
     return static_cast<double>(total) / 1e6;
@@ -226,7 +240,7 @@ double dirMegabytes(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     Paths paths;
-    bool quick = false;
+    bool quick = false, smoke = false;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -234,8 +248,9 @@ int main(int argc, char** argv) {
         else if (a == "--source" && i + 1 < argc) paths.source = argv[++i];
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quick") quick = true;
+        else if (a == "--smoke") quick = smoke = true;
         else {
-            std::fprintf(stderr, "usage: bench_runner --build DIR --source DIR [--quick] [--runs N]\n");
+            std::fprintf(stderr, "usage: bench_runner --build DIR --source DIR [--quick] [--runs N] [--smoke]\n");
             return 2;
         }
     }
@@ -252,9 +267,9 @@ int main(int argc, char** argv) {
     paths.scratch = tmpl;
     std::vector<std::string> notes;
 
-    const int frames = quick ? 20 : 240;
+    const int frames = smoke ? 3 : quick ? 20 : 240;
     const std::string scenario = paths.source + "/bench/scenarios/game_eleven_additives.json";
-    const std::vector<Scene> scenes = {
+    const std::vector<Scene> allScenes = {
         {"Start", {"--scene", "Start"}, quick ? 20 : 60},
         {"Select", {"--scene", "Select"}, quick ? 20 : 60},
         // The additives are all dropped by 5.2 s and have settled by 9 s.
@@ -263,6 +278,8 @@ int main(int argc, char** argv) {
 
     // Each scene's frame once, captured for the drawing floor (a run of its own: capturing keeps
     // every texture's pixels, which would show in the other figures).
+    std::vector<Scene> scenes = allScenes;
+    if (smoke) scenes = {{"Start", {"--scene", "Start"}, 5}};
     std::map<std::string, std::string> captures;
     for (const Scene& s : scenes) {
         const std::string dataDir = paths.scratch + "/data-" + s.name;
@@ -371,7 +388,7 @@ int main(int argc, char** argv) {
     }
 
     // The settings store beside a bare SQLite upsert, in alternating blocks.
-    const int writes = quick ? 2000 : 20000;
+    const int writes = smoke ? 200 : quick ? 2000 : 20000;
     const bench::WriteTimes wt = bench::timeSettingsWrites(paths.scratch + "/settings", writes, quick ? 200 : 1000);
     if (!wt.error.empty()) notes.push_back("settings: " + wt.error);
     auto stalls = [&](const std::vector<double>& v) {
@@ -446,6 +463,7 @@ int main(int argc, char** argv) {
     std::printf("\nPer scene:\n");
     for (const Scene& s : scenes) {
         const PerScene& ps = per[s.name];
+        if (ps.drawMs.empty()) continue;
         std::printf("  %-6s draw %.2f ms (floor %.2f ms), rest of frame %.1f µs, allocations per frame median %.0f "
                     "(%.0f–%.0f), peak RSS %.1f MB; floor: %s\n",
                     s.name.c_str(), median(ps.drawMs), median(ps.floorDrawMs), median(ps.otherUs), median(ps.allocations),
