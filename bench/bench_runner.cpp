@@ -79,7 +79,7 @@ Child run(const std::vector<std::string>& argv, const std::vector<std::string>& 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 2);  // a line awaited may come on either
     pid_t pid = 0;
     const auto t0 = Clock::now();
     const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
@@ -270,8 +270,9 @@ int main(int argc, char** argv) {
     const int frames = smoke ? 3 : quick ? 20 : 240;
     const std::string scenario = paths.source + "/bench/scenarios/game_eleven_additives.json";
     const std::vector<Scene> allScenes = {
-        {"Start", {"--scene", "Start"}, quick ? 20 : 60},
-        {"Select", {"--scene", "Select"}, quick ? 20 : 60},
+        // Past the first two seconds, in which the banner and the interstitial load.
+        {"Start", {"--scene", "Start"}, quick ? 20 : 120},
+        {"Select", {"--scene", "Select"}, quick ? 20 : 120},
         // The additives are all dropped by 5.2 s and have settled by 9 s.
         {"Game", {"--scene", "Game", "--drink", "0", "--scenario", scenario}, quick ? 330 : 540},
     };
@@ -428,11 +429,15 @@ int main(int argc, char** argv) {
         rows.push_back(r);
     }
     {
+        // Each scene's typical frame (its median); the single highest frame is in the details.
         double lo = INFINITY, hi = 0;
-        for (const Scene& s : scenes) lo = std::min(lo, per[s.name].allocMin), hi = std::max(hi, per[s.name].allocMax);
+        for (const Scene& s : scenes) {
+            const double m = median(per[s.name].allocations);
+            if (std::isfinite(m)) lo = std::min(lo, m), hi = std::max(hi, m);
+        }
         Row r;
         r.figure = "heap allocations per steady frame, whole process";
-        r.now = lo == hi ? fmt("%.0f", hi) : fmt("%.0f", lo) + "–" + fmt("%.0f", hi);
+        r.now = !std::isfinite(lo) ? "—" : lo == hi ? fmt("%.0f", hi) : fmt("%.0f", lo) + "–" + fmt("%.0f", hi);
         r.floor = "0";
         r.ratio = "—";
         r.goal = "0";
