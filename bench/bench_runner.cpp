@@ -1,8 +1,10 @@
 // Runs the unchanged release game and the bare floor programs beside it, interleaved, and prints
 // every figure beside its floor as a ratio, with its goal and whether it is met (bench/README.md).
 //
-//   bench_runner --build DIR --source DIR [--quick] [--runs N] [--smoke]
+//   bench_runner --build DIR --source DIR [--quick] [--runs N] [--smoke] [--strict]
 //
+// It exits 0 once everything could be measured, whatever the figures say; with --strict, 3 when a
+// figure misses its goal.
 // --quick runs everything once and briefly; --smoke only checks that the probe, the floors and the
 // table work (the Start screen for a few frames), for a test of the bench itself.
 #include <fcntl.h>
@@ -240,7 +242,7 @@ double dirMegabytes(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     Paths paths;
-    bool quick = false, smoke = false;
+    bool quick = false, smoke = false, strict = false;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -249,8 +251,9 @@ int main(int argc, char** argv) {
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quick") quick = true;
         else if (a == "--smoke") quick = smoke = true;
+        else if (a == "--strict") strict = true;
         else {
-            std::fprintf(stderr, "usage: bench_runner --build DIR --source DIR [--quick] [--runs N] [--smoke]\n");
+            std::fprintf(stderr, "usage: bench_runner --build DIR --source DIR [--quick] [--runs N] [--smoke] [--strict]\n");
             return 2;
         }
     }
@@ -482,5 +485,5 @@ int main(int argc, char** argv) {
     bool allPass = true;
     for (const Row& r : rows) allPass = allPass && r.measured && r.pass;
     std::printf("\n%s\n", allPass ? "Every figure meets its goal." : "Some figures miss their goal (FAIL above).");
-    return 0;
+    return strict && !allPass ? 3 : 0;
 }

@@ -131,8 +131,10 @@ struct BarePhysics {
         space = 0.8f * maxSpace;
         b2BodyDef wallDef;
         b2Body* walls = world.CreateBody(&wallDef);
-        const b2Vec2 chain[4] = {{v.leftTop.x, v.leftTop.y}, {v.leftBottom.x, v.leftBottom.y},
-                                 {v.rightBottom.x, v.rightBottom.y}, {v.rightTop.x, v.rightTop.y}};
+        // Box2D's chains are one-sided, solid to the right of their direction: round from the
+        // right rim down and over to the left one, so the inside is what they hold.
+        const b2Vec2 chain[4] = {{v.rightTop.x, v.rightTop.y}, {v.rightBottom.x, v.rightBottom.y},
+                                 {v.leftBottom.x, v.leftBottom.y}, {v.leftTop.x, v.leftTop.y}};
         b2ChainShape wallShape;
         wallShape.CreateChain(chain, 4, chain[0], chain[3]);
         walls->CreateFixture(&wallShape, 0.f);
