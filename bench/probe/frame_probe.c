@@ -664,11 +664,17 @@ SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
     SDL_Texture* t = real_SDL_CreateTextureFromSurface(r, s);
     --t_depth;
     if (t && s && g_capturePath && t_depth == 0) {
-        int locked = SDL_MUSTLOCK(s);
-        if (!locked || SDL_LockSurface(s) == 0) {
-            SDL_Rect whole = {0, 0, s->w, s->h};
-            storePixels(t, &whole, s->format->format, s->pixels, s->pitch);
-            if (locked) SDL_UnlockSurface(s);
+        /* SDL's own conversion: palettes, colour keys (as alpha) and packed formats come out as
+         * the texture shows them. */
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (argb) {
+            int locked = SDL_MUSTLOCK(argb);
+            if (!locked || SDL_LockSurface(argb) == 0) {
+                SDL_Rect whole = {0, 0, argb->w, argb->h};
+                storePixels(t, &whole, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch);
+                if (locked) SDL_UnlockSurface(argb);
+            }
+            SDL_FreeSurface(argb);
         }
     }
     return t;
