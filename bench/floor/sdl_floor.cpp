@@ -175,6 +175,8 @@ struct Item {
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
     bool clipped = false;
     SDL_Rect clip{};
+    SDL_Rect viewport{};
+    float scaleX = 1.f, scaleY = 1.f;
     SDL_Rect src{};
     SDL_FRect dst{};
     double angle = 0;
@@ -200,6 +202,9 @@ struct Planner {
         it.blend = static_cast<SDL_BlendMode>(cmd.c.blend);
         it.mod = {cmd.c.r, cmd.c.g, cmd.c.b, cmd.c.a};
         it.scale = static_cast<SDL_ScaleMode>(cmd.c.scaleMode);
+        it.viewport = cmd.c.viewport;
+        it.scaleX = cmd.c.scaleX > 0 ? cmd.c.scaleX : 1.f;
+        it.scaleY = cmd.c.scaleY > 0 ? cmd.c.scaleY : 1.f;
         return it;
     }
     const Texture* texture(uint64_t id) const {
@@ -518,7 +523,17 @@ struct Planner {
 };
 
 void draw(SDL_Renderer* r, Capture& cap, const std::vector<Item>& items) {
+    SDL_Rect viewport{-1, -1, -1, -1};
+    float sx = -1.f, sy = -1.f;
     for (const Item& it : items) {
+        // The game's viewport and scale (a letterbox, a logical size) as it drew with them.
+        if (std::memcmp(&viewport, &it.viewport, sizeof viewport) != 0 || sx != it.scaleX || sy != it.scaleY) {
+            SDL_RenderSetScale(r, it.scaleX, it.scaleY);
+            SDL_RenderSetViewport(r, &it.viewport);
+            viewport = it.viewport;
+            sx = it.scaleX;
+            sy = it.scaleY;
+        }
         SDL_RenderSetClipRect(r, it.clipped ? &it.clip : nullptr);
         SDL_Texture* t = nullptr;
         if (it.texture) {

@@ -273,6 +273,12 @@ static CaptureCommand* newCommand(SDL_Renderer* r, uint32_t kind, SDL_Texture* t
     c->texture = (uint64_t)(uintptr_t)t;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     if (t) {
+        /* A texture whose pixels never came through a call seen here (drawn into before the
+         * probe saw it, say) is still written, with its size and no pixels. */
+        if (!findTexture(t)) {
+            TexturePixels* e = textureEntry(t);
+            if (e) SDL_QueryTexture(t, NULL, NULL, &e->w, &e->h);
+        }
         SDL_GetTextureBlendMode(t, &blend);
         SDL_GetTextureColorMod(t, &c->r, &c->g, &c->b);
         SDL_GetTextureAlphaMod(t, &c->a);
