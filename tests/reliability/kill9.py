@@ -26,6 +26,8 @@ SCENARIO = "[" + ",".join(STEPS) + "]"
 
 
 def stored_balance(path):
+    if not os.path.exists(path):  # killed before the store was opened at all
+        return "ok", 0.0
     db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
     try:
         check = db.execute("PRAGMA integrity_check").fetchone()[0]
