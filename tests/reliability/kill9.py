@@ -26,9 +26,15 @@ SCENARIO = "[" + ",".join(STEPS) + "]"
 
 
 def stored_balance(path):
+    if not os.path.exists(path):  # killed before the store was opened at all
+        return "ok", 0.0
     db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
     try:
         check = db.execute("PRAGMA integrity_check").fetchone()[0]
+        # Killed before the store had made its table (an early kill on a busy machine): nothing
+        # was stored yet, which is only right while nothing was shown either.
+        if not db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entries'").fetchone():
+            return check, 0.0
         row = db.execute("SELECT text FROM entries WHERE key = 'Scores'").fetchone()
         return check, float(row[0]) if row and row[0] else 0.0
     finally:
