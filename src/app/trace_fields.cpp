@@ -113,13 +113,16 @@ TraceJson soundField(eng::Engine& e) {
 }
 
 // Path → [x, y, w, h] in window pixels (origin top-left, as screenshots are) of every active UI
-// element that draws something, as last laid out: where to look in a screenshot.
+// element that draws something or clips what it holds, as last laid out: where to look in a
+// screenshot.
 TraceJson boxesField(eng::Engine& e) {
     TraceJson out = TraceJson::object();
     const float screenH = eng::Canvas::screenSize(e).y;
     for (const eng::UiRect* r : e.findComponents<eng::UiRect>()) {
         const eng::Canvas* canvas = r->canvas();
-        if (!canvas || !r->graphic() || !r->cached().valid || !r->object().activeInHierarchy()) continue;
+        // Scroll viewports draw nothing themselves but bound what their lists show.
+        if (!canvas || !(r->graphic() || r->clipChildren) || !r->cached().valid || !r->object().activeInHierarchy())
+            continue;
         const float scale = canvas->scaleFactor();
         const eng::Vec2 s = r->cached().size;
         const eng::Affine2 m = eng::Affine2::scaling({scale, scale}) * r->cached().toCanvas;
