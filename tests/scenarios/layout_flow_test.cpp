@@ -239,14 +239,16 @@ TEST(LayoutShots, ADrinksNameStaysInsideItsStrip) {
         const Shot s = shoot(std::string("names-") + lang, json::array({{{"at", 0.2}, {"tap", "ButtonRight"}}}), 1.2,
                              {"--scene", "Select", "--lang", lang});
         ASSERT_SHOT(s);
-        const Box name = s.box("Drink_11/Name");
-        ASSERT_GT(name.w, 0);
-        // The strip: the name's box widened to the strip's rounded ends.
-        const Box strip = name.grown(name.w * 15 / 206 + 1, 2);
-        const Box ink = s.picture->inkBox(name.grown(name.w / 4, name.h / 2),
+        // The strip of the drink's frame: x 32–268, y 280–326 of its 300×360 artwork; the ink
+        // keeps out of its rounded ends.
+        const Box frame = s.box("/Drink_11");
+        ASSERT_GT(frame.w, 0);
+        const Box strip{frame.x + frame.w * 32 / 300, frame.y + frame.h * 280 / 360, frame.w * 236 / 300,
+                        frame.h * 46 / 360};
+        const Box ink = s.picture->inkBox(strip.grown(strip.h, strip.h / 3),
                                           [](const Rgb& p) { return p.lum() < 0.3f && p.r > p.b; });
-        EXPECT_TRUE(inkInside(ink, strip));
-        EXPECT_GT(ink.w, name.w / 3);
+        EXPECT_TRUE(inkInside(ink, strip.grown(-strip.h / 3, 0)));
+        EXPECT_GT(ink.w, strip.w / 3);
     }
 }
 
