@@ -55,13 +55,13 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
 }
 
 // While a shop panel is open the shake hint moves into the room left of it (the panels' left edge
-// is 650 units from the screen's left; the hint keeps 20 from either side).
+// is 650 units from the screen's left; the hint keeps 40 from the screen's edge and 20 from the panel).
 void keepHintClearOfShop(GameUI& hud, checker_popup* tabs) {
     if (!hud.shakeText || !tabs) return;
     auto* clear = hud.shakeText->object().addComponent<ClearOfShopPanels>();
     clear->tabs = tabs;
-    clear->openPosition = {(20.f + 630.f) * 0.5f - 540.f, 330.f};
-    clear->openSize = {610.f, 200.f};
+    clear->openPosition = {(40.f + 630.f) * 0.5f - 540.f, 330.f};
+    clear->openSize = {590.f, 200.f};
 }
 
 }  // namespace
