@@ -12,9 +12,10 @@ quaffora_sprite(ui_button_wide 640 200)
 quaffora_sprite(ui_button_round 256 256)
 quaffora_sprite(ui_button_green 480 180)
 quaffora_sprite(ui_button_red 480 180)
+quaffora_sprite(ui_tab_open 256 256)
 
 # Icons
-foreach(icon play back more licence privacy sound_on sound_off coin lock video
+foreach(icon play back more licence privacy sound_on sound_off music_on music_off coin lock video
         arrow_left arrow_right close fruit glass shake tilt)
   quaffora_sprite(ui_icon_${icon} 256 256)
 endforeach()

@@ -145,7 +145,7 @@ int run(const Options& o) {
         scenes::registerAll(*engine);
         if (!engine->hasScene(o.scene)) return fail("there is no scene '" + o.scene + "' (Start, Select or Game)");
         if (o.drink) scenes::setChosenDrink(*o.drink);
-        addTraceFields(trace);
+        addTraceFields(trace, o.traceBoxes);
 
         // The objects that live for the whole run exist before the first scene, as on a phone.
         scenes::createPersistentObjects(*engine);

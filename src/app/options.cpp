@@ -45,6 +45,7 @@ std::string helpText() {
            "  --scenario FILE        run the steps of a JSON scenario file\n"
            "  --trace FILE           write a JSON Lines trace to FILE\n"
            "  --trace-every N        also write a trace record every N frames\n"
+           "  --trace-boxes          add where every drawn UI element lies on screen to the trace\n"
            "  --screenshot FILE      save the last frame as a PNG\n"
            "  --set-string KEY=VALUE write a settings entry before the first scene\n"
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
@@ -87,6 +88,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--trace-boxes") {
+            o.traceBoxes = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {

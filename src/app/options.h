@@ -25,6 +25,7 @@ struct Options {
     std::string scenarioFile;
     std::string traceFile;
     int traceEvery = 0;
+    bool traceBoxes = false;               // the trace's "boxes" field: window rects of drawn UI elements
     std::string screenshotFile;
     std::vector<std::pair<std::string, std::string>> setStrings;
     std::vector<std::pair<std::string, long long>> setInts;

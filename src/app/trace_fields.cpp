@@ -1,5 +1,7 @@
 #include "app/trace_fields.h"
 
+#include <algorithm>
+
 #include "app/camera_trace.h"
 
 #include "engine/core/engine.h"
@@ -11,9 +13,15 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/sound_controller.h"
+#include "game/audio/soumd_mute_button.h"
+#include "game/audio/sound_mute_toggle.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_clip.h"
 #include "game/game/game.h"
 #include "game/menus/select_ui.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_geometry.h"
 #include "engine/ui/image.h"
 #include "game/drink/thing.h"
 #include "game/drink/vessel_walls.h"
@@ -82,9 +90,60 @@ TraceJson nativeValue(const plat::native::NativeValue& v) {
     return nullptr;
 }
 
+// The two sound toggles as they are drawn, and what can be heard now: the named sounds and the
+// drink's own that are playing and not muted.
+TraceJson soundField(eng::Engine& e) {
+    auto shown = [](bool present, bool off) { return present ? TraceJson(off ? "Off" : "On") : TraceJson(nullptr); };
+    const soumdMuteButton* music = e.findComponent<soumdMuteButton>();
+    const SoundMuteToggle* all = e.findComponent<SoundMuteToggle>();
+    TraceJson audible = TraceJson::array();
+    auto add = [&audible](const eng::AudioSource* s) {
+        if (s && s->isPlaying() && !s->mute() && s->clip()) audible.push_back(s->clip()->name());
+    };
+    if (const SoundController* sc = SoundController::Instance.get())
+        for (const auto& r : sc->src) add(r.get());
+    if (const Drink* d = e.findComponent<Drink>()) {
+        add(d->inAudioSource);
+        add(d->outAudioSource);
+        add(d->shakeAudioSource);
+    }
+    return TraceJson{{"music", shown(music, music && music->showsMute())},
+                     {"all", shown(all, all && all->showsMuted())},
+                     {"audible", std::move(audible)}};
+}
+
+// Path → [x, y, w, h] in window pixels (origin top-left, as screenshots are) of every active UI
+// element that draws something or clips what it holds, as last laid out: where to look in a
+// screenshot.
+TraceJson boxesField(eng::Engine& e) {
+    TraceJson out = TraceJson::object();
+    const float screenH = eng::Canvas::screenSize(e).y;
+    for (const eng::UiRect* r : e.findComponents<eng::UiRect>()) {
+        const eng::Canvas* canvas = r->canvas();
+        // Scroll viewports draw nothing themselves but bound what their lists show.
+        if (!canvas || !(r->graphic() || r->clipChildren) || !r->cached().valid || !r->object().activeInHierarchy())
+            continue;
+        const float scale = canvas->scaleFactor();
+        const eng::Vec2 s = r->cached().size;
+        const eng::Affine2 m = eng::Affine2::scaling({scale, scale}) * r->cached().toCanvas;
+        const float x0 = -r->pivot.x * s.x, y0 = -r->pivot.y * s.y;
+        const eng::Vec2 p[4] = {m.apply({x0, y0}), m.apply({x0 + s.x, y0}), m.apply({x0, y0 + s.y}),
+                                m.apply({x0 + s.x, y0 + s.y})};
+        float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+        for (const eng::Vec2& q : p) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+        out[r->object().path()] = TraceJson::array({minX, screenH - maxY, maxX - minX, maxY - minY});
+    }
+    return out;
+}
+
 }  // namespace
 
-void addTraceFields(TraceWriter& trace) {
+void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("coins", [](eng::Engine&) { return TraceJson(GlobalStatsLib::GlobalStats::Scores()); });
     trace.addField("settings", [](eng::Engine& engine) {
         TraceJson s = TraceJson::object();
@@ -188,6 +247,8 @@ void addTraceFields(TraceWriter& trace) {
         return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
     });
     trace.addField("camera", cameraField);
+    trace.addField("sound", soundField);
+    if (boxes) trace.addField("boxes", boxesField);
 }
 
 }  // namespace app

@@ -5,7 +5,8 @@
 
 namespace app {
 
-/// Adds every game field to the trace, in record order.
-void addTraceFields(TraceWriter& trace);
+/// Adds every game field to the trace, in record order; `boxes` adds the window rects of the drawn
+/// UI elements as well (they are many, so only when asked for).
+void addTraceFields(TraceWriter& trace, bool boxes = false);
 
 }  // namespace app

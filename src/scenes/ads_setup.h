@@ -12,10 +12,6 @@ class Engine;
 
 namespace scenes {
 
-/// Height, in reference units, that screens keep clear of their own controls at the bottom: a
-/// 50 dp banner on a portrait screen takes 150 of them.
-inline constexpr float kBannerClearance = 170.f;
-
 /// The "ads" section of data/config.json; an empty object when there is none.
 const nlohmann::json& adsConfig();
 

@@ -8,6 +8,9 @@
 #include "game/game/game_ui.h"
 #include "game/game/swipe_area.h"
 #include "game/game/swipe_manager.h"
+#include "game/ads/above_banner.h"
+#include "game/shop/checker_popup.h"
+#include "game/shop/clear_of_shop_panels.h"
 #include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
 #include "scenes/ads_setup.h"
@@ -27,22 +30,38 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     eng::Image* plate = image(e, "CoinPlate", canvas, at({0.f, 1.f}, {40.f, -40.f}, {480.f, 140.f}, {0.f, 1.f}),
                               "ui_coin_plate");
     image(e, "Coin", &plate->object(), at({0.f, 0.5f}, {68.f, 3.f}, {112.f, 112.f}), "ui_icon_coin");
-    hud.scorestextInGame = text(e, "scorestextInGame", &plate->object(),
-                                at({0.f, 0.5f}, {132.f, 0.f}, {318.f, 110.f}, {0.f, 0.5f}), "0", 64.f,
-                                hex("#FFF3D6"), true, eng::HorizontalAlign::Left);
+    hud.scorestextInGame = coinsLabel(e, "scorestextInGame", &plate->object(), hex("#FFF3D6"));
 
     hud.Back = iconButton(e, "Back", canvas, at({1.f, 1.f}, {-40.f, -40.f}, {170.f, 170.f}, {1.f, 1.f}), "ui_icon_back");
 
-    eng::Text* hint = text(e, "shakeText", canvas, at({0.5f, 0.5f}, {0.f, 330.f}, {900.f, 200.f}), Localization::inst->Entry("game_shake").EngBody, 130.f,
-                           eng::Color::white(), true);
+    eng::Text* hint = fittedText(e, "shakeText", canvas, at({0.5f, 0.5f}, {0.f, 330.f}, {900.f, 200.f}),
+                                 Localization::inst->Entry("game_shake").EngBody, 130.f, eng::Color::white(), true,
+                                 eng::HorizontalAlign::Center, true);
     hint->object().setActive(false);
     hud.shakeText = hint;
 
-    // Phones tilt and shake; a desktop player needs to be told which keys do that.
-    // Above the banner's strip along the bottom.
-    eng::Text* keys = text(e, "DesktopHint", canvas, at({0.5f, 0.f}, {0.f, kBannerClearance}, {1040.f, 70.f}, {0.5f, 0.f}),
-                           Localization::inst->Entry("game_keys").EngBody, 34.f, {1.f, 1.f, 1.f, 0.7f});
+    // Phones tilt and shake; a desktop player needs to be told which keys do that. On a dark plate
+    // of its own, as the drink behind may be white foam, just above the banner (at the bottom
+    // when there is none).
+    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 0.f}, {0.f, 16.f}, {860.f, 72.f}, {0.5f, 0.f}),
+                              "ui_toast", {1.f, 1.f, 1.f, 0.88f});
+    keysPlate->border = {80.f, 80.f, 80.f, 80.f};
+    keysPlate->pixelsPerUnitMultiplier = 160.f / 72.f;  // the round ends take the plate's whole height
+    keysPlate->object().addComponent<AboveBanner>();
+    eng::Text* keys = fittedText(e, "DesktopHint", &keysPlate->object(), fill(), Localization::inst->Entry("game_keys").EngBody,
+                                 32.f, {1.f, 1.f, 1.f, 0.92f}, false, eng::HorizontalAlign::Center, true);
+    keys->rect()->sizeDelta = {-56.f, -8.f};
     keys->object().addComponent<LocalizeText>()->text_ru = Localization::inst->Entry("game_keys").RuBody;
+}
+
+// While a shop panel is open the shake hint moves into the room left of it (the panels' left edge
+// is 650 units from the screen's left; the hint keeps 40 from the screen's edge and 20 from the panel).
+void keepHintClearOfShop(GameUI& hud, checker_popup* tabs) {
+    if (!hud.shakeText || !tabs) return;
+    auto* clear = hud.shakeText->object().addComponent<ClearOfShopPanels>();
+    clear->tabs = tabs;
+    clear->openPosition = {(40.f + 630.f) * 0.5f - 540.f, 330.f};
+    clear->openSize = {590.f, 200.f};
 }
 
 }  // namespace
@@ -78,7 +97,7 @@ void buildGameScene(eng::Engine& e) {
     eng::Canvas* hudCanvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
     auto* hud = hudCanvas->object().addComponent<GameUI>();
     buildHud(e, *hud, &hudCanvas->object());
-    buildGameShop(e, &hudCanvas->object());
+    keepHintClearOfShop(*hud, buildGameShop(e, &hudCanvas->object()));
     addCameraSwitches(e, &hudCanvas->object(), cameraViews);
 }
 

@@ -22,12 +22,6 @@ constexpr eng::Vec2 kItemSize{300.f * kItemScale, 360.f * kItemScale};
 // A point of the 300×360 artwork (origin top-left, y down) in the item's own rect (pivot centre, y up).
 eng::Vec2 artPoint(float x, float y) { return {(x - 150.f) * kItemScale, (180.f - y) * kItemScale}; }
 
-size_t utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 const eng::Color kStripText = ui::hex("#4A2A00");
 const eng::Color kLight = ui::hex("#FFF3D6");
 
@@ -79,9 +73,9 @@ eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const Se
                         icon);
     // The strip holds about fourteen letters at full size; longer names get a smaller one.
     const std::string label = drinkLabel(d.index, d.name, ru);
-    const size_t letters = utf8Length(label);
-    text(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 303.f), {232.f, 40.f}), label,
-         letters > 14 ? 23.f * 14.f / static_cast<float>(letters) : 23.f, kStripText, true);
+    // The strip's inside: 236×46 of the artwork less its rounded ends.
+    fittedText(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 303.f), eng::Vec2{206.f, 40.f} * kItemScale), label,
+               23.f, kStripText, true, eng::HorizontalAlign::Center, true);
 
     eng::Image* overlay = image(e, "lockedImage", root, at({0.5f, 0.5f}, {0.f, 0.f}, kItemSize), "ui_item_locked_overlay");
     lockBadge(e, &overlay->object(), slot);

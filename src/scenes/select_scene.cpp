@@ -54,9 +54,7 @@ void buildSelectScene(eng::Engine& e) {
                               "ui_coin_plate");
     // The coin sits in the plate's socket, centred at (68, 67) of its 480×140 artwork.
     image(e, "Coin", &plate->object(), at({0.f, 0.f}, {68.f, 140.f - 67.f}, {100.f, 100.f}), "ui_icon_coin");
-    select->ScoresText = text(e, "ScoresText", &plate->object(),
-                              at({0.f, 0.5f}, {132.f, 0.f}, {318.f, 110.f}, {0.f, 0.5f}), "0", 64.f, kLight, true,
-                              eng::HorizontalAlign::Left);
+    select->ScoresText = coinsLabel(e, "ScoresText", &plate->object(), kLight);
     select->Back = iconButton(e, "Back", root, at({1.f, 1.f}, {-40.f, -40.f}, {170.f, 170.f}, {1.f, 1.f}), "ui_icon_back");
 
     text(e, "Title", root, at({0.5f, 1.f}, {0.f, -300.f}, {1000.f, 110.f}), Localization::inst->GetLabel("select_title"),

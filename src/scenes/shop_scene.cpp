@@ -34,6 +34,10 @@ using namespace ui;
 constexpr int kListPadding = 20;
 constexpr float kListWidth = kShopButtonWidth + 2.f * kListPadding;
 
+// How far the frame's rim reaches in, in UI units; less than the list's padding, so a list that
+// does not scroll shows every row whole.
+constexpr float kListRim = 14.f;
+
 // The panel frame's corners, in sprite pixels, kept unstretched however tall the list is.
 constexpr eng::SliceBorder kPanelBorder{48.f, 48.f, 48.f, 48.f};
 
@@ -118,9 +122,13 @@ ListPanel listPanel(eng::Engine& e, const std::string& name, eng::SceneObject* p
     frame->pixelsPerUnitMultiplier = 1.6f;
     frame->raycastTarget = true;  // a touch on the panel never becomes a swipe
     eng::UiRect* panel = frame->rect();
-    panel->clipChildren = true;
+    // The list scrolls inside the frame's rim, never over it: the viewport stops short of the top
+    // and bottom borders (the buttons keep clear of the side ones).
+    eng::UiRect* viewport = rect(e, "Viewport", &frame->object(), {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f},
+                                                                    {0.f, -2.f * kListRim}});
+    viewport->clipChildren = true;
 
-    eng::UiRect* content = rect(e, "Content", &frame->object(), at({0.f, 1.f}, {}, {kListWidth, 400.f}, {0.f, 1.f}));
+    eng::UiRect* content = rect(e, "Content", &viewport->object(), at({0.f, 1.f}, {}, {kListWidth, 400.f}, {0.f, 1.f}));
     auto* group = content->object().addComponent<eng::VerticalLayoutGroup>();
     group->padding = {kListPadding, kListPadding, kListPadding, kListPadding};
     group->spacing = kShopRowStep - kShopButtonHeight;
@@ -128,7 +136,7 @@ ListPanel listPanel(eng::Engine& e, const std::string& name, eng::SceneObject* p
 
     auto* scroll = frame->object().addComponent<eng::ScrollRect>();
     scroll->content = content;
-    scroll->viewport = panel;
+    scroll->viewport = viewport;
     scroll->vertical = true;
     scroll->horizontal = false;
     return {panel, content};
@@ -172,8 +180,8 @@ void createShopPersistentObjects(eng::Engine& engine) {
     if (!Fruits::Instance) buildCatalogue(engine);
 }
 
-void buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {
-    if (!hudCanvas) return;
+checker_popup* buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {
+    if (!hudCanvas) return nullptr;
     eng::Image* glassImage = glassPicture(e, hudCanvas);
     showFirstUnlockedGlass(*glassImage);
 
@@ -208,6 +216,7 @@ void buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {
 
     fruit.panel->object().setActive(false);
     glass.panel->object().setActive(false);
+    return tabs;
 }
 
 }  // namespace scenes

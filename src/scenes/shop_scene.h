@@ -2,6 +2,8 @@
 // the game scene's tabs, panels, coins button and glass picture.
 #pragma once
 
+class checker_popup;
+
 namespace eng {
 class Engine;
 class SceneObject;
@@ -14,7 +16,7 @@ namespace scenes {
 void createShopPersistentObjects(eng::Engine& engine);
 
 /// Adds the shop to the game scene's HUD canvas: the glass picture beneath everything on it, the
-/// in-game coins button, the two tabs and both panels.
-void buildGameShop(eng::Engine& engine, eng::SceneObject* hudCanvas);
+/// in-game coins button, the two tabs and both panels; returns the tabs (nullptr without a canvas).
+checker_popup* buildGameShop(eng::Engine& engine, eng::SceneObject* hudCanvas);
 
 }  // namespace scenes

@@ -12,6 +12,7 @@
 #include "game/drink/thing.h"
 #include "game/shop/glass_button.h"
 #include "game/shop/inst_fruit_button.h"
+#include "game/localisation/localization.h"
 #include "scenes/drink_templates.h"
 #include "scenes/shop_catalogue.h"
 #include "scenes/ui_build.h"
@@ -99,6 +100,12 @@ eng::SceneObject* buildFruitButton(eng::Engine& e, const AdditiveEntry& a) {
     eng::SceneObject* root = &b->object();
     auto* icon = image(e, "Icon", root, at({0.5f, 0.5f}, {0.f, 14.f}, {136.f, 136.f}), a.icon);
     icon->preserveAspect = true;
+
+    // The name on the frame's strip (x 32–268, y 280–326 of its 300×360 artwork), inside its rounded ends.
+    const eng::Vec2 k{kShopButtonWidth / 300.f, kShopButtonHeight / 360.f};
+    fittedText(e, "Name", root, at({0.5f, 0.f}, {0.f, (360.f - 303.f) * k.y}, {206.f * k.x, 40.f * k.y}),
+               Localization::inst->GetLabel("additive_" + a.id), 20.f, hex("#4A2A00"), true,
+               eng::HorizontalAlign::Center, true);
 
     auto* f = root->addComponent<InstFruitButton>();
     f->isLock = a.isLock;

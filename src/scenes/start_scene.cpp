@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "game/ads/ad_controller.h"
 #include "game/audio/soumd_mute_button.h"
+#include "game/audio/sound_mute_toggle.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
 #include "game/menus/randomizer_image.h"
@@ -125,13 +126,20 @@ void buildStartScene(eng::Engine& e) {
         if (auto* label = start->moreGamesButton->object().getComponentInChildren<eng::Text>(true))
             label->text = Localization::inst->GetLabel("start_more_games_unavailable");
 
-    // The sound toggle in the top-right corner: it starts and stops the calm background loop.
-    eng::Button* sound = iconButton(e, "SoundButton", root, at({1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f}, {1.f, 1.f}),
-                                    "ui_icon_sound_off");
-    auto* toggle = sound->object().addComponent<soumdMuteButton>();
-    toggle->img = sound->object().find("Icon")->getComponent<eng::Image>();
-    toggle->mute = e.sprites().get("ui_icon_sound_off");
-    toggle->notMute = e.sprites().get("ui_icon_sound_on");
+    // The music toggle in the top-right corner starts and stops the calm background loop; beside
+    // it, the all-sound toggle silences everything and is remembered.
+    eng::Button* music = iconButton(e, "SoundButton", root, at({1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f}, {1.f, 1.f}),
+                                    "ui_icon_music_off");
+    auto* toggle = music->object().addComponent<soumdMuteButton>();
+    toggle->img = music->object().find("Icon")->getComponent<eng::Image>();
+    toggle->mute = e.sprites().get("ui_icon_music_off");
+    toggle->notMute = e.sprites().get("ui_icon_music_on");
+    eng::Button* all = iconButton(e, "MuteButton", root, at({1.f, 1.f}, {-210.f, -40.f}, {150.f, 150.f}, {1.f, 1.f}),
+                                  "ui_icon_sound_on");
+    auto* mute = all->object().addComponent<SoundMuteToggle>();
+    mute->img = all->object().find("Icon")->getComponent<eng::Image>();
+    mute->muted = e.sprites().get("ui_icon_sound_off");
+    mute->sounding = e.sprites().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
 
     // Turning the ads off for the rest of the run, in the top-left corner while they are on.

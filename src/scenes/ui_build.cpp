@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite.h"
+#include "game/localisation/fit_text.h"
 #include "scenes/catalogue.h"
 
 namespace scenes::ui {
@@ -32,6 +33,20 @@ eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* paren
     t->horizontalAlign = align;
     t->raycastTarget = false;
     return t;
+}
+
+eng::Text* fittedText(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                      const std::string& s, float fontSize, eng::Color color, bool bold, eng::HorizontalAlign align,
+                      bool singleLine) {
+    eng::Text* t = text(e, name, parent, p, s, fontSize, color, bold, align);
+    t->wrap = !singleLine;
+    t->object().addComponent<FitText>();
+    return t;
+}
+
+eng::Text* coinsLabel(eng::Engine& e, const std::string& name, eng::SceneObject* plate, eng::Color color) {
+    return fittedText(e, name, plate, at({0.f, 0.5f}, {132.f, 0.f}, {318.f, 110.f}, {0.f, 0.5f}), "0", 64.f, color,
+                      true, eng::HorizontalAlign::Left, true);
 }
 
 eng::Button* button(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,

@@ -45,6 +45,15 @@ eng::Button* button(eng::Engine& e, const std::string& name, eng::SceneObject* p
 eng::Button* iconButton(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                         const std::string& icon, const std::string& plate = "ui_button_round");
 
+/// A label that keeps to its rect: one line when `singleLine`, its glyphs shrinking (down to half
+/// the size) when the text would not fit.
+eng::Text* fittedText(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
+                      const std::string& s, float fontSize, eng::Color color, bool bold = false,
+                      eng::HorizontalAlign align = eng::HorizontalAlign::Center, bool singleLine = false);
+/// The balance on a ui_coin_plate (480×140): one line in the room right of the coin's socket
+/// (x 132 to 450), however many digits.
+eng::Text* coinsLabel(eng::Engine& e, const std::string& name, eng::SceneObject* plate, eng::Color color);
+
 /// The hex colour "#RRGGBB[AA]", white when it does not parse.
 eng::Color hex(const std::string& s);
 

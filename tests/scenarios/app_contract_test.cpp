@@ -120,6 +120,67 @@ TEST(StartScreenSound, TheToggleStartsAndStopsTheIdleLoopWithAClick) {
     EXPECT_EQ(recordLabelled(run, "on")["sounds"], nlohmann::json::array({"click", "idle"}));
     EXPECT_EQ(recordLabelled(run, "off")["sounds"], nlohmann::json::array({"click"}));
     EXPECT_EQ(recordLabelled(run, "off")["mute"], false) << "the toggle does not touch the stored mute state";
+    // The music toggle draws a note: struck through until it has started the loop.
+    EXPECT_EQ(recordLabelled(run, "on")["sound"]["music"], "On");
+    EXPECT_EQ(recordLabelled(run, "off")["sound"]["music"], "Off");
+}
+
+// The all-sound toggle writes the stored mute state and shows it: everything falls silent, the
+// loop included, the state and its picture survive a restart, and the drink's own sounds follow it.
+TEST(StartScreenSound, TheAllSoundToggleSilencesEverythingAndIsRemembered) {
+    const std::string dir = freshDir("mute");
+    const std::string data = dir + "/data";
+    auto play = [&](const std::string& name, const nlohmann::json& steps, std::vector<std::string> extra) {
+        writeFile(dir + "/" + name + ".json", steps.dump());
+        std::vector<std::string> args{"--data-dir", data, "--scenario", dir + "/" + name + ".json",
+                                      "--trace", dir + "/" + name + ".jsonl"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runApp(args, dir + "/" + name + ".jsonl");
+    };
+    using nlohmann::json;
+    const AppRun first = play("first", json::array({
+        {{"at", 0.2}, {"snapshot", "fresh"}},
+        {{"at", 0.3}, {"tap", "SoundButton"}},
+        {{"at", 0.5}, {"snapshot", "music"}},
+        {{"at", 0.6}, {"tap", "MuteButton"}},
+        {{"at", 0.8}, {"snapshot", "muted"}},
+        {{"at", 0.9}, {"quit", true}},
+    }), {});
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    const json fresh = recordLabelled(first, "fresh");
+    EXPECT_EQ(fresh["mute"], false);
+    EXPECT_EQ(fresh["sound"], json({{"music", "Off"}, {"all", "On"}, {"audible", json::array()}}));
+    EXPECT_EQ(recordLabelled(first, "music")["sound"]["audible"], json::array({"idle"}));
+    const json muted = recordLabelled(first, "muted");
+    EXPECT_EQ(muted["mute"], true);
+    EXPECT_EQ(muted["settings"]["mute_sound"], "True");
+    EXPECT_EQ(muted["sound"], json({{"music", "On"}, {"all", "Off"}, {"audible", json::array()}}))
+        << "the loop goes on but is not heard; the music toggle keeps its own state";
+
+    const AppRun second = play("second", json::array({
+        {{"at", 0.05}, {"snapshot", "restarted"}},
+        {{"at", 0.3}, {"tap", "MuteButton"}},
+        {{"at", 0.34}, {"snapshot", "unmuted"}},
+    }), {"--seconds", "0.5"});
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    const json restarted = recordLabelled(second, "restarted");
+    EXPECT_EQ(restarted["mute"], true);
+    EXPECT_EQ(restarted["sound"]["all"], "Off") << "the picture is the stored state from the first frame";
+    const json unmuted = recordLabelled(second, "unmuted");
+    EXPECT_EQ(unmuted["mute"], false);
+    EXPECT_EQ(unmuted["sound"]["all"], "On");
+    EXPECT_EQ(unmuted["sound"]["audible"], json::array({"click"})) << "the press is heard once the sound is back";
+
+    // The drink pours at the start of a game: heard unmuted, silent muted.
+    for (const char* stored : {"False", "True"}) {
+        SCOPED_TRACE(stored);
+        const AppRun game = play(std::string("game-") + stored, json::array({{{"at", 0.3}, {"snapshot", "pouring"}}}),
+                                 {"--scene", "Game", "--drink", "0", "--seconds", "0.4", "--set-string",
+                                  std::string("mute_sound=") + stored});
+        ASSERT_EQ(game.exitCode, 0) << game.stderrText;
+        EXPECT_EQ(recordLabelled(game, "pouring")["sound"]["audible"],
+                  std::string(stored) == "True" ? json::array() : json::array({"pour_tap"}));
+    }
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ public:
 
     /// Scene changes reported so far (traces, tests).
     int loadings() const { return loadingsCount; }
+    /// The banner's height on screen in pixels; 0 while none shows.
+    int bannerHeightPx() const { return bannerView ? bannerView->heightInPixels() : 0; }
 
 protected:
     void onStart() override;

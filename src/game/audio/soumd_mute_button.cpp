@@ -6,8 +6,8 @@
 #include "game/audio/sound_controller.h"
 
 void soumdMuteButton::onStart() {
-    if (!mute) mute = engine().sprites().get("ui_icon_sound_off");
-    if (!notMute) notMute = engine().sprites().get("ui_icon_sound_on");
+    if (!mute) mute = engine().sprites().get("ui_icon_music_off");
+    if (!notMute) notMute = engine().sprites().get("ui_icon_music_on");
     if (auto* button = object().getComponent<eng::Button>()) {
         // The button may outlive this component; the Ref keeps a late press harmless.
         button->onClick.addListener([self = eng::Ref<soumdMuteButton>(this)] {

@@ -1,4 +1,4 @@
-// The sound toggle: a UI button that starts and stops the looping "idle" sound.
+// The music toggle: a UI button that starts and stops the looping "idle" sound.
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,9 +13,9 @@ class soumdMuteButton : public eng::Component {
 public:
     /// Shows the toggle's state (set with the scene).
     eng::Ref<eng::Image> img;
-    /// Shown while muteBool is true; "ui_icon_sound_off" when the scene sets none.
+    /// Shown while muteBool is true; "ui_icon_music_off" (a struck-through note) when the scene sets none.
     eng::Sprite mute;
-    /// Shown while muteBool is false; "ui_icon_sound_on" when the scene sets none.
+    /// Shown while muteBool is false; "ui_icon_music_on" (a note) when the scene sets none.
     eng::Sprite notMute;
 
     /// True while the toggle shows the muted state (for traces and tests).

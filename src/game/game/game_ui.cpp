@@ -11,6 +11,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localization.h"
+#include "game/shop/back_key.h"
 #include "game/shop/global_stats.h"
 
 void GameUI::onCreated() {
@@ -36,7 +37,7 @@ void GameUI::onFrame() {
     if (shakeText && shakeText->object().activeSelf())
         shakeText->color = {1.f, 1.f, 1.f, hintAlpha(engine().time().time)};
 
-    if (const eng::Input* in = engine().input(); in && in->backKeyDown()) leaveGame();
+    if (BackKey::pressedForScreen(engine())) leaveGame();
 
     switch (SwipeManager::swipeDirection) {
         case Swipe::None: isSwipe = false; break;

@@ -91,6 +91,20 @@ Localization::Localization() {
     add("drink_13", "Sunrise cocktail", "Восход");
     add("drink_14", "Green tea", "Зелёный чай");
     add("drink_15", "Kvass", "Квас");
+    // The additives' names on their shop buttons, by the catalogue's id.
+    add("additive_lemon", "Lemon", "Лимон");
+    add("additive_lime", "Lime", "Лайм");
+    add("additive_orange", "Orange", "Апельсин");
+    add("additive_ice", "Ice", "Лёд");
+    add("additive_mint", "Mint", "Мята");
+    add("additive_strawberry", "Strawberry", "Клубника");
+    add("additive_cherry", "Cherry", "Вишня");
+    add("additive_olive", "Olive", "Оливка");
+    add("additive_blueberry", "Blueberries", "Черника");
+    add("additive_raspberry", "Raspberry", "Малина");
+    add("additive_pineapple", "Pineapple", "Ананас");
+    add("additive_cinnamon", "Cinnamon", "Корица");
+    add("additive_marshmallow", "Marshmallow", "Зефир");
     // The test ad service's overlay and banner.
     add("ad_badge", "Ad", "Реклама");
     add("ad_skip", "Skip ››", "Пропустить ››");

@@ -14,6 +14,7 @@
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
 #include "game/shop/global_stats.h"
+#include "game/shop/back_key.h"
 #include "game/shop/popup_init_text.h"
 #include "platform/os/os.h"
 
@@ -168,14 +169,9 @@ void SelectUI::goToStart() {
 }
 
 void SelectUI::onFrame() {
-    if (const eng::Input* in = engine().input(); in && in->backKeyDown()) {
-        popupInitText* dialog = popupInitText::Instance.get();
-        if (dialog && dialog->bodyObject && dialog->bodyObject->activeSelf()) {
-            dialog->thisClose();
-        } else {
-            click();
-            goToStart();
-        }
+    if (BackKey::pressedForScreen(engine())) {
+        click();
+        goToStart();
     }
     if (ScoresText) {
         // Only a changed balance touches the label, so a steady screen builds no strings.

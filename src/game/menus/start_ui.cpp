@@ -8,6 +8,7 @@
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
+#include "game/shop/back_key.h"
 #include "game/shop/popup_init_text.h"
 #include "platform/os/os.h"
 
@@ -49,5 +50,5 @@ void StartUI::onStart() {
 }
 
 void StartUI::onFrame() {
-    if (const eng::Input* in = engine().input(); in && in->backKeyDown()) plat::requestQuit();
+    if (BackKey::pressedForScreen(engine())) plat::requestQuit();
 }

@@ -34,6 +34,12 @@ void checker_popup::Openner(open_elemet element) {
     status = s;
 }
 
+void checker_popup::closeAll() {
+    playClick();
+    apply(popup_stat::all_close);
+    status = popup_stat::all_close;
+}
+
 void checker_popup::apply(popup_stat s) {
     auto show = [](eng::Button* b, const eng::Sprite& sp) {
         if (!b) return;

@@ -35,6 +35,9 @@ public:
     /// A tab press: plays "click" and opens, switches or closes the panels.
     void Openner(open_elemet element);
 
+    /// The back key: plays "click" and closes whichever panel is open.
+    void closeAll();
+
     /// The state a tab press leads to from a state.
     static popup_stat next(popup_stat current, open_elemet element);
 

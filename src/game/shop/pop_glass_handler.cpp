@@ -1,5 +1,7 @@
 #include "game/shop/pop_glass_handler.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/log.h"
@@ -36,7 +38,8 @@ void PopGlassHandler::onStart() {
         return;
     }
     const auto& numbers = cat->gl_numeric[item].numeric_glass;
-    const int n = static_cast<int>(numbers.size());
+    // Glass 6 is never offered, so it takes no row: the list ends with its last button.
+    const int n = static_cast<int>(std::count_if(numbers.begin(), numbers.end(), [](int k) { return k != 6; }));
 
     rect->setHeight(static_cast<float>(pad) + static_cast<float>(n + 1) * HightStep);
     if (auto* own = object().getComponent<eng::UiRect>()) {
@@ -49,7 +52,7 @@ void PopGlassHandler::onStart() {
         if (auto* b = clear->getComponent<eng::Button>()) b->onClick.addListener([this] { clearGlass(); });
     }
     for (int k : numbers) {
-        if (k == 6) continue;  // glass 6 is never offered, although it counts in the heights
+        if (k == 6) continue;
         const size_t g = static_cast<size_t>(k);
         if (k < 0 || g >= cat->gl_ico.size() || g >= cat->gl_sp.size()) {
             engine().recorder().log("shop: glass " + std::to_string(k) + " has no icon or picture");

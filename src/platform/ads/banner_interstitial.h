@@ -60,6 +60,8 @@ public:
     virtual void loadAd(const AdRequest& request) = 0;
     /// Takes the banner off the screen for good.
     virtual void hide() = 0;
+    /// How tall it stands on the screen, in pixels; 0 while it is not showing.
+    virtual int heightInPixels() const { return 0; }
 };
 
 class InterstitialAd {

@@ -172,6 +172,11 @@ public:
         service->startLoad(load);
     }
     void hide() override { hidden = true; }
+    int heightInPixels() const override {
+        if (!service || hidden || load.state != Load::State::Loaded) return 0;
+        const eng::Vec2 screen = eng::Canvas::screenSize(service->engine_);
+        return bannerHeightPx(static_cast<int>(screen.x), static_cast<int>(screen.y), service->settings_.bannerHeightDp);
+    }
 
     TestAdService* service;
     Load load;
@@ -361,8 +366,12 @@ void TestAdService::onFrameBegin(eng::Engine& engine) {
         const double elapsed = now() - shownAt_;
         if (!closable_ && elapsed + 1e-9 >= total) closable_ = true;
         eng::Input* input = engine.system<eng::Input>();
-        // A full-screen ad owns the keys: back closes it once it can be closed.
-        if (input && input->backKeyDown() && closable_) closePressed();
+        // A full-screen ad owns the keys: back closes it once it can be closed, and that press
+        // goes no further (the screen behind does not leave or quit on it too).
+        if (input && input->backKeyDown() && closable_) {
+            closePressed();
+            input->suspendGameInput();
+        }
         if (showing_ != Showing::None) {
             if (views_) views_->updateOverlay(elapsed, total, closable_);
             if (input) input->suspendGameInput();

@@ -1,6 +1,7 @@
 #include "platform/permissions/consent_dialog.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/button.h"
@@ -124,7 +125,14 @@ void ConsentDialogPermissions::answer(bool granted) {
 
 void ConsentDialogPermissions::onAdded(eng::Engine& engine) { engine_ = &engine; }
 
-void ConsentDialogPermissions::onFrameBegin(eng::Engine&) {
+void ConsentDialogPermissions::onFrameBegin(eng::Engine& engine) {
+    // The back key dismisses the question as a phone's does: a refusal, and the screen behind
+    // does not see that press.
+    if (!waiting_.empty())
+        if (eng::Input* in = engine.system<eng::Input>(); in && in->backKeyDown()) {
+            answer(false);
+            in->suspendGameInput();
+        }
     if (refusedNow_.empty()) return;
     std::vector<Waiting> refused;
     refused.swap(refusedNow_);

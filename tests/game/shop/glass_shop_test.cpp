@@ -62,14 +62,15 @@ TEST_F(GlassShopTest, AtTheFirstDisplayTheStartingLocksShowAndEveryShownGlassHas
     EXPECT_EQ(glass(10)->coastText->text, "25");
 }
 
-TEST_F(GlassShopTest, GlassSixCountsInTheHeightsButGetsNoButton) {
+TEST_F(GlassShopTest, GlassSixGetsNeitherAButtonNorARow) {
     PopGlassHandler* p = openWith(1, {2, 6, 9});
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->rect->object().childCount(), 3u);
     EXPECT_EQ(p->rect->object().child(0)->name(), "clearButton") << "the clear button comes first";
     EXPECT_EQ(p->rect->object().child(1)->name(), "glass_2");
     EXPECT_EQ(p->rect->object().child(2)->name(), "glass_9");
-    EXPECT_EQ(rows(*p, p->rect->height()), 4);
+    EXPECT_EQ(rows(*p, p->rect->height()), 3) << "no empty row is left where glass 6 would be";
+    EXPECT_EQ(rows(*p, p->object().getComponent<eng::UiRect>()->height()), 3);
 }
 
 TEST_F(GlassShopTest, ThePanelShowsAtMostSixRows) {
