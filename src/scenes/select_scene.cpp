@@ -6,6 +6,7 @@
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
 #include "platform/os/os.h"
+#include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -44,6 +45,7 @@ void buildSelectScene(eng::Engine& e) {
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     image(e, "Painted", &back->object(), fill(), "bg_select");
+    addBubbles(e, &back->object());
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
     eng::SceneObject* root = &canvas->object();
@@ -73,6 +75,7 @@ void buildSelectScene(eng::Engine& e) {
     select->ButtonRight = iconButton(e, "ButtonRight", root, at({0.5f, 0.5f}, {arrowX, kWindowY}, {126.f, 126.f}),
                                      "ui_icon_arrow_right");
     select->ButtonLeft->object().setActive(false);
+    easeIn({select->Back, select->ButtonLeft, select->ButtonRight});
 
     text(e, "Hint", root, at({0.5f, 0.f}, {0.f, 250.f}, {960.f, 120.f}),
          Localization::inst->GetLabel("select_hint"),

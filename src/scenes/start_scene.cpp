@@ -18,6 +18,7 @@
 #include "platform/os/os.h"
 #include "scenes/catalogue.h"
 #include "scenes/data_file.h"
+#include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -68,6 +69,7 @@ void buildStartScene(eng::Engine& e) {
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     image(e, "Painted", &back->object(), fill(), "bg_start");
+    addBubbles(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
     camObj->setPosition({0.f, 0.f, -10.f});
@@ -131,6 +133,7 @@ void buildStartScene(eng::Engine& e) {
             noAds->object().setActive(false);
         });
     }
+    easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, sound});
 }
 
 }  // namespace scenes

@@ -500,15 +500,15 @@ void UiSystem::drawTop(RenderSystem& system) {
     RectF ring;
     if (focusRing(ring)) {
         // A dark band outside a bright one: it shows on light foam and dark backdrops alike.
-        const float t = std::max(2.f, std::round(ring.h * 0.025f));
+        const float t = std::clamp(std::round(std::min(ring.w, ring.h) * 0.05f), 3.f, 10.f);
         const Color outer{0.10f, 0.03f, 0.16f, 0.9f}, inner{1.f, 0.84f, 0.37f, 1.f};
         auto frame = [&](const RectF& r, float w, Color c) {
             const RectF sides[4] = {{r.x, r.y, r.w, w}, {r.x, r.yMax() - w, r.w, w}, {r.x, r.y + w, w, r.h - 2.f * w},
                                     {r.xMax() - w, r.y + w, w, r.h - 2.f * w}};
             for (const RectF& s : sides) painter.drawQuad(Affine2{}, s, nullptr, 0.f, 0.f, 1.f, 1.f, c);
         };
-        frame(ring, t * 2.f, outer);
-        frame({ring.x + t * 0.5f, ring.y + t * 0.5f, ring.w - t, ring.h - t}, t, inner);
+        frame(ring, t + 2.f, outer);
+        frame({ring.x + 1.f, ring.y + 1.f, ring.w - 2.f, ring.h - 2.f}, t, inner);
     }
     if (const float a = fadeAlpha(); a > 0.f && engine_) {
         const Vec2 screen = Canvas::screenSize(*engine_);
