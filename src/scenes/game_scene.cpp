@@ -86,8 +86,9 @@ void buildGameScene(eng::Engine& e) {
 
     // The arrow keys tilt the glass while no shop panel or offer is open; then they move the focus.
     if (eng::UiSystem* ui = e.ui()) {
-        eng::Ref<checker_popup> panels = e.findComponent<checker_popup>();
-        ui->setArrowKeysToGame([panels] {
+        // Looked up at the first frame: the scene's components are not indexed while it is built.
+        ui->setArrowKeysToGame([&e, panels = eng::Ref<checker_popup>()]() mutable {
+            if (!panels.get()) panels = e.findComponent<checker_popup>();
             const checker_popup* c = panels.get();
             const popupInitText* d = popupInitText::Instance.get();
             return (!c || c->status == popup_stat::all_close) && !(d && d->isOpen());
