@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/wheel_pager.h"
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
 #include "platform/os/os.h"
@@ -76,6 +77,14 @@ void buildSelectScene(eng::Engine& e) {
                                      "ui_icon_arrow_right");
     select->ButtonLeft->object().setActive(false);
     easeIn({select->Back, select->ButtonLeft, select->ButtonRight});
+    // The mouse wheel over the pages turns them with the arrows; an invisible face catches it
+    // between the drink buttons too.
+    auto* face = window->object().addComponent<eng::Image>();
+    face->color = {1.f, 1.f, 1.f, 0.f};
+    face->raycastTarget = true;
+    auto* pager = window->object().addComponent<eng::WheelPager>();
+    pager->next = select->ButtonRight;
+    pager->previous = select->ButtonLeft;
 
     text(e, "Hint", root, at({0.5f, 0.f}, {0.f, 250.f}, {960.f, 120.f}),
          Localization::inst->GetLabel("select_hint"),

@@ -1,6 +1,6 @@
 // The desktop's mouse and keys on the real app, headless: Tab walks the start screen and Return
 // presses Play, the focus ring shows in a screenshot, the wheel brings a glass list's hidden row
-// into reach, and the arrows tilt the glass only while no panel has them.
+// into reach and turns the drink pages, and the arrows tilt the glass only while no panel has them.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -115,6 +115,29 @@ TEST(DesktopInput, TheWheelBringsTheGlassListsLastRowIntoReach) {
     const json after = recordLabelled(run, "after");
     EXPECT_EQ(after["glass"], "glass_20") << "scrolled in by the wheel and tapped";
     EXPECT_FALSE(traceLogContains(run, "glass_20' not reachable at 1.3"));
+}
+
+TEST(DesktopInput, TheWheelTurnsTheDrinkPagesWithTheirArrows) {
+    const std::string dir = freshDir("wheel_pages");
+    auto turn = [](double at, double notches) {
+        return json{{"at", at}, {"wheel", {{"point", {270, 500}}, {"y", notches}}}};
+    };
+    const AppRun run = play(dir,
+                            steps({
+                                turn(0.5, -1), {{"at", 1.5}, {"snapshot", "next"}},
+                                turn(1.6, -1), {{"at", 2.5}, {"snapshot", "last"}},     // no page after the last
+                                turn(2.6, 0.5), {{"at", 2.8}, {"snapshot", "half"}},    // a touchpad's half notch
+                                turn(2.9, 0.5), {{"at", 3.9}, {"snapshot", "back"}},    // makes a whole one
+                            }),
+                            {"--scene", "Select"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const json second = json::array({-800.0, 0.0}), first = json::array({0.0, 800.0});
+    EXPECT_EQ(recordLabelled(run, "next")["select"]["frames"], second);
+    EXPECT_EQ(recordLabelled(run, "last")["select"]["frames"], second);
+    EXPECT_EQ(recordLabelled(run, "half")["select"]["frames"], second);
+    EXPECT_EQ(recordLabelled(run, "back")["select"]["frames"], first);
+    const json sounds = recordLabelled(run, "next")["sounds"];
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "click"), sounds.end()) << "the arrow was pressed: " << sounds;
 }
 
 TEST(DesktopInput, ArrowsTiltTheGlassUnlessAPanelHasThem) {

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/wheel_pager.h"
 
 namespace eng {
 namespace {
@@ -360,7 +361,14 @@ void UiSystem::handleWheel(const Engine& engine, const Input& input) {
     if ((w.x == 0.f && w.y == 0.f) || pointer_.dragging) return;
     Graphic* hit = raycast(engine, input.mousePosition());
     ScrollRect* s = hit ? handlerScroll(*hit) : nullptr;
-    if (!s) return;
+    if (!s) {
+        if (WheelPager* pager = hit ? handlerPager(*hit) : nullptr) {
+            const int pages = pager->take(w.y);
+            if (Button* b = pages < 0 ? pager->next.get() : pages > 0 ? pager->previous.get() : nullptr)
+                tapCentre(engine, *b);
+        }
+        return;
+    }
     // Turning the wheel towards the player brings what lies below into view (the content moves
     // up); a list that only scrolls sideways takes the turn as "further right".
     s->stopMovement();
@@ -456,14 +464,26 @@ void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
 
 bool UiSystem::pressFocused(Engine& engine) {
     Button* b = focus_.get();
+    return b && tapCentre(engine, *b);
+}
+
+bool UiSystem::tapCentre(const Engine& engine, Button& b) {
     Input* input = engine.input();
     Vec2 c;
-    if (!b || !input || !b->pressable() || !screenCentre(*b, c) || buttonAt(engine, c) != b) return false;
+    if (!input || !b.pressable() || !screenCentre(b, c) || buttonAt(engine, c) != &b) return false;
     // Down and up within one frame: the routing presses and releases it as one tap.
     const Vec2 windowPx{c.x, static_cast<float>(input->screenHeight()) - c.y};
     input->queueTouch(kFocusFinger, TouchPhase::Began, windowPx);
     input->queueTouch(kFocusFinger, TouchPhase::Ended, windowPx);
     return true;
+}
+
+WheelPager* UiSystem::handlerPager(const Graphic& hit) const {
+    for (SceneObject* o = &hit.object(); o; o = o->parent()) {
+        if (WheelPager* p = o->getComponent<WheelPager>(); p && p->isActiveAndEnabled()) return p;
+        if (UiRect* r = o->getComponent<UiRect>(); r && r->ownCanvas()) break;
+    }
+    return nullptr;
 }
 
 bool UiSystem::focusRing(RectF& out) const {

@@ -27,6 +27,7 @@ class ScrollRect;
 class SceneObject;
 class UiRect;
 class UiPainter;
+class WheelPager;
 
 /// Each frame:
 /// - onFrameBegin (after Input): lays the trees out, then routes the pointer — the first new touch, else the left mouse button. A press that lands
@@ -37,7 +38,8 @@ class UiPainter;
 ///   ScrollRect the drag. A press on nothing is left to the world.
 /// - onLateFrame: advances the tweens, then sizes (content fitters, bottom up) and places
 ///   (aspect fitters, scroll views, layout groups, top down) every canvas's tree.
-///   Then the wheel scrolls the scroll view under the mouse, and the keys move the focus ring:
+///   Then the wheel scrolls the scroll view under the mouse (or turns the pages of a WheelPager
+///   there), and the keys move the focus ring:
 ///   Tab / Shift+Tab through the focusable buttons in reading order, the arrow keys to the nearest
 ///   one that way (unless the arrows are left to the game, see setArrowKeysToGame), Return presses
 ///   the focused one with a tap on its centre, routed like any other. A pointer press hides the ring.
@@ -120,7 +122,7 @@ public:
     // --- the mouse wheel and the keyboard focus
     /// UI units a scroll view moves per notch of the wheel.
     float wheelStep = 160.f;
-    /// The finger id the Return key's taps use.
+    /// The finger id the taps of the Return key and of a WheelPager use.
     static constexpr int kFocusFinger = 2000;
     /// The button the focus ring is on (nullptr: no ring).
     Button* focusedButton() const { return focus_.get(); }
@@ -176,6 +178,9 @@ private:
     void release(const Engine& engine, Vec2 pos);
     Button* handlerButton(const Graphic& hit) const;
     ScrollRect* handlerScroll(const Graphic& hit) const;
+    WheelPager* handlerPager(const Graphic& hit) const;
+    // A tap on the button's centre, through Input, for the next frame; false when it is not reachable.
+    bool tapCentre(const Engine& engine, Button& b);
     void ensureOverlays(Engine& engine);
     void handleWheel(const Engine& engine, const Input& input);
     void handleKeys(Engine& engine, const Input& input);
