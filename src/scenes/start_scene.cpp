@@ -132,6 +132,7 @@ void buildStartScene(eng::Engine& e) {
             if (AdController* c = AdController::Instance.get()) c->RemoveAds();
             noAds->object().setActive(false);
         });
+        easeIn(noAds->object());
     }
     easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, sound});
 }

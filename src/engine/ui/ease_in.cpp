@@ -35,7 +35,7 @@ void EaseIn::settle() {
 }
 
 float EaseIn::eased() const {
-    if (progress_ >= 1.f) return 1.f;
+    if (!running()) return 1.f;
     const float d = std::max(0.f, delay), s = std::max(0.f, seconds);
     const float t = s > 0.f ? (progress_ * (d + s) - d) / s : 1.f;
     return applyEase(Ease::OutQuad, std::clamp(t, 0.f, 1.f));

@@ -22,8 +22,8 @@ public:
     /// The scale about the rect's centre and the alpha factor to draw the subtree with now.
     float scale() const;
     float alpha() const;
-    /// Still easing (or waiting for its delay).
-    bool running() const { return progress_ < 1.f; }
+    /// Still easing (or waiting for its delay). A tween stopped from outside leaves it settled.
+    bool running() const { return progress_ < 1.f && tween_.running(); }
     /// Jumps to the end (a screenshot shows the settled screen).
     void settle();
 

@@ -189,6 +189,12 @@ void UiSystem::onLateFrame(Engine& engine, float dt) {
     if (Input* input = engine.input()) input->setArrowKeysTaken(!(arrowKeysToGame_ && arrowKeysToGame_()));
     layout(engine, dt);
     ensureOverlays(engine);
+    // The ring shows only while a tap could reach its button (a dialog may have opened over it).
+    focusShown_ = false;
+    if (Button* b = focus_.get()) {
+        Vec2 c;
+        focusShown_ = b->pressable() && screenCentre(*b, c) && buttonAt(engine, c) == b;
+    }
 }
 
 void UiSystem::onDraw(Engine& engine) {
@@ -488,7 +494,7 @@ WheelPager* UiSystem::handlerPager(const Graphic& hit) const {
 
 bool UiSystem::focusRing(RectF& out) const {
     const Button* b = focus_.get();
-    const UiRect* r = b && b->isActiveAndEnabled() ? b->object().getComponent<UiRect>() : nullptr;
+    const UiRect* r = b && focusShown_ && b->isActiveAndEnabled() ? b->object().getComponent<UiRect>() : nullptr;
     const Canvas* canvas = r ? r->canvas() : nullptr;
     if (!r || !canvas || !r->cached().valid) return false;
     const float scale = canvas->scaleFactor();

@@ -142,7 +142,8 @@ public:
     /// the glass) and only Tab moves the focus; without one the arrows always move the focus. A
     /// scene sets it as it is built; it is dropped when the scene unloads.
     void setArrowKeysToGame(std::function<bool()> toGame) { arrowKeysToGame_ = std::move(toGame); }
-    /// The focus ring's outer edge in screen pixels (origin bottom-left, y up); false when none.
+    /// The focus ring's outer edge in screen pixels (origin bottom-left, y up), as of the last late
+    /// work; false when nothing has the focus or a tap could not reach it then (no ring is drawn).
     bool focusRing(RectF& out) const;
 
     // --- scene fades and ease-ins (drawing only)
@@ -198,6 +199,7 @@ private:
     TopOverlay top_;
     RenderSystem* topHost_ = nullptr;
     Ref<Button> focus_;
+    bool focusShown_ = false;
     std::function<bool()> arrowKeysToGame_;
     float fadeLeft_ = 0.f;
     bool settlePending_ = false;

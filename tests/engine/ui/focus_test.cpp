@@ -143,6 +143,7 @@ TEST_F(Focus, ReturnTapsTheFocusedButtonAndTheRingShowsWhereItIs) {
     eng::Canvas* over = eng::Canvas::create(engine, "Over", eng::CanvasLayer::Modal + 1);
     solid("Veil", {0.f, 0.f}, {1080.f, 1920.f}, {0.f, 0.f, 0.f, 0.5f}, &over->object());
     step();
+    EXPECT_FALSE(ui->focusRing(ring)) << "no ring over what covers it";
     EXPECT_FALSE(ui->pressFocused(engine));
     step(2);
     EXPECT_EQ(clicks["A"], 0);
