@@ -404,7 +404,8 @@ std::vector<Button*> UiSystem::focusableButtons(const Engine& engine) {
     std::vector<Item> items;
     for (Button* b : engine.findComponents<Button>()) {
         Vec2 c;
-        if (!b->pressable() || !screenCentre(*b, c) || buttonAt(engine, c) != b) continue;
+        if (!b->pressable() || !screenCentre(*b, c)) continue;
+        if (buttonAt(engine, c) != b && !scrollsIntoReach(engine, *b)) continue;
         const UiRect* r = b->object().getComponent<UiRect>();
         const float h = r->cached().size.y * (r->canvas() ? r->canvas()->scaleFactor() : 1.f);
         items.push_back({b, c, h});
@@ -438,7 +439,7 @@ void UiSystem::focusNext(const Engine& engine, int step) {
         i = step >= 0 ? 0 : n - 1;
     else
         i = (((it - list.begin()) + step) % n + n) % n;
-    focus_ = list[static_cast<size_t>(i)];
+    setFocus(*list[static_cast<size_t>(i)]);
 }
 
 void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
@@ -446,7 +447,8 @@ void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
     Vec2 from;
     if (list.empty() || std::find(list.begin(), list.end(), focus_.get()) == list.end() ||
         !screenCentre(*focus_.get(), from)) {
-        focus_ = list.empty() ? nullptr : list.front();
+        focus_ = nullptr;
+        if (!list.empty()) setFocus(*list.front());
         return;
     }
     // Nearest that way, a sideways offset counting double, so a key goes along a row or column first.
@@ -465,7 +467,40 @@ void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
             bestScore = score;
         }
     }
-    if (best) focus_ = best;
+    if (best) setFocus(*best);
+}
+
+ScrollRect* UiSystem::scrollHolding(const Button& b) const {
+    for (SceneObject* o = b.object().parent(); o; o = o->parent()) {
+        UiRect* r = o->getComponent<UiRect>();
+        if (!r) continue;
+        if (ScrollRect* s = r->scrollRect(); s && s->isActiveAndEnabled()) {
+            const UiRect* content = s->content.get();
+            for (SceneObject* a = b.object().parent(); content && a && a != o; a = a->parent())
+                if (a == &content->object()) return s;
+        }
+        if (r->ownCanvas()) break;
+    }
+    return nullptr;
+}
+
+bool UiSystem::scrollsIntoReach(const Engine& engine, const Button& b) {
+    // A row a scroll view clips away counts when a tap on the view's middle reaches the view.
+    ScrollRect* s = scrollHolding(b);
+    UiRect* vp = s ? s->viewportRect() : nullptr;
+    const Canvas* canvas = vp ? vp->canvas() : nullptr;
+    if (!vp || !canvas || !vp->cached().valid) return false;
+    const float scale = canvas->scaleFactor();
+    const RectF local = cachedLocalRect(*vp);
+    const Vec2 mid = (Affine2::scaling({scale, scale}) * vp->cached().toCanvas).apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
+    Graphic* g = raycast(engine, mid);
+    return g && handlerScroll(*g) == s;
+}
+
+void UiSystem::setFocus(Button& b) {
+    focus_ = &b;
+    if (ScrollRect* s = scrollHolding(b))
+        if (const UiRect* r = b.object().getComponent<UiRect>()) s->scrollIntoView(*r);
 }
 
 bool UiSystem::pressFocused(Engine& engine) {

@@ -127,8 +127,9 @@ public:
     /// The button the focus ring is on (nullptr: no ring).
     Button* focusedButton() const { return focus_.get(); }
     /// Buttons the focus can go to now, in reading order (rows top to bottom, each left to
-    /// right): pressable, laid out, and reached by a tap at their centre (so the ones a dialog
-    /// covers or a scroll view clips away are left out).
+    /// right): pressable, laid out, and reached by a tap at their centre, or rows of a scroll view
+    /// within reach that it clips away (moving the focus onto one scrolls it into view). The ones
+    /// a dialog covers are left out.
     std::vector<Button*> focusableButtons(const Engine& engine);
     /// Tab (+1) / Shift+Tab (-1): the next or previous focusable button, wrapping round.
     void focusNext(const Engine& engine, int step);
@@ -180,6 +181,12 @@ private:
     Button* handlerButton(const Graphic& hit) const;
     ScrollRect* handlerScroll(const Graphic& hit) const;
     WheelPager* handlerPager(const Graphic& hit) const;
+    // The scroll view whose content holds the button (nullptr: none).
+    ScrollRect* scrollHolding(const Button& b) const;
+    // Clipped away by a scroll view that is itself within reach: focusing it scrolls it in.
+    bool scrollsIntoReach(const Engine& engine, const Button& b);
+    // Puts the focus on b, scrolling it into its view first.
+    void setFocus(Button& b);
     // A tap on the button's centre, through Input, for the next frame; false when it is not reachable.
     bool tapCentre(const Engine& engine, Button& b);
     void ensureOverlays(Engine& engine);

@@ -162,7 +162,7 @@ protected:
         content->anchorMin = content->anchorMax = content->pivot = {0.5f, 1.f};
         content->object().addComponent<eng::VerticalLayoutGroup>();
         content->object().addComponent<eng::ContentSizeFitter>()->verticalFit = eng::FitMode::PreferredSize;
-        for (int i = 0; i < 10; ++i) button("Row" + std::to_string(i), {}, {400.f, 100.f}, nullptr, &content->object());
+        for (int i = 0; i < 10; ++i) button("Row" + std::to_string(i), {}, {400.f, 100.f}, &clicks[i], &content->object());
         scroll->content = content;
         step();
     }
@@ -174,6 +174,7 @@ protected:
     eng::UiRect* view = nullptr;
     eng::UiRect* content = nullptr;
     eng::ScrollRect* scroll = nullptr;
+    int clicks[10] = {};
 };
 
 TEST_F(Wheel, TurnsScrollTheViewUnderTheMouseWithinItsEnds) {
@@ -255,6 +256,40 @@ TEST_F(Motion, EaseInChangesDrawingOnlyAndTheFadeFollowsSceneLoads) {
     EXPECT_FLOAT_EQ(ui->fadeAlpha(), 0.f);
     readBack();
     EXPECT_EQ(at(fromCentre({0.f, 0.f})), (uitest::Rgb{255, 255, 255}));
+}
+
+TEST_F(Wheel, TheFocusScrollsClippedRowsIntoViewAndReturnPressesThem) {
+    auto key = [&](Key k) {
+        input->queueKey(k, true);
+        step();
+        input->queueKey(k, false);
+        step();
+    };
+    const float top = content->localY();
+    std::vector<eng::Button*> rows = ui->focusableButtons(engine);
+    ASSERT_EQ(rows.size(), 10u) << "the clipped rows count: the view itself is within reach";
+    for (int i = 0; i < 10; ++i) key(Key::Tab);
+    ASSERT_NE(ui->focusedButton(), nullptr);
+    EXPECT_EQ(ui->focusedButton()->object().name(), "Row9");
+    EXPECT_NEAR(content->localY() - top, 700.f, 0.01f) << "scrolled just far enough: the last row at the bottom";
+    eng::RectF ring;
+    EXPECT_TRUE(ui->focusRing(ring));
+    key(Key::Return);
+    step();
+    EXPECT_EQ(clicks[9], 1);
+    key(Key::Up);
+    EXPECT_EQ(ui->focusedButton()->object().name(), "Row8");
+    EXPECT_NEAR(content->localY() - top, 700.f, 0.01f) << "a row already in view does not scroll";
+    key(Key::Tab);
+    key(Key::Tab);
+    EXPECT_EQ(ui->focusedButton()->object().name(), "Row0") << "round again";
+    EXPECT_NEAR(content->localY() - top, 0.f, 0.01f) << "back at the top";
+
+    // Covered by a modal sheet, the view and its rows are out of reach.
+    eng::Canvas* modal = eng::Canvas::create(engine, "Modal", eng::CanvasLayer::Modal);
+    solid("Sheet", {0.f, 0.f}, {1080.f, 1920.f}, {0.f, 0.f, 0.f, 0.5f}, &modal->object());
+    step();
+    EXPECT_TRUE(ui->focusableButtons(engine).empty());
 }
 
 }  // namespace
