@@ -90,6 +90,11 @@ void Input::pumpSdlEvents() {
                 if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
                 // Natural scrolling reports the turn the other way round; undo that so y > 0 is always "up".
                 const float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                // The turn goes to what is under the pointer then, even when no motion was reported
+                // before it (a pointer that entered the window while it had no focus).
+                queueMouseMove({static_cast<float>(ev.wheel.mouseX), static_cast<float>(ev.wheel.mouseY)});
+#endif
                 queueWheel({ev.wheel.preciseX * sign, ev.wheel.preciseY * sign});
                 break;
             }

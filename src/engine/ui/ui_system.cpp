@@ -405,7 +405,14 @@ std::vector<Button*> UiSystem::focusableButtons(const Engine& engine) {
     for (Button* b : engine.findComponents<Button>()) {
         Vec2 c;
         if (!b->pressable() || !screenCentre(*b, c)) continue;
-        if (buttonAt(engine, c) != b && !scrollsIntoReach(engine, *b)) continue;
+        if (buttonAt(engine, c) != b) {
+            RectF view;
+            if (!scrollsIntoReach(engine, *b, view)) continue;
+            // A row scrolled out of view reads where its list shows it, at the view's edge, so a
+            // list's rows stay together in reading order and ahead of nothing above the list.
+            c.y = std::clamp(c.y, view.y, view.yMax());
+            c.x = std::clamp(c.x, view.x, view.xMax());
+        }
         const UiRect* r = b->object().getComponent<UiRect>();
         const float h = r->cached().size.y * (r->canvas() ? r->canvas()->scaleFactor() : 1.f);
         items.push_back({b, c, h});
@@ -484,7 +491,7 @@ ScrollRect* UiSystem::scrollHolding(const Button& b) const {
     return nullptr;
 }
 
-bool UiSystem::scrollsIntoReach(const Engine& engine, const Button& b) {
+bool UiSystem::scrollsIntoReach(const Engine& engine, const Button& b, RectF& viewOnScreen) {
     // A row a scroll view clips away counts when a tap on the view's middle reaches the view.
     ScrollRect* s = scrollHolding(b);
     UiRect* vp = s ? s->viewportRect() : nullptr;
@@ -492,7 +499,9 @@ bool UiSystem::scrollsIntoReach(const Engine& engine, const Button& b) {
     if (!vp || !canvas || !vp->cached().valid) return false;
     const float scale = canvas->scaleFactor();
     const RectF local = cachedLocalRect(*vp);
-    const Vec2 mid = (Affine2::scaling({scale, scale}) * vp->cached().toCanvas).apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
+    const Affine2 toScreen = Affine2::scaling({scale, scale}) * vp->cached().toCanvas;
+    viewOnScreen = screenBounds(toScreen, local);
+    const Vec2 mid = toScreen.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
     Graphic* g = raycast(engine, mid);
     return g && handlerScroll(*g) == s;
 }

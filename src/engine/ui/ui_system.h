@@ -128,8 +128,9 @@ public:
     Button* focusedButton() const { return focus_.get(); }
     /// Buttons the focus can go to now, in reading order (rows top to bottom, each left to
     /// right): pressable, laid out, and reached by a tap at their centre, or rows of a scroll view
-    /// within reach that it clips away (moving the focus onto one scrolls it into view). The ones
-    /// a dialog covers are left out.
+    /// within reach that it clips away (they read as if at the view's nearest edge, so a list's
+    /// rows stay together; moving the focus onto one scrolls it into view). The ones a dialog
+    /// covers are left out.
     std::vector<Button*> focusableButtons(const Engine& engine);
     /// Tab (+1) / Shift+Tab (-1): the next or previous focusable button, wrapping round.
     void focusNext(const Engine& engine, int step);
@@ -184,7 +185,8 @@ private:
     // The scroll view whose content holds the button (nullptr: none).
     ScrollRect* scrollHolding(const Button& b) const;
     // Clipped away by a scroll view that is itself within reach: focusing it scrolls it in.
-    bool scrollsIntoReach(const Engine& engine, const Button& b);
+    // viewOnScreen: the view's screen bounds.
+    bool scrollsIntoReach(const Engine& engine, const Button& b, RectF& viewOnScreen);
     // Puts the focus on b, scrolling it into its view first.
     void setFocus(Button& b);
     // A tap on the button's centre, through Input, for the next frame; false when it is not reachable.

@@ -207,6 +207,8 @@ TEST_F(InputTest, SdlWheelAndDesktopKeysArriveAsTheGameReadsThem) {
         ev.wheel.preciseX = x;
         ev.wheel.preciseY = y;
         ev.wheel.direction = direction;
+        ev.wheel.mouseX = 100;
+        ev.wheel.mouseY = 200;
         push(ev);
     };
     const struct {
@@ -222,6 +224,8 @@ TEST_F(InputTest, SdlWheelAndDesktopKeysArriveAsTheGameReadsThem) {
         EXPECT_FLOAT_EQ(input->wheelDelta().x, t.read.x);
         EXPECT_FLOAT_EQ(input->wheelDelta().y, t.read.y);
     }
+    EXPECT_FLOAT_EQ(input->mousePosition().x, 100.f) << "the turn goes where the pointer was, motion or not";
+    EXPECT_FLOAT_EQ(input->mousePosition().y, 960.f - 200.f);
     frame();
     EXPECT_FLOAT_EQ(input->wheelDelta().y, 0.f) << "a turn lasts one frame";
 

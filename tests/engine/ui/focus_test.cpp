@@ -285,6 +285,16 @@ TEST_F(Wheel, TheFocusScrollsClippedRowsIntoViewAndReturnPressesThem) {
     EXPECT_EQ(ui->focusedButton()->object().name(), "Row0") << "round again";
     EXPECT_NEAR(content->localY() - top, 0.f, 0.01f) << "back at the top";
 
+    // Scrolled down by the wheel, the rows above the view read at its top edge: a button above
+    // the list still comes first, and the view stays where the wheel left it.
+    button("Above", {0.f, 500.f}, {200.f, 100.f}, nullptr);
+    click(fromCentre({0.f, -800.f}));  // pointing ends the keyboard's focus
+    turn(fromCentre({0.f, 0.f}), {0.f, -20.f});
+    key(Key::Tab);
+    ASSERT_NE(ui->focusedButton(), nullptr);
+    EXPECT_EQ(ui->focusedButton()->object().name(), "Above");
+    EXPECT_NEAR(content->localY() - top, 700.f, 0.01f);
+
     // Covered by a modal sheet, the view and its rows are out of reach.
     eng::Canvas* modal = eng::Canvas::create(engine, "Modal", eng::CanvasLayer::Modal);
     solid("Sheet", {0.f, 0.f}, {1080.f, 1920.f}, {0.f, 0.f, 0.f, 0.5f}, &modal->object());
