@@ -26,6 +26,7 @@
 #include "engine/input/input.h"
 #include "engine/render/display.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/ui_system.h"
 #include "platform/os/os.h"
 #include "scenes/ads_setup.h"
 #include "scenes/data_file.h"
@@ -186,6 +187,11 @@ int run(const Options& o) {
             }
             runner.beforeFrame(*engine, *input);
             input->setScreenSize(display.width(), display.height());
+            // A frame saved as a picture shows the menus settled: fades and ease-ins end before it is drawn.
+            const bool lastByLimit = (limitFrames >= 0 && frame + 1 >= limitFrames) ||
+                                     (limitSeconds >= 0 && engine->time().time + dt + 1e-9 >= limitSeconds);
+            if (runner.screenshotDue() || (lastByLimit && !o.screenshotFile.empty()))
+                if (eng::UiSystem* ui = engine->ui()) ui->settleBeforeDraw();
             engine->step(dt);
             ++frame;
 

@@ -1,6 +1,7 @@
 #include "app/scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,7 @@ bool readReading(const json& j, float& out) {
     return true;
 }
 
-const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return", "F"};
+const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return", "F", "Tab", "Shift+Tab"};
 
 }  // namespace
 
@@ -77,7 +78,7 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                 st.kind = ScenarioStep::Kind::Shake;
             } else if (k == "key") {
                 if (!v.is_string() || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return v.get<std::string>() == n; }))
-                    return fail("\"key\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return, F");
+                    return fail("\"key\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return, F, Tab, Shift+Tab");
                 st.kind = ScenarioStep::Kind::Key;
                 st.text = v.get<std::string>();
             } else if (k == "tap") {
@@ -102,6 +103,17 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                     if (!v["mouse"].is_boolean()) return fail("drag \"mouse\" must be true or false");
                     st.mouse = v["mouse"].get<bool>();
                 }
+            } else if (k == "wheel") {
+                if (!v.is_object() || !v.contains("point") || !readPoint(v["point"], st.from))
+                    return fail("\"wheel\" needs {\"point\": [x, y], \"y\": notches} (and/or \"x\")");
+                for (auto w = v.begin(); w != v.end(); ++w)
+                    if (w.key() != "point" && w.key() != "x" && w.key() != "y")
+                        return fail("\"wheel\" takes only \"point\", \"x\" and \"y\"");
+                for (const char* axis : {"x", "y"})
+                    if (v.contains(axis) && (!v[axis].is_number() || !std::isfinite(v[axis].get<double>())))
+                        return fail(std::string("wheel \"") + axis + "\" must be a number of notches");
+                st.kind = ScenarioStep::Kind::Wheel;
+                st.vec = {v.value("x", 0.f), v.value("y", 0.f), 0.f};
             } else if (k == "lang") {
                 if (!v.is_string() || v.get<std::string>().empty()) return fail("\"lang\" needs a language name");
                 st.kind = ScenarioStep::Kind::Lang;

@@ -11,12 +11,12 @@
 namespace app {
 
 struct ScenarioStep {
-    enum class Kind { Accel, Shake, Key, TapName, TapPoint, Drag, Lang, Snapshot, Screenshot, Quit, Ads, Permission };
+    enum class Kind { Accel, Shake, Key, TapName, TapPoint, Drag, Lang, Snapshot, Screenshot, Quit, Ads, Permission, Wheel };
     double at = 0.0;
     Kind kind = Kind::Snapshot;
-    eng::Vec3 vec;         // Accel
+    eng::Vec3 vec;         // Accel; Wheel: notches (x, y)
     std::string text;      // Key name, tap target, language, snapshot label, screenshot file, ads settings (JSON), "grant"/"deny"
-    eng::Vec2 from, to;    // TapPoint (from), Drag
+    eng::Vec2 from, to;    // TapPoint (from), Drag, Wheel (from: where the mouse is)
     double seconds = 0.2;  // Drag
     bool mouse = false;    // Drag/TapPoint: use the mouse path instead of a finger
 };

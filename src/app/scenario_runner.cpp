@@ -22,6 +22,7 @@ eng::Key keyByName(const std::string& n) {
     if (n == "Up") return eng::Key::Up;
     if (n == "Down") return eng::Key::Down;
     if (n == "F") return eng::Key::F;
+    if (n == "Tab") return eng::Key::Tab;
     return eng::Key::Return;
 }
 
@@ -54,6 +55,15 @@ void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::
             input.queueJolt({0.f, 0.f, 3.f});
             break;
         case K::Key: {
+            if (s.text == "Shift+Tab") {
+                input.queueKey(eng::Key::Shift, true);
+                input.queueKey(eng::Key::Tab, true);
+                deferred_.push_back([&input] {
+                    input.queueKey(eng::Key::Tab, false);
+                    input.queueKey(eng::Key::Shift, false);
+                });
+                break;
+            }
             const eng::Key k = keyByName(s.text);
             input.queueKey(k, true);
             deferred_.push_back([&input, k] { input.queueKey(k, false); });
@@ -91,6 +101,10 @@ void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::
             });
             break;
         }
+        case K::Wheel:
+            input.queueMouseMove(s.from);
+            input.queueWheel({s.vec.x, s.vec.y});
+            break;
         case K::Drag: drags_.push_back({s, engine.time().time, false}); break;
         case K::Lang: plat::setSystemLanguageOverride(s.text); break;
         case K::Snapshot: due_.snapshots.push_back(s.text); break;

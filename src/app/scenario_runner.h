@@ -33,6 +33,8 @@ public:
         std::vector<std::string> screenshots;
         bool quit = false;
     };
+    /// A screenshot falls due once the coming frame has run.
+    bool screenshotDue() const { return !due_.screenshots.empty(); }
     /// What the steps that fell due before this frame ask for once it has run.
     Due takeDue();
 

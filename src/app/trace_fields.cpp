@@ -12,6 +12,9 @@
 #include "game/shop/global_stats.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/core/scene_object.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/soumd_mute_button.h"
 #include "game/audio/sound_mute_toggle.h"
@@ -159,6 +162,16 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
     trace.addField("mute", [](eng::Engine&) { return TraceJson(SoundController::MuteState()); });
     trace.addField("drink", drinkField);
+    trace.addField("focus", [](eng::Engine& e) {
+        eng::UiSystem* ui = e.ui();
+        eng::RectF ring;
+        if (!ui || !ui->focusedButton() || !ui->focusRing(ring)) return TraceJson(nullptr);
+        const float h = eng::Canvas::screenSize(e).y;
+        TraceJson j;
+        j["path"] = ui->focusedButton()->object().path();
+        j["ring"] = TraceJson::array({ring.x, h - ring.yMax(), ring.w, ring.h});
+        return j;
+    });
     trace.addField("swipe", [](eng::Engine&) { return TraceJson(swipeName(SwipeManager::swipeDirection)); });
     trace.addField("stack", [](eng::Engine&) {
         GameUI* ui = GameUI::Instance.get();

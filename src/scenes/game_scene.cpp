@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "game/game/game.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_area.h"
@@ -13,6 +14,8 @@
 #include "game/shop/clear_of_shop_panels.h"
 #include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
+#include "game/shop/checker_popup.h"
+#include "game/shop/popup_init_text.h"
 #include "scenes/ads_setup.h"
 #include "scenes/camera_scene.h"
 #include "scenes/shop_scene.h"
@@ -99,6 +102,17 @@ void buildGameScene(eng::Engine& e) {
     buildHud(e, *hud, &hudCanvas->object());
     keepHintClearOfShop(*hud, buildGameShop(e, &hudCanvas->object()));
     addCameraSwitches(e, &hudCanvas->object(), cameraViews);
+
+    // The arrow keys tilt the glass while no shop panel or offer is open; then they move the focus.
+    if (eng::UiSystem* ui = e.ui()) {
+        // Looked up at the first frame: the scene's components are not indexed while it is built.
+        ui->setArrowKeysToGame([&e, panels = eng::Ref<checker_popup>()]() mutable {
+            if (!panels.get()) panels = e.findComponent<checker_popup>();
+            const checker_popup* c = panels.get();
+            const popupInitText* d = popupInitText::Instance.get();
+            return (!c || c->status == popup_stat::all_close) && !(d && d->isOpen());
+        });
+    }
 }
 
 }  // namespace scenes

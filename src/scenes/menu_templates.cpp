@@ -10,6 +10,7 @@
 #include "game/shop/global_stats.h"
 #include "platform/os/os.h"
 #include "scenes/catalogue.h"
+#include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -81,6 +82,8 @@ eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const Se
     lockBadge(e, &overlay->object(), slot);
     overlay->object().setActive(false);
     item->lockedImage = &overlay->object();
+    // A page's buttons come in one after another, in reading order.
+    easeIn(*root, 0.08f + 0.03f * static_cast<float>(d.index % 9));
     return root;
 }
 

@@ -3,9 +3,11 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/wheel_pager.h"
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
 #include "platform/os/os.h"
+#include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -44,6 +46,7 @@ void buildSelectScene(eng::Engine& e) {
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     image(e, "Painted", &back->object(), fill(), "bg_select");
+    addBubbles(e, &back->object());
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
     eng::SceneObject* root = &canvas->object();
@@ -71,6 +74,15 @@ void buildSelectScene(eng::Engine& e) {
     select->ButtonRight = iconButton(e, "ButtonRight", root, at({0.5f, 0.5f}, {arrowX, kWindowY}, {126.f, 126.f}),
                                      "ui_icon_arrow_right");
     select->ButtonLeft->object().setActive(false);
+    easeIn({select->Back, select->ButtonLeft, select->ButtonRight});
+    // The mouse wheel over the pages turns them with the arrows; an invisible face catches it
+    // between the drink buttons too.
+    auto* face = window->object().addComponent<eng::Image>();
+    face->color = {1.f, 1.f, 1.f, 0.f};
+    face->raycastTarget = true;
+    auto* pager = window->object().addComponent<eng::WheelPager>();
+    pager->next = select->ButtonRight;
+    pager->previous = select->ButtonLeft;
 
     text(e, "Hint", root, at({0.5f, 0.f}, {0.f, 250.f}, {960.f, 120.f}),
          Localization::inst->GetLabel("select_hint"),

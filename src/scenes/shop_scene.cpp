@@ -23,6 +23,7 @@
 #include "game/shop/popup_open_in_game.h"
 #include "scenes/shop_catalogue.h"
 #include "scenes/shop_templates.h"
+#include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -54,6 +55,7 @@ void buildDialog(eng::Engine& e) {
 
     eng::Image* panel = image(e, "Dialog", &body->object(), at({0.5f, 0.5f}, {0.f, 60.f}, {900.f, 600.f}), "ui_dialog");
     panel->raycastTarget = true;
+    easeIn(panel->object());
     dialog->description =
         text(e, "description", &panel->object(), at({0.5f, 1.f}, {0.f, -60.f}, {780.f, 300.f}, {0.5f, 1.f}), "", 54.f,
              hex("#FFF3D6"), true);
@@ -72,6 +74,7 @@ void buildDialog(eng::Engine& e) {
         image(e, "Sheet", &licence->object(), at({0.5f, 0.5f}, {0.f, 0.f}, {960.f, 1500.f}), "ui_panel");
     sheet->border = kPanelBorder;
     sheet->raycastTarget = true;
+    easeIn(sheet->object());
     auto* lp = licence->object().addComponent<LicencePanel>();
     lp->title = text(e, "title", &sheet->object(), at({0.5f, 1.f}, {0.f, -50.f}, {800.f, 110.f}, {0.5f, 1.f}), "", 64.f,
                      hex("#FFD75E"), true);

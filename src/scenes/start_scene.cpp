@@ -19,6 +19,7 @@
 #include "platform/os/os.h"
 #include "scenes/catalogue.h"
 #include "scenes/data_file.h"
+#include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -78,6 +79,7 @@ void buildStartScene(eng::Engine& e) {
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     image(e, "Painted", &back->object(), fill(), "bg_start");
+    addBubbles(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
     camObj->setPosition({0.f, 0.f, -10.f});
@@ -152,7 +154,9 @@ void buildStartScene(eng::Engine& e) {
             if (AdController* c = AdController::Instance.get()) c->RemoveAds();
             noAds->object().setActive(false);
         });
+        easeIn(noAds->object());
     }
+    easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, sound});
 }
 
 }  // namespace scenes

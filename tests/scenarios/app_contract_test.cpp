@@ -57,6 +57,10 @@ TEST(AppContract, BadInputGetsOneLineAndExitCodeTwo) {
         {{}, R"([{"at": 0, "accel": [1, 0]}])", "scenario step 0"},
         {{}, R"([{"at": -1, "quit": true}])", "scenario step 0"},
         {{}, R"([{"at": 0, "quit": true, "shake": true}])", "exactly one action"},
+        {{}, R"([{"at": 0, "wheel": {"y": -1}}])", "\"wheel\" needs"},
+        {{}, R"([{"at": 0, "wheel": {"point": [1, 2], "y": "down"}}])", "notches"},
+        {{}, R"([{"at": 0, "wheel": {"point": [1, 2], "dy": 1}}])", "takes only"},
+        {{}, R"([{"at": 0, "key": "Shift"}])", "Shift+Tab"},
         {{"--scene", "Nowhere"}, "", "no scene"},
     };
     for (const auto& c : cases) {

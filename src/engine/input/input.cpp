@@ -18,7 +18,11 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
-        case SDLK_RETURN: return Key::Return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
         case SDLK_f: return Key::F;
         default: return std::nullopt;
     }
@@ -53,6 +57,10 @@ void Input::queueKey(Key k, bool down) {
     queue_.push_back({Event::Kind::Key, 0, TouchPhase::Began, down, k, {}});
 }
 
+void Input::queueWheel(Vec2 notches) {
+    queue_.push_back({Event::Kind::Wheel, 0, TouchPhase::Began, false, Key::Escape, notches});
+}
+
 void Input::setAccelerationOverride(std::optional<Vec3> g) { override_ = g; }
 
 void Input::queueJolt(Vec3 g) { jolt_ += g; }
@@ -76,6 +84,18 @@ void Input::pumpSdlEvents() {
                 const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 queueMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN,
                                  {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+                // Natural scrolling reports the turn the other way round; undo that so y > 0 is always "up".
+                const float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                // The turn goes to what is under the pointer then, even when no motion was reported
+                // before it (a pointer that entered the window while it had no focus).
+                queueMouseMove({static_cast<float>(ev.wheel.mouseX), static_cast<float>(ev.wheel.mouseY)});
+#endif
+                queueWheel({ev.wheel.preciseX * sign, ev.wheel.preciseY * sign});
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -105,6 +125,7 @@ void Input::onFrameBegin(Engine& engine) {
     mouseDown_.fill(false);
     mouseUp_.fill(false);
     keyDown_.fill(false);
+    wheel_ = {};
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
                                       return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -155,6 +176,7 @@ void Input::onFrameBegin(Engine& engine) {
                 break;
             }
             case Event::Kind::MouseMove: mousePos_ = flip(e.px); break;
+            case Event::Kind::Wheel: wheel_ += e.px; break;
             case Event::Kind::Key: {
                 const auto k = static_cast<size_t>(e.key);
                 if (e.down && !keyHeld_[k]) keyDown_[k] = true;

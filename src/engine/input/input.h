@@ -23,7 +23,8 @@ struct Touch {
 };
 
 /// Keys the game reads (the desktop keyboard and the phone's back key).
-enum class Key { Escape, AndroidBack, Space, Left, Right, Up, Down, Return, F, Count };
+/// Return stands for both Enter keys; Shift for either shift key.
+enum class Key { Escape, AndroidBack, Space, Left, Right, Up, Down, Return, F, Tab, Shift, Count };
 
 class Input : public EngineSystem {
 public:
@@ -39,6 +40,9 @@ public:
     bool getMouseButtonUp(int button) const { return mouseUp_[idx(button)]; }
     /// Mouse position in pixels, origin bottom-left, y up.
     Vec2 mousePosition() const { return mousePos_; }
+    /// The mouse wheel's turn this frame in notches: y > 0 away from the player (scroll up),
+    /// x > 0 to the right.
+    Vec2 wheelDelta() const { return wheel_; }
     bool getKeyDown(Key k) const { return !suspended_ && keyDown_[static_cast<size_t>(k)]; }
     bool getKey(Key k) const { return !suspended_ && keyHeld_[static_cast<size_t>(k)]; }
     /// The back key went down this frame (Escape, or the phone's back key).
@@ -61,6 +65,11 @@ public:
         screenHeight_ = h;
     }
 
+    /// While set, the arrow keys move the UI's focus and nothing else reads them as a tilt (the UI
+    /// system sets it at the end of each frame for the next one).
+    void setArrowKeysTaken(bool on) { arrowKeysTaken_ = on; }
+    bool arrowKeysTaken() const { return arrowKeysTaken_; }
+
     // --- pointer capture: a pointer that the UI took never becomes a swipe
     void capturePointer(int fingerId);
     bool pointerCaptured(int fingerId) const;
@@ -71,6 +80,8 @@ public:
     void queueMouseButton(int button, bool down, Vec2 windowPx);
     void queueMouseMove(Vec2 windowPx);
     void queueKey(Key k, bool down);
+    /// A turn of the wheel in notches (see wheelDelta), over wherever the mouse is then.
+    void queueWheel(Vec2 notches);
     /// Overrides the accelerometer from now on (scenarios); nullopt hands it back to the device.
     void setAccelerationOverride(std::optional<Vec3> g);
     /// Adds a jolt to the reading of the next frame only (a shake).
@@ -94,7 +105,7 @@ private:
     Vec2 flip(Vec2 windowPx) const { return {windowPx.x, static_cast<float>(screenHeight_) - windowPx.y}; }
 
     struct Event {
-        enum class Kind { Touch, MouseButton, MouseMove, Key } kind;
+        enum class Kind { Touch, MouseButton, MouseMove, Key, Wheel } kind;
         int id = 0;
         TouchPhase phase = TouchPhase::Began;
         bool down = false;
@@ -107,6 +118,8 @@ private:
     std::vector<int> captured_;
     std::array<bool, 3> mouseDown_{}, mouseHeld_{}, mouseUp_{};
     Vec2 mousePos_;
+    Vec2 wheel_;
+    bool arrowKeysTaken_ = false;
     std::array<bool, static_cast<size_t>(Key::Count)> keyDown_{}, keyHeld_{};
     Vec3 acceleration_{0.f, -1.f, 0.f};
     Vec3 deviceAcceleration_{0.f, -1.f, 0.f};

@@ -58,10 +58,13 @@ Vec3 VirtualAccelerometer::update(const Input& input, float dt) {
                        controllerAccel_[2] / SDL_STANDARD_GRAVITY};
         }
     } else {
-        if (input.getKey(Key::Left)) target_ += kKeyTurnSpeed * dt;
-        if (input.getKey(Key::Right)) target_ -= kKeyTurnSpeed * dt;
-        if (input.getKeyDown(Key::Up)) target_ = 0.f;
-        if (input.getKeyDown(Key::Down)) target_ = 180.f;
+        // While a menu or panel has the arrows, they move its focus instead.
+        if (!input.arrowKeysTaken()) {
+            if (input.getKey(Key::Left)) target_ += kKeyTurnSpeed * dt;
+            if (input.getKey(Key::Right)) target_ -= kKeyTurnSpeed * dt;
+            if (input.getKeyDown(Key::Up)) target_ = 0.f;
+            if (input.getKeyDown(Key::Down)) target_ = 180.f;
+        }
         if (input.getMouseButtonDown(1)) {
             dragging_ = true;
             dragStartX_ = input.mousePosition().x;

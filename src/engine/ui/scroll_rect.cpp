@@ -93,6 +93,31 @@ void ScrollRect::scrollBy(Vec2 d) {
     clamp();
 }
 
+void ScrollRect::scrollIntoView(const UiRect& item) {
+    UiRect* vp = viewportRect();
+    Affine2 inv;
+    if (!vp || !vp->canvasTransform().inverse(inv)) return;
+    const RectF vr = vp->localRect();
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+    bool first = true;
+    for (const Vec2& q : item.canvasCorners()) {
+        const Vec2 p = inv.apply(q);
+        x0 = first ? p.x : std::min(x0, p.x);
+        x1 = first ? p.x : std::max(x1, p.x);
+        y0 = first ? p.y : std::min(y0, p.y);
+        y1 = first ? p.y : std::max(y1, p.y);
+        first = false;
+    }
+    // Content moving by d moves the item by d: its top (left) edge wins over its bottom (right).
+    Vec2 d{};
+    if (y1 > vr.yMax()) d.y = vr.yMax() - y1;
+    else if (y0 < vr.y) d.y = std::min(vr.y - y0, vr.yMax() - y1);
+    if (x0 < vr.x) d.x = vr.x - x0;
+    else if (x1 > vr.xMax()) d.x = std::max(vr.xMax() - x1, vr.x - x0);
+    stopMovement();
+    scrollBy(d);
+}
+
 void ScrollRect::beginDrag() {
     dragging_ = true;
     velocity_ = {};

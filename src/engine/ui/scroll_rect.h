@@ -48,6 +48,9 @@ public:
     void lateUpdate(float dt);
     /// Moves the content by a distance in the viewport's space (UI units), then clamps it.
     void scrollBy(Vec2 viewportDelta);
+    /// Scrolls the least that brings `item` (a rect inside the content) wholly into the viewport,
+    /// or its top-left part when it is larger (the keyboard focus moving onto a clipped row).
+    void scrollIntoView(const UiRect& item);
 
 protected:
     void onCreated() override;

@@ -28,6 +28,7 @@ UiPainter::~UiPainter() {
 
 void UiPainter::drawQuad(const Affine2& m, const RectF& r, const Texture* tex, float u0, float v0, float u1, float v1,
                          Color color) {
+    color.a *= alpha_;
     if (clippedAway() || color.a <= 0.f || r.w == 0.f || r.h == 0.f) return;
     const Vec2 corners[4] = {m.apply({r.x, r.y}), m.apply({r.xMax(), r.y}), m.apply({r.xMax(), r.yMax()}),
                              m.apply({r.x, r.yMax()})};
@@ -45,6 +46,7 @@ void UiPainter::drawQuad(const Affine2& m, const RectF& r, const Texture* tex, f
 
 void UiPainter::drawSliced(const Affine2& m, const RectF& r, const Texture& tex, const RectF& texRect,
                            const SliceBorder& tb, const SliceBorder& b, Color color) {
+    color.a *= alpha_;
     if (clippedAway() || color.a <= 0.f || r.w == 0.f || r.h == 0.f || tex.width() <= 0 || tex.height() <= 0) return;
     // Borders wider than the rect shrink in proportion so the corners never overlap.
     SliceBorder d = b;

@@ -47,6 +47,9 @@ public:
     RectF clip() const { return depth_ > 0 ? clips_[static_cast<size_t>(top())] : RectF{}; }
 
     int quads() const { return quads_; }
+    /// A factor on the alpha of everything drawn from now on (an easing subtree); 1 by default.
+    void setAlpha(float a) { alpha_ = a; }
+    float alpha() const { return alpha_; }
 
 private:
     int top() const { return (depth_ < static_cast<int>(clips_.size()) ? depth_ : static_cast<int>(clips_.size())) - 1; }
@@ -56,6 +59,7 @@ private:
     std::array<RectF, 16> clips_{};
     int depth_ = 0;
     int quads_ = 0;
+    float alpha_ = 1.f;
 };
 
 }  // namespace eng

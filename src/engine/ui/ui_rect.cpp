@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/aspect_ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
+#include "engine/ui/ease_in.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
@@ -48,6 +49,10 @@ LayoutGroup* UiRect::layoutGroup() const { return layoutGroup_.get(); }
 ContentSizeFitter* UiRect::sizeFitter() const { return sizeFitter_.get(); }
 AspectRatioFitter* UiRect::aspectFitter() const { return aspectFitter_.get(); }
 ScrollRect* UiRect::scrollRect() const { return scrollRect_.get(); }
+
+void UiRect::attachEaseIn(EaseIn* e) { easeIn_ = e; }
+
+EaseIn* UiRect::easeIn() const { return easeIn_.get(); }
 
 void UiRect::onCreated() {
     for (size_t i = 0; i < object().componentCount(); ++i) {

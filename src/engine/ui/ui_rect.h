@@ -18,6 +18,7 @@ class LayoutGroup;
 class ContentSizeFitter;
 class AspectRatioFitter;
 class ScrollRect;
+class EaseIn;
 class SceneObject;
 class Engine;
 
@@ -108,10 +109,12 @@ public:
     void attachSizeFitter(ContentSizeFitter* f);
     void attachAspectFitter(AspectRatioFitter* f);
     void attachScrollRect(ScrollRect* s);
+    void attachEaseIn(EaseIn* e);
     LayoutGroup* layoutGroup() const;
     ContentSizeFitter* sizeFitter() const;
     AspectRatioFitter* aspectFitter() const;
     ScrollRect* scrollRect() const;
+    EaseIn* easeIn() const;
 
     /// The parent's size and pivot as this rect is placed in them (the screen for a canvas root).
     struct ParentFrame {
@@ -144,6 +147,7 @@ private:
     Ref<ContentSizeFitter> sizeFitter_;
     Ref<AspectRatioFitter> aspectFitter_;
     Ref<ScrollRect> scrollRect_;
+    Ref<EaseIn> easeIn_;
     Cached cached_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"
+#include "engine/ui/ease_in.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/wheel_pager.h"
 
 namespace eng {
 namespace {
@@ -103,14 +106,24 @@ void hitTree(SceneObject& o, Vec2 p, float scale, bool isRoot, Graphic*& best) {
     for (size_t i = 0; i < o.childCount(); ++i) hitTree(*o.child(i), p, scale, false, best);
 }
 
-void drawTree(SceneObject& o, UiPainter& painter, float scale, bool isRoot) {
+// `present` maps the laid-out screen to where an easing subtree is drawn (identity otherwise).
+void drawTree(SceneObject& o, UiPainter& painter, float scale, bool isRoot, const Affine2& present) {
     bool skip = false;
     UiRect* r = enter(o, isRoot, skip);
     if (skip) return;
     bool clipped = false;
+    const float alphaBefore = painter.alpha();
+    Affine2 childPresent = present;
     if (r && r->cached().valid) {
-        const Affine2 toScreen = Affine2::scaling({scale, scale}) * r->cached().toCanvas;
+        Affine2 toScreen = Affine2::scaling({scale, scale}) * r->cached().toCanvas;
         const RectF local = cachedLocalRect(*r);
+        if (EaseIn* ease = r->easeIn(); ease && ease->running() && ease->isActiveAndEnabled()) {
+            const Vec2 c = present.apply(toScreen.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f}));
+            const float k = ease->scale();
+            childPresent = Affine2::translation(c) * Affine2::scaling({k, k}) * Affine2::translation({-c.x, -c.y}) * present;
+            painter.setAlpha(alphaBefore * ease->alpha());
+        }
+        toScreen = childPresent * toScreen;
         if (Graphic* g = r->graphic(); g && g->isActiveAndEnabled()) g->draw(painter, {toScreen, local, scale});
         if (r->clipChildren) {
             painter.pushClip(screenBounds(toScreen, local));
@@ -118,8 +131,9 @@ void drawTree(SceneObject& o, UiPainter& painter, float scale, bool isRoot) {
         }
     }
     if (!painter.clippedAway())
-        for (size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), painter, scale, false);
+        for (size_t i = 0; i < o.childCount(); ++i) drawTree(*o.child(i), painter, scale, false, childPresent);
     if (clipped) painter.popClip();
+    painter.setAlpha(alphaBefore);
 }
 
 bool isEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
@@ -131,9 +145,14 @@ UiSystem::UiSystem() {
     canvases_.reserve(16);
 }
 
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    // The render system may already be gone (systems go in reverse order of adding).
+    if (engine_ && topHost_ && engine_->render() == topHost_) topHost_->removeOverlay(&top_);
+}
 
 void UiSystem::onAdded(Engine& engine) {
+    engine_ = &engine;
+    top_.owner = this;
     // The font files are read here, before the first frame, so no text waits on the disk.
     engine.fonts().load();
 }
@@ -149,15 +168,33 @@ void UiSystem::layout(Engine& engine, float dt) {
     }
 }
 
-void UiSystem::ensureOverlays(const Engine& engine) {
+void UiSystem::ensureOverlays(Engine& engine) {
     Canvas::sortedCanvases(engine, canvases_);
     for (Canvas* c : canvases_) c->registerOverlay();
+    if (!topHost_)
+        if (RenderSystem* r = engine.render()) {
+            r->addOverlay(&top_);
+            topHost_ = r;
+        }
 }
 
 void UiSystem::onLateFrame(Engine& engine, float dt) {
     tweens_.advance(dt);
+    fadeLeft_ = std::max(0.f, fadeLeft_ - dt);
+    if (settlePending_) {
+        settlePending_ = false;
+        settleTransitions(engine);
+    }
+    // Whether the next frame's arrow keys tilt or move the focus, from how this frame ended.
+    if (Input* input = engine.input()) input->setArrowKeysTaken(!(arrowKeysToGame_ && arrowKeysToGame_()));
     layout(engine, dt);
     ensureOverlays(engine);
+    // The ring shows only while a tap could reach its button (a dialog may have opened over it).
+    focusShown_ = false;
+    if (Button* b = focus_.get()) {
+        Vec2 c;
+        focusShown_ = b->pressable() && screenCentre(*b, c) && buttonAt(engine, c) == b;
+    }
 }
 
 void UiSystem::onDraw(Engine& engine) {
@@ -169,7 +206,7 @@ void UiSystem::onDraw(Engine& engine) {
 
 void UiSystem::drawCanvas(Canvas& canvas, RenderSystem& system) {
     UiPainter painter(system);
-    drawTree(canvas.object(), painter, canvas.scaleFactor(), true);
+    drawTree(canvas.object(), painter, canvas.scaleFactor(), true, Affine2{});
     quadsThisFrame_ += painter.quads();
 }
 
@@ -214,13 +251,21 @@ void UiSystem::onFrameBegin(Engine& engine) {
     quadsThisFrame_ = 0;
     // Objects made since the last late work (a scene just loaded) are placed before they are hit.
     layout(engine, 0.f);
-    if (Input* input = engine.input()) routePointer(engine, *input);
+    if (Input* input = engine.input()) {
+        routePointer(engine, *input);
+        handleWheel(engine, *input);
+        handleKeys(engine, *input);
+    }
 }
 
 void UiSystem::onSceneUnloading(Engine&) {
     if (Button* b = pointer_.button.get(); b && pointer_.buttonDown) b->deliverPointerUp(false);
     pointer_ = {};
+    focus_ = nullptr;
+    arrowKeysToGame_ = nullptr;
 }
+
+void UiSystem::onSceneLoaded(Engine&, const std::string&) { fadeLeft_ = fadeSeconds; }
 
 void UiSystem::routePointer(Engine& engine, Input& input) {
     const float dt = engine.time().frameDeltaTime;
@@ -271,6 +316,7 @@ void UiSystem::routePointer(Engine& engine, Input& input) {
 }
 
 void UiSystem::press(const Engine& engine, Input& input, int id, Vec2 pos) {
+    if (id != kFocusFinger) focus_ = nullptr;  // pointing ends keyboard use; its own taps keep the ring
     Graphic* hit = raycast(engine, pos);
     if (!hit) return;
     input.capturePointer(id);
@@ -312,6 +358,233 @@ void UiSystem::release(const Engine& engine, Vec2 pos) {
     const bool click = pointer_.clickEligible && b && buttonAt(engine, pos) == b;
     pointer_ = {};
     if (b && down) b->deliverPointerUp(click);
+}
+
+// ------------------------------------------------------------------------------------ wheel and keys
+
+void UiSystem::handleWheel(const Engine& engine, const Input& input) {
+    const Vec2 w = input.wheelDelta();
+    if ((w.x == 0.f && w.y == 0.f) || pointer_.dragging) return;
+    Graphic* hit = raycast(engine, input.mousePosition());
+    ScrollRect* s = hit ? handlerScroll(*hit) : nullptr;
+    if (!s) {
+        if (WheelPager* pager = hit ? handlerPager(*hit) : nullptr) {
+            const int pages = pager->take(w.y);
+            if (Button* b = pages < 0 ? pager->next.get() : pages > 0 ? pager->previous.get() : nullptr)
+                tapCentre(engine, *b);
+        }
+        return;
+    }
+    // Turning the wheel towards the player brings what lies below into view (the content moves
+    // up); a list that only scrolls sideways takes the turn as "further right".
+    s->stopMovement();
+    if (s->vertical)
+        s->scrollBy({s->horizontal ? -w.x * wheelStep : 0.f, -w.y * wheelStep});
+    else if (s->horizontal)
+        s->scrollBy({(w.y - w.x) * wheelStep, 0.f});
+}
+
+void UiSystem::handleKeys(Engine& engine, const Input& input) {
+    if (input.getKeyDown(Key::Tab)) focusNext(engine, input.getKey(Key::Shift) ? -1 : 1);
+    if (input.arrowKeysTaken()) {
+        if (input.getKeyDown(Key::Left)) focusToward(engine, {-1.f, 0.f});
+        if (input.getKeyDown(Key::Right)) focusToward(engine, {1.f, 0.f});
+        if (input.getKeyDown(Key::Up)) focusToward(engine, {0.f, 1.f});
+        if (input.getKeyDown(Key::Down)) focusToward(engine, {0.f, -1.f});
+    }
+    if (input.getKeyDown(Key::Return)) pressFocused(engine);
+}
+
+std::vector<Button*> UiSystem::focusableButtons(const Engine& engine) {
+    struct Item {
+        Button* b;
+        Vec2 c;
+        float h;
+    };
+    std::vector<Item> items;
+    for (Button* b : engine.findComponents<Button>()) {
+        Vec2 c;
+        if (!b->pressable() || !screenCentre(*b, c)) continue;
+        if (buttonAt(engine, c) != b) {
+            RectF view;
+            if (!scrollsIntoReach(engine, *b, view)) continue;
+            // A row scrolled out of view reads where its list shows it, at the view's edge, so a
+            // list's rows stay together in reading order and ahead of nothing above the list.
+            c.y = std::clamp(c.y, view.y, view.yMax());
+            c.x = std::clamp(c.x, view.x, view.xMax());
+        }
+        const UiRect* r = b->object().getComponent<UiRect>();
+        const float h = r->cached().size.y * (r->canvas() ? r->canvas()->scaleFactor() : 1.f);
+        items.push_back({b, c, h});
+    }
+    // Top to bottom; a button whose centre is within half a height of a row's first one joins
+    // that row, and each row reads left to right.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.c.y > b.c.y; });
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        while (j < items.size() && items[i].c.y - items[j].c.y < 0.5f * std::min(items[i].h, items[j].h)) ++j;
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i), items.begin() + static_cast<std::ptrdiff_t>(j),
+                         [](const Item& a, const Item& b) { return a.c.x < b.c.x; });
+        i = j;
+    }
+    std::vector<Button*> out;
+    out.reserve(items.size());
+    for (const Item& it : items) out.push_back(it.b);
+    return out;
+}
+
+void UiSystem::focusNext(const Engine& engine, int step) {
+    const std::vector<Button*> list = focusableButtons(engine);
+    if (list.empty()) {
+        focus_ = nullptr;
+        return;
+    }
+    const auto n = static_cast<std::ptrdiff_t>(list.size());
+    const auto it = std::find(list.begin(), list.end(), focus_.get());
+    std::ptrdiff_t i = 0;
+    if (it == list.end())
+        i = step >= 0 ? 0 : n - 1;
+    else
+        i = (((it - list.begin()) + step) % n + n) % n;
+    setFocus(*list[static_cast<size_t>(i)]);
+}
+
+void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
+    const std::vector<Button*> list = focusableButtons(engine);
+    Vec2 from;
+    if (list.empty() || std::find(list.begin(), list.end(), focus_.get()) == list.end() ||
+        !screenCentre(*focus_.get(), from)) {
+        focus_ = nullptr;
+        if (!list.empty()) setFocus(*list.front());
+        return;
+    }
+    // Nearest that way, a sideways offset counting double, so a key goes along a row or column first.
+    Button* best = nullptr;
+    float bestScore = 0.f;
+    for (Button* b : list) {
+        Vec2 c;
+        if (b == focus_.get() || !screenCentre(*b, c)) continue;
+        const Vec2 d = c - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along < 1.f) continue;
+        const float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.f * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (best) setFocus(*best);
+}
+
+ScrollRect* UiSystem::scrollHolding(const Button& b) const {
+    for (SceneObject* o = b.object().parent(); o; o = o->parent()) {
+        UiRect* r = o->getComponent<UiRect>();
+        if (!r) continue;
+        if (ScrollRect* s = r->scrollRect(); s && s->isActiveAndEnabled()) {
+            const UiRect* content = s->content.get();
+            for (SceneObject* a = b.object().parent(); content && a && a != o; a = a->parent())
+                if (a == &content->object()) return s;
+        }
+        if (r->ownCanvas()) break;
+    }
+    return nullptr;
+}
+
+bool UiSystem::scrollsIntoReach(const Engine& engine, const Button& b, RectF& viewOnScreen) {
+    // A row a scroll view clips away counts when a tap on the view's middle reaches the view.
+    ScrollRect* s = scrollHolding(b);
+    UiRect* vp = s ? s->viewportRect() : nullptr;
+    const Canvas* canvas = vp ? vp->canvas() : nullptr;
+    if (!vp || !canvas || !vp->cached().valid) return false;
+    const float scale = canvas->scaleFactor();
+    const RectF local = cachedLocalRect(*vp);
+    const Affine2 toScreen = Affine2::scaling({scale, scale}) * vp->cached().toCanvas;
+    viewOnScreen = screenBounds(toScreen, local);
+    const Vec2 mid = toScreen.apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f});
+    Graphic* g = raycast(engine, mid);
+    return g && handlerScroll(*g) == s;
+}
+
+void UiSystem::setFocus(Button& b) {
+    focus_ = &b;
+    if (ScrollRect* s = scrollHolding(b))
+        if (const UiRect* r = b.object().getComponent<UiRect>()) s->scrollIntoView(*r);
+}
+
+bool UiSystem::pressFocused(Engine& engine) {
+    Button* b = focus_.get();
+    return b && tapCentre(engine, *b);
+}
+
+bool UiSystem::tapCentre(const Engine& engine, Button& b) {
+    Input* input = engine.input();
+    Vec2 c;
+    if (!input || !b.pressable() || !screenCentre(b, c) || buttonAt(engine, c) != &b) return false;
+    // Down and up within one frame: the routing presses and releases it as one tap.
+    const Vec2 windowPx{c.x, static_cast<float>(input->screenHeight()) - c.y};
+    input->queueTouch(kFocusFinger, TouchPhase::Began, windowPx);
+    input->queueTouch(kFocusFinger, TouchPhase::Ended, windowPx);
+    return true;
+}
+
+WheelPager* UiSystem::handlerPager(const Graphic& hit) const {
+    for (SceneObject* o = &hit.object(); o; o = o->parent()) {
+        if (WheelPager* p = o->getComponent<WheelPager>(); p && p->isActiveAndEnabled()) return p;
+        if (UiRect* r = o->getComponent<UiRect>(); r && r->ownCanvas()) break;
+    }
+    return nullptr;
+}
+
+bool UiSystem::focusRing(RectF& out) const {
+    const Button* b = focus_.get();
+    const UiRect* r = b && focusShown_ && b->isActiveAndEnabled() ? b->object().getComponent<UiRect>() : nullptr;
+    const Canvas* canvas = r ? r->canvas() : nullptr;
+    if (!r || !canvas || !r->cached().valid) return false;
+    const float scale = canvas->scaleFactor();
+    const RectF box = screenBounds(Affine2::scaling({scale, scale}) * r->cached().toCanvas, cachedLocalRect(*r));
+    const float pad = std::max(3.f, 10.f * scale);
+    out = {box.x - pad, box.y - pad, box.w + 2.f * pad, box.h + 2.f * pad};
+    return true;
+}
+
+// ------------------------------------------------------------------------------------ fades, ring
+
+float UiSystem::TopOverlay::overlayOrder() const {
+    // Over every canvas (whose orders lie within 1e6 ± 1e5).
+    return 2.0e6f;
+}
+
+float UiSystem::fadeAlpha() const {
+    if (fadeLeft_ <= 0.f || fadeSeconds <= 0.f) return 0.f;
+    return 1.f - applyEase(Ease::OutQuad, 1.f - fadeLeft_ / fadeSeconds);
+}
+
+void UiSystem::settleTransitions(Engine& engine) {
+    fadeLeft_ = 0.f;
+    for (EaseIn* e : engine.findComponents<EaseIn>()) e->settle();
+}
+
+void UiSystem::drawTop(RenderSystem& system) {
+    UiPainter painter(system);
+    RectF ring;
+    if (focusRing(ring)) {
+        // A dark band outside a bright one: it shows on light foam and dark backdrops alike.
+        const float t = std::clamp(std::round(std::min(ring.w, ring.h) * 0.05f), 3.f, 10.f);
+        const Color outer{0.10f, 0.03f, 0.16f, 0.9f}, inner{1.f, 0.84f, 0.37f, 1.f};
+        auto frame = [&](const RectF& r, float w, Color c) {
+            const RectF sides[4] = {{r.x, r.y, r.w, w}, {r.x, r.yMax() - w, r.w, w}, {r.x, r.y + w, w, r.h - 2.f * w},
+                                    {r.xMax() - w, r.y + w, w, r.h - 2.f * w}};
+            for (const RectF& s : sides) painter.drawQuad(Affine2{}, s, nullptr, 0.f, 0.f, 1.f, 1.f, c);
+        };
+        frame(ring, t + 2.f, outer);
+        frame({ring.x + 1.f, ring.y + 1.f, ring.w - 2.f, ring.h - 2.f}, t, inner);
+    }
+    if (const float a = fadeAlpha(); a > 0.f && engine_) {
+        const Vec2 screen = Canvas::screenSize(*engine_);
+        painter.drawQuad(Affine2{}, {0.f, 0.f, screen.x, screen.y}, nullptr, 0.f, 0.f, 1.f, 1.f, {0.06f, 0.02f, 0.12f, a});
+    }
+    quadsThisFrame_ += painter.quads();
 }
 
 // ------------------------------------------------------------------------------------ by name

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_geometry.h"
 #include "engine/ui/tween.h"
 
 namespace eng {
@@ -24,6 +27,7 @@ class ScrollRect;
 class SceneObject;
 class UiRect;
 class UiPainter;
+class WheelPager;
 
 /// Each frame:
 /// - onFrameBegin (after Input): lays the trees out, then routes the pointer — the first new touch, else the left mouse button. A press that lands
@@ -34,7 +38,15 @@ class UiPainter;
 ///   ScrollRect the drag. A press on nothing is left to the world.
 /// - onLateFrame: advances the tweens, then sizes (content fitters, bottom up) and places
 ///   (aspect fitters, scroll views, layout groups, top down) every canvas's tree.
-/// - drawing: the render system draws each canvas as one of its overlays (see Canvas).
+///   Then the wheel scrolls the scroll view under the mouse (or turns the pages of a WheelPager
+///   there), and the keys move the focus ring:
+///   Tab / Shift+Tab through the focusable buttons in reading order, the arrow keys to the nearest
+///   one that way (unless the arrows are left to the game, see setArrowKeysToGame), Return presses
+///   the focused one with a tap on its centre, routed like any other. A pointer press hides the ring.
+/// - drawing: the render system draws each canvas as one of its overlays (see Canvas); a subtree
+///   with an EaseIn is drawn scaled about its centre and faded by it. Over every canvas, one more
+///   overlay draws the focus ring and, after a scene load, a veil over the whole screen that fades
+///   out in fadeSeconds (the scene fades in). Neither takes pointers: a tap during them works.
 class UiSystem : public EngineSystem {
 public:
     UiSystem();
@@ -47,6 +59,7 @@ public:
     void onLateFrame(Engine& engine, float dt) override;
     void onDraw(Engine& engine) override;
     void onSceneUnloading(Engine& engine) override;
+    void onSceneLoaded(Engine& engine, const std::string& name) override;
 
     /// Pixels a pointer must travel before it drags a scroll view (and its button no longer clicks).
     float dragThreshold = 10.f;
@@ -106,6 +119,45 @@ public:
 
     Tweener& tweens() { return tweens_; }
 
+    // --- the mouse wheel and the keyboard focus
+    /// UI units a scroll view moves per notch of the wheel.
+    float wheelStep = 160.f;
+    /// The finger id the taps of the Return key and of a WheelPager use.
+    static constexpr int kFocusFinger = 2000;
+    /// The button the focus ring is on (nullptr: no ring).
+    Button* focusedButton() const { return focus_.get(); }
+    /// Buttons the focus can go to now, in reading order (rows top to bottom, each left to
+    /// right): pressable, laid out, and reached by a tap at their centre, or rows of a scroll view
+    /// within reach that it clips away (they read as if at the view's nearest edge, so a list's
+    /// rows stay together; moving the focus onto one scrolls it into view). The ones a dialog
+    /// covers are left out.
+    std::vector<Button*> focusableButtons(const Engine& engine);
+    /// Tab (+1) / Shift+Tab (-1): the next or previous focusable button, wrapping round.
+    void focusNext(const Engine& engine, int step);
+    /// An arrow key: the nearest focusable button whose centre lies that way (dir: a unit screen
+    /// direction, y up); the first in reading order when nothing has the focus.
+    void focusToward(const Engine& engine, Vec2 dir);
+    /// Return: a tap, through the engine's input, on the focused button's centre (next frame).
+    /// False when nothing reachable has the focus.
+    bool pressFocused(Engine& engine);
+    /// While `toGame` returns true the arrow keys are left to the game (on the desktop they tilt
+    /// the glass) and only Tab moves the focus; without one the arrows always move the focus. A
+    /// scene sets it as it is built; it is dropped when the scene unloads.
+    void setArrowKeysToGame(std::function<bool()> toGame) { arrowKeysToGame_ = std::move(toGame); }
+    /// The focus ring's outer edge in screen pixels (origin bottom-left, y up), as of the last late
+    /// work; false when nothing has the focus or a tap could not reach it then (no ring is drawn).
+    bool focusRing(RectF& out) const;
+
+    // --- scene fades and ease-ins (drawing only)
+    float fadeSeconds = 0.3f;
+    /// The veil's alpha now: 1 just after a scene loaded, 0 once the scene has faded in.
+    float fadeAlpha() const;
+    /// Ends every fade and ease-in now.
+    void settleTransitions(Engine& engine);
+    /// Ends them at this frame's late work, before anything is drawn (the app asks this for a
+    /// frame it saves as a picture, so screenshots show the settled screen).
+    void settleBeforeDraw() { settlePending_ = true; }
+
 private:
     struct Pointer {
         bool active = false;
@@ -129,9 +181,37 @@ private:
     void release(const Engine& engine, Vec2 pos);
     Button* handlerButton(const Graphic& hit) const;
     ScrollRect* handlerScroll(const Graphic& hit) const;
-    void ensureOverlays(const Engine& engine);
+    WheelPager* handlerPager(const Graphic& hit) const;
+    // The scroll view whose content holds the button (nullptr: none).
+    ScrollRect* scrollHolding(const Button& b) const;
+    // Clipped away by a scroll view that is itself within reach: focusing it scrolls it in.
+    // viewOnScreen: the view's screen bounds.
+    bool scrollsIntoReach(const Engine& engine, const Button& b, RectF& viewOnScreen);
+    // Puts the focus on b, scrolling it into its view first.
+    void setFocus(Button& b);
+    // A tap on the button's centre, through Input, for the next frame; false when it is not reachable.
+    bool tapCentre(const Engine& engine, Button& b);
+    void ensureOverlays(Engine& engine);
+    void handleWheel(const Engine& engine, const Input& input);
+    void handleKeys(Engine& engine, const Input& input);
+    void drawTop(RenderSystem& system);
+
+    // The focus ring and the fade veil, over every canvas.
+    struct TopOverlay : RenderOverlay {
+        UiSystem* owner = nullptr;
+        float overlayOrder() const override;
+        void drawOverlay(RenderSystem& system) override { owner->drawTop(system); }
+    };
 
     Tweener tweens_;
+    Engine* engine_ = nullptr;
+    TopOverlay top_;
+    RenderSystem* topHost_ = nullptr;
+    Ref<Button> focus_;
+    bool focusShown_ = false;
+    std::function<bool()> arrowKeysToGame_;
+    float fadeLeft_ = 0.f;
+    bool settlePending_ = false;
     Pointer pointer_;
     std::vector<NamedTap> namedTaps_;  // fingers that taps by name hold down
     std::vector<Canvas*> canvases_;  // scratch, reused every frame

@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/ease_in.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -96,6 +97,7 @@ void ConsentDialogPermissions::showDialog(eng::Engine& e) {
     eng::UiRect* panel = placeRect(e, "Panel", &veil->object(), {0.5f, 0.5f}, {0.f, 40.f}, {920.f, 720.f});
     panel->object().addComponent<eng::Image>(e.sprites().get("ui_permission_dialog"))->raycastTarget =
         true;
+    panel->object().addComponent<eng::EaseIn>();  // like the game's own dialogs
     const bool camera = permission_ == kCameraPermission;
     label(e, "Question", &panel->object(), {0.f, -20.f}, {800.f, 220.f},
           camera ? textFor("camera_ask", "Allow Quaffora to use the camera?") : permission_, 58.f,

@@ -1,5 +1,6 @@
 // The input layer as components read it: touch phases, mouse and key edges, the back key,
 // the accelerometer with overrides and jolts, and the desktop's virtual device.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,6 +187,75 @@ TEST_F(InputTest, VirtualDeviceTiltsSmoothlyWithArrowsAndShakesWithSpace) {
     input->queueKey(eng::Key::Up, true);
     for (int i = 0; i < 120; ++i) frame();
     EXPECT_NEAR(device.tiltDegrees(), 0.f, 0.5f) << "Up stands it upright again";
+    input->setDevice(nullptr);
+}
+
+// What SDL delivers from a desktop's keyboard and wheel, as the game reads it.
+TEST_F(InputTest, SdlWheelAndDesktopKeysArriveAsTheGameReadsThem) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    auto push = [](SDL_Event ev) { ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError(); };
+    auto key = [&](SDL_Keycode k, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.keysym.sym = k;
+        push(ev);
+    };
+    auto wheel = [&](float x, float y, Uint32 direction) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEWHEEL;
+        ev.wheel.preciseX = x;
+        ev.wheel.preciseY = y;
+        ev.wheel.direction = direction;
+        ev.wheel.mouseX = 100;
+        ev.wheel.mouseY = 200;
+        push(ev);
+    };
+    const struct {
+        float x, y;
+        Uint32 direction;
+        eng::Vec2 read;
+    } turns[] = {{0.f, -1.f, SDL_MOUSEWHEEL_NORMAL, {0.f, -1.f}},
+                 {0.f, -1.f, SDL_MOUSEWHEEL_FLIPPED, {0.f, 1.f}},  // natural scrolling: still "up" is up
+                 {0.5f, 0.25f, SDL_MOUSEWHEEL_NORMAL, {0.5f, 0.25f}}};
+    for (const auto& t : turns) {
+        wheel(t.x, t.y, t.direction);
+        frame();
+        EXPECT_FLOAT_EQ(input->wheelDelta().x, t.read.x);
+        EXPECT_FLOAT_EQ(input->wheelDelta().y, t.read.y);
+    }
+    EXPECT_FLOAT_EQ(input->mousePosition().x, 100.f) << "the turn goes where the pointer was, motion or not";
+    EXPECT_FLOAT_EQ(input->mousePosition().y, 960.f - 200.f);
+    frame();
+    EXPECT_FLOAT_EQ(input->wheelDelta().y, 0.f) << "a turn lasts one frame";
+
+    key(SDLK_KP_ENTER, true);
+    key(SDLK_RSHIFT, true);
+    key(SDLK_TAB, true);
+    frame();
+    EXPECT_TRUE(input->getKeyDown(eng::Key::Return)) << "the keypad's Enter is Return";
+    EXPECT_TRUE(input->getKeyDown(eng::Key::Tab));
+    EXPECT_TRUE(input->getKey(eng::Key::Shift));
+    key(SDLK_KP_ENTER, false);
+    key(SDLK_RSHIFT, false);
+    key(SDLK_TAB, false);
+    frame();
+    EXPECT_FALSE(input->getKey(eng::Key::Shift));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(InputTest, ArrowsTakenByTheUiDoNotTiltTheVirtualDevice) {
+    eng::VirtualAccelerometer device;
+    input->setDevice(&device);
+    input->setArrowKeysTaken(true);
+    input->queueKey(eng::Key::Down, true);
+    input->queueKey(eng::Key::Left, true);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(device.tiltDegrees(), 0.f, 1e-4f);
+    EXPECT_TRUE(input->getKey(eng::Key::Left)) << "the keys themselves still read as held";
+    input->setArrowKeysTaken(false);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_GT(device.tiltDegrees(), 20.f) << "handed back, a held arrow tilts again";
     input->setDevice(nullptr);
 }
 
