@@ -156,7 +156,7 @@ void buildStartScene(eng::Engine& e) {
         });
         easeIn(noAds->object());
     }
-    easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, sound});
+    easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, music, all});
 }
 
 }  // namespace scenes
