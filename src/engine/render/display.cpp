@@ -173,7 +173,12 @@ bool Display::update() {
     const PixelBox before = view_;
     view_ = fitView(outputWidth(), outputHeight(), aspect_);
     applyViewport();
-    return view_.w != before.w || view_.h != before.h;
+    const bool resized = view_.w != before.w || view_.h != before.h;
+    if (resized && before.w > 0)
+        logLine("display: picture " + std::to_string(view_.w) + "x" + std::to_string(view_.h) + " at " +
+                std::to_string(view_.x) + "," + std::to_string(view_.y) + " in " + std::to_string(outputWidth()) + "x" +
+                std::to_string(outputHeight()));
+    return resized;
 }
 
 void Display::applyViewport() {
