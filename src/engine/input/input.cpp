@@ -166,8 +166,8 @@ void Input::onFrameBegin(Engine& engine) {
             }
         }
     }
-    // Kept until the next frame for whoever records the session; both keep their capacity.
-    applied_.swap(queue_);
+    // Kept until the next frame for whoever records the session (a copy: both keep their capacity).
+    applied_.assign(queue_.begin(), queue_.end());
     queue_.clear();
 
     if (device_) deviceAcceleration_ = device_->update(*this, engine.time().frameDeltaTime);
