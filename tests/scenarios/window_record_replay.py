@@ -97,9 +97,14 @@ def main():
         xdo(env, "mouseup", 1)
         time.sleep(0.5)
         xdo(env, "key", "Escape")        # the back key
+        time.sleep(0.5)
+        xdo(env, "key", "F11")           # full screen: the picture grows, and the replay with it
         _, err = game.communicate(timeout=120)
+        err = err.decode(errors="replace")
         if game.returncode != 0:
-            fail("the windowed game exited %d: %s" % (game.returncode, err.decode(errors="replace")[-2000:]))
+            fail("the windowed game exited %d: %s" % (game.returncode, err[-2000:]))
+        if "display: full screen on" not in err:
+            fail("F11 did not switch to full screen: %s" % err[-2000:])
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -109,6 +114,10 @@ def main():
                             env=dict(os.environ, **SANITIZERS), stderr=subprocess.PIPE, timeout=300)
     if played.returncode != 0:
         fail("the replay exited %d: %s" % (played.returncode, played.stderr.decode(errors="replace")[-2000:]))
+    with open(rec) as f:
+        views = [step["view"] for step in json.load(f) if "view" in step]
+    if len(views) != 2 or views[1][1] != 800:
+        fail("the recording should hold the window's picture and the full screen's, not %r" % views)
     a, b = read_trace(live), read_trace(replay)
     if len(a) != len(b) or len(a) < 2:
         fail("%d records live, %d replayed" % (len(a), len(b)))
