@@ -177,13 +177,15 @@ int run(const Options& o) {
     if (!o.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     SdlSession sdl;
-    const Uint32 sdlFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_GAMECONTROLLER);
     const char* noDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY lead to none); "
                             "run with --headless to play without one";
-    if (SDL_Init(sdlFlags) != 0) {
-        if (!o.headless && SDL_WasInit(SDL_INIT_VIDEO) == 0 && !std::getenv("SDL_VIDEODRIVER")) return fail(noDisplay);
-        return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!o.headless && !std::getenv("SDL_VIDEODRIVER")) return fail(noDisplay);
+        return fail(std::string("cannot start video: ") + SDL_GetError());
     }
+    if (!o.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return fail(std::string("cannot start SDL's game controllers: ") + SDL_GetError());
     if (!o.headless && !std::getenv("SDL_VIDEODRIVER")) {
         // With no screen SDL falls back to drivers that show nothing: a window nobody sees would
         // run until killed. Asked for by name, they are the caller's choice.
