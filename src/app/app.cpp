@@ -3,19 +3,25 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "app/asset_check.h"
 #include "app/device_services.h"
 #include "app/game_files.h"
 #include "app/monkey.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "app/session_recorder.h"
 #include "app/systems.h"
 #include "app/trace.h"
 #include "app/trace_fields.h"
@@ -29,6 +35,7 @@
 #include "engine/ui/ui_system.h"
 #include "platform/os/os.h"
 #include "scenes/ads_setup.h"
+#include "scenes/catalogue.h"
 #include "scenes/data_file.h"
 #include "scenes/scenes.h"
 
@@ -64,6 +71,39 @@ bool readFile(const std::string& path, std::string& out) {
     return !f.bad();
 }
 
+// The game's picture keeps the shape it was drawn for, 9:16, whatever the window's shape.
+constexpr float kGameAspect = 540.f / 960.f;
+
+// A seed that differs from run to run; printed, so that a run can be played again.
+uint32_t clockSeed() {
+    const auto ns = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<uint32_t>(ns ^ (ns >> 32));
+}
+
+// Why a file cannot be written there (the folder is missing, not writable, the name is a folder),
+// or empty when it can: checked before the first frame, so a long run does not end in a failure.
+std::string whyNotWritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "it is a folder";
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? "." : parent.string();
+    if (!fs::is_directory(dir, ec)) return "there is no folder '" + dir + "'";
+    if (access(dir.c_str(), W_OK) != 0) return "the folder '" + dir + "': " + std::strerror(errno);
+    if (fs::exists(path, ec) && access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// The item indices of the catalogue's drinks, for an error message: "0 to 15" or a list.
+std::string drinkIndices(const std::vector<scenes::DrinkEntry>& drinks) {
+    bool contiguous = true;
+    for (size_t i = 0; i < drinks.size(); ++i) contiguous = contiguous && drinks[i].index == drinks.front().index + static_cast<int>(i);
+    if (contiguous) return std::to_string(drinks.front().index) + " to " + std::to_string(drinks.back().index);
+    std::string out;
+    for (const auto& d : drinks) out += (out.empty() ? "" : ", ") + std::to_string(d.index);
+    return out;
+}
+
 // Ends SDL when the run ends, whichever way it ends.
 struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
@@ -96,10 +136,33 @@ int run(const Options& o) {
         steps = parseScenario(text, error);
         if (!steps) return fail(error);
     }
+    {
+        std::string error;
+        if (!checkAssets(error)) return fail(error);
+    }
+    if (o.drink) {
+        const auto& drinks = scenes::catalogue().drinks;
+        const bool known = std::any_of(drinks.begin(), drinks.end(), [&](const scenes::DrinkEntry& d) { return d.index == *o.drink; });
+        if (!known)
+            return fail("--drink " + std::to_string(*o.drink) + ": there is no such drink" +
+                        (drinks.empty() ? std::string(" (the catalogue has none)")
+                                        : " (the catalogue's drinks are " + drinkIndices(drinks) + ")"));
+    }
+    if (!o.screenshotFile.empty())
+        if (const std::string why = whyNotWritable(o.screenshotFile); !why.empty())
+            return fail("cannot save the screenshot '" + o.screenshotFile + "': " + why);
     TraceWriter trace;
     if (!o.traceFile.empty()) {
         std::string error;
         if (!trace.open(o.traceFile, error)) return fail(error);
+    }
+    ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{});
+    // A given seed, else a replayed session's, else a new one each run.
+    const uint32_t seed = o.seed ? *o.seed : runner.seed().value_or(clockSeed());
+    SessionRecorder recorder;
+    if (!o.recordFile.empty()) {
+        std::string error;
+        if (!recorder.open(o.recordFile, seed, error)) return fail(error);
     }
 
     if (o.headless) {
@@ -110,9 +173,25 @@ int run(const Options& o) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
     plat::setScreenNeverSleeps(false);
+    // Wayland cannot be reached without a runtime folder, and its library says so on stderr.
+    if (!o.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     SdlSession sdl;
-    const Uint32 sdlFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_GAMECONTROLLER);
-    if (SDL_Init(sdlFlags) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    const char* noDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY lead to none); "
+                            "run with --headless to play without one";
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!o.headless && !std::getenv("SDL_VIDEODRIVER")) return fail(noDisplay);
+        return fail(std::string("cannot start video: ") + SDL_GetError());
+    }
+    if (!o.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return fail(std::string("cannot start SDL's game controllers: ") + SDL_GetError());
+    if (!o.headless && !std::getenv("SDL_VIDEODRIVER")) {
+        // With no screen SDL falls back to drivers that show nothing: a window nobody sees would
+        // run until killed. Asked for by name, they are the caller's choice.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return fail(noDisplay);
+    }
 
     // Declared before the engine: the window outlives the textures made for it.
     eng::Display display;
@@ -128,6 +207,15 @@ int run(const Options& o) {
         cfg.width = o.width;
         cfg.height = o.height;
         cfg.headless = o.headless;
+        cfg.fullscreen = o.fullscreen;
+        cfg.aspect = kGameAspect;
+        // A replayed session opens at the size it was recorded at.
+        for (const ScenarioStep& s : runner.steps())
+            if (s.kind == ScenarioStep::Kind::View && s.at == 0 && !o.sizeGiven) {
+                cfg.width = s.size[0];
+                cfg.height = s.size[1];
+                break;
+            }
         std::string error;
         if (!display.open(cfg, error)) return fail(error + (o.headless ? "" : " (try --headless)"));
         setWindowIcon(display.sdlWindow(), eng::assetPath("icon.png"));
@@ -136,7 +224,8 @@ int run(const Options& o) {
     int exitCode = 0;
     {
         engine->setDisplay(&display);
-        engine->random().seed(o.seed);
+        engine->random().seed(seed);
+        eng::logLine("seed: " + std::to_string(seed) + (o.seed ? "" : runner.seed() ? " (the scenario's)" : " (from the clock)"));
         addEngineSystems(*engine, o.headless);
         addPlatformServices(*engine, o.ads);
         if (o.nativeClass) scenes::overrideNativeClassName(*o.nativeClass);
@@ -147,12 +236,12 @@ int run(const Options& o) {
         if (!engine->hasScene(o.scene)) return fail("there is no scene '" + o.scene + "' (Start, Select or Game)");
         if (o.drink) scenes::setChosenDrink(*o.drink);
         addTraceFields(trace, o.traceBoxes);
+        trace.addField("seed", [seed](eng::Engine&) { return TraceJson(seed); });
 
         // The objects that live for the whole run exist before the first scene, as on a phone.
         scenes::createPersistentObjects(*engine);
         engine->loadSceneNow(o.scene);
 
-        ScenarioRunner runner(steps ? std::move(*steps) : std::vector<ScenarioStep>{});
         const double frameTime = 1.0 / o.fps;
         // A headless run with no limit ends a little after its scenario, or after ten seconds.
         double limitSeconds = o.seconds.value_or(-1.0);
@@ -186,18 +275,32 @@ int run(const Options& o) {
                 monkey->beforeFrame(*engine);
             }
             runner.beforeFrame(*engine, *input);
+            // A replayed session: the frame lasts what it lasted, in a picture of the size it had.
+            if (const std::optional<double> recorded = runner.frameTime()) dt = static_cast<float>(*recorded);
+            if (const auto view = runner.takeView()) display.resizeViewTo(view->first, view->second);
+            display.update();
             input->setScreenSize(display.width(), display.height());
+            {
+                const eng::Display::PointMapping m = display.pointMapping();
+                input->setWindowMapping(m.scale, m.offset, m.windowSize);
+            }
+            const double frameStart = engine->time().time;
             // A frame saved as a picture shows the menus settled: fades and ease-ins end before it is drawn.
             const bool lastByLimit = (limitFrames >= 0 && frame + 1 >= limitFrames) ||
                                      (limitSeconds >= 0 && engine->time().time + dt + 1e-9 >= limitSeconds);
             if (runner.screenshotDue() || (lastByLimit && !o.screenshotFile.empty()))
                 if (eng::UiSystem* ui = engine->ui()) ui->settleBeforeDraw();
             engine->step(dt);
+            recorder.frame(frameStart, dt, display.width(), display.height(), *input);
             ++frame;
 
             ScenarioRunner::Due due = runner.takeDue();
             for (const auto& label : due.snapshots) trace.write(label, *engine);
-            for (const auto& file : due.screenshots) display.savePng(file);
+            for (const auto& file : due.screenshots) {
+                std::string why;
+                if (!display.savePng(file, &why))
+                    std::fprintf(stderr, "quaffora: cannot save the screenshot '%s': %s\n", file.c_str(), why.c_str());
+            }
             if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", *engine);
             if (due.quit || input->quitEventSeen() || plat::quitRequested()) quit = true;
             if (monkey) {
@@ -213,7 +316,7 @@ int run(const Options& o) {
                     std::fprintf(stderr,
                                  "quaffora: monkey seed %u broke a rule at frame %ld (t %.6f s): %s; replay on a fresh "
                                  "--data-dir with: quaffora --headless --seed %u --scene %s%s --scenario %s\n",
-                                 *o.monkey, frame, engine->time().time, broke->c_str(), o.seed, o.scene.c_str(),
+                                 *o.monkey, frame, engine->time().time, broke->c_str(), seed, o.scene.c_str(),
                                  o.drink ? (" --drink " + std::to_string(*o.drink)).c_str() : "", file.c_str());
                     exitCode = 3;
                     quit = true;
@@ -223,11 +326,17 @@ int run(const Options& o) {
             const bool lastFrame = quit || (limitFrames >= 0 && frame >= limitFrames) ||
                                    (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds);
             if (lastFrame && !o.screenshotFile.empty()) {
-                if (!display.savePng(o.screenshotFile)) exitCode = 1;
+                std::string why;
+                if (!display.savePng(o.screenshotFile, &why)) {
+                    std::fprintf(stderr, "quaffora: cannot save the screenshot '%s': %s\n", o.screenshotFile.c_str(),
+                                 why.c_str());
+                    exitCode = 1;
+                }
             }
             display.present();
             if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
         }
+        recorder.finish();
         trace.write("end", *engine);
         // Components are destroyed (sounds stop, nothing else is written) before the store closes.
         engine.reset();

@@ -36,7 +36,8 @@ std::string helpText() {
            "  --headless             no window: dummy video and audio, fixed frame time\n"
            "  --fps N                frames per second of the fixed headless frame time (default 60)\n"
            "  --data-dir DIR         keep the settings database in DIR (default $XDG_DATA_HOME/quaffora)\n"
-           "  --seed N               seed of the random generator (default 1)\n"
+           "  --seed N               seed of the random generator (default: a scenario's seed step,\n"
+           "                         else taken from the clock; --verbose and the trace show it)\n"
            "  --lang NAME            device language name, e.g. English, Russian, Ukrainian\n"
            "  --scene NAME           first scene to arrive at: Start, Select or Game (default Start)\n"
            "  --drink N              item index of the chosen drink before the scene loads\n"
@@ -49,7 +50,11 @@ std::string helpText() {
            "  --screenshot FILE      save the last frame as a PNG\n"
            "  --set-string KEY=VALUE write a settings entry before the first scene\n"
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
-           "  --size WxH             window size in pixels (default 540x960)\n"
+           "  --size WxH             window size in pixels (default 540x960; a window opens at most 85%\n"
+           "                         of the screen's usable height); the game keeps its 9:16 shape\n"
+           "  --fullscreen           play full screen (F11 switches between window and full screen)\n"
+           "  --record FILE          write this session's input (pointer, keys, tilt, frame times,\n"
+           "                         seed) to FILE as a scenario that --scenario FILE replays\n"
            "  --verbose              echo the debug log to stderr\n"
            "  --ads K=V,...          test ad service: fill=0..1, latency=S, fail=0..1, offline=0|1,\n"
            "                         video=S, closeAfter=S (over data/config.json)\n"
@@ -64,7 +69,8 @@ std::string helpText() {
            "  --monkey-repro FILE    where that scenario goes (default monkey-SEED.json)\n"
            "\n"
            "Desktop controls: arrow keys or a right-button drag tilt the glass, Space shakes it,\n"
-           "Escape is the back key; a game controller with a motion sensor tilts it too.\n";
+           "Escape is the back key, F11 switches full screen; a game controller with a motion sensor\n"
+           "tilts it too.\n";
 }
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
@@ -99,10 +105,21 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.dataDir = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.seed)) {
+            uint32_t seed = 0;
+            if (!parseNumber(v, seed)) {
                 error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+            o.seed = seed;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--record") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--record needs a file name";
+                return std::nullopt;
+            }
+            o.recordFile = v;
         } else if (a == "--lang") {
             if (!value(v)) return std::nullopt;
             o.lang = std::string(v);
@@ -182,6 +199,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 error = "--size needs WxH in pixels, e.g. 540x960, not '" + std::string(v) + "'";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             plat::ads::TestAdSettings check;

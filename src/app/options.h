@@ -15,7 +15,9 @@ struct Options {
     bool headless = false;
     bool verbose = false;
     std::string dataDir;                   // empty: the platform default
-    uint32_t seed = 1;
+    std::optional<uint32_t> seed;          // unset: from the scenario's seed step, else from the clock
+    bool fullscreen = false;               // start in desktop fullscreen (F11 toggles it)
+    std::string recordFile;                // --record: the session's input written as a scenario
     std::optional<std::string> lang;       // the device language name, e.g. "Russian"
     std::string scene = "Start";
     std::optional<int> drink;              // chosen drink's item index before the scene loads
@@ -30,6 +32,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> setStrings;
     std::vector<std::pair<std::string, long long>> setInts;
     int width = 540, height = 960;
+    bool sizeGiven = false;                // --size was on the command line
     std::string ads;                       // test ad service overrides, "fill=1,latency=1,fail=0,offline=0"
     std::optional<std::string> nativeClass;  // the native feature class's name instead of the configured one
     // The camera: --camera (empty: "test" headless, "auto" in a window), the test camera's

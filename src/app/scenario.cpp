@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -33,9 +34,30 @@ bool readReading(const json& j, float& out) {
     return true;
 }
 
-const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return", "F", "Tab", "Shift+Tab"};
+// In the order of eng::Key.
+const char* const kKeys[] = {"Escape", "Back", "Space", "Left", "Right", "Up", "Down", "Return", "F", "Tab", "Shift"};
+static_assert(std::size(kKeys) == static_cast<size_t>(eng::Key::Count));
+
+bool readWhole(const json& j, double lo, double hi, double& out) {
+    if (!j.is_number()) return false;
+    const double v = j.get<double>();
+    if (!(v >= lo && v <= hi) || v != static_cast<double>(static_cast<long long>(v))) return false;
+    out = v;
+    return true;
+}
 
 }  // namespace
+
+const char* keyName(eng::Key key) {
+    const auto i = static_cast<size_t>(key);
+    return i < std::size(kKeys) ? kKeys[i] : "Escape";
+}
+
+std::optional<eng::Key> keyFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kKeys); ++i)
+        if (name == kKeys[i]) return static_cast<eng::Key>(i);
+    return std::nullopt;
+}
 
 std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, std::string& error) {
     json doc = json::parse(text, nullptr, false);
@@ -64,7 +86,8 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
             const std::string& k = it.key();
             const json& v = it.value();
             if (k == "at") continue;
-            if (k == "mouse" || k == "seconds") continue;  // modifiers, checked with their action
+            // Modifiers, checked with their action.
+            if (k == "mouse" || k == "seconds" || k == "pos" || k == "finger" || k == "button") continue;
             ++actions;
             if (k == "accel") {
                 float xyz[3];
@@ -76,11 +99,54 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
             } else if (k == "shake") {
                 if (!v.is_boolean() || !v.get<bool>()) return fail("\"shake\" takes true");
                 st.kind = ScenarioStep::Kind::Shake;
-            } else if (k == "key") {
-                if (!v.is_string() || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return v.get<std::string>() == n; }))
-                    return fail("\"key\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return, F, Tab, Shift+Tab");
-                st.kind = ScenarioStep::Kind::Key;
+            } else if (k == "key" || k == "keyDown" || k == "keyUp") {
+                // "Shift+Tab" is a press of both, as one step; a recorded session holds the two keys apart.
+                // A press of Shift alone does nothing, so a "key" step takes it only with Tab.
+                const std::string name = v.is_string() ? v.get<std::string>() : std::string();
+                const bool known = k == "key" ? name == "Shift+Tab" || (name != "Shift" && keyFromName(name))
+                                              : keyFromName(name).has_value();
+                if (!known)
+                    return fail("\"" + k + "\" needs one of Escape, Back, Space, Left, Right, Up, Down, Return, F, Tab, " +
+                                (k == "key" ? "Shift+Tab" : "Shift"));
+                st.kind = k == "key" ? ScenarioStep::Kind::Key : k == "keyDown" ? ScenarioStep::Kind::KeyDown
+                                                                                : ScenarioStep::Kind::KeyUp;
                 st.text = v.get<std::string>();
+            } else if (k == "seed") {
+                if (!readWhole(v, 0, 4294967295.0, st.number)) return fail("\"seed\" needs a whole number from 0 to 4294967295");
+                if (st.at != 0) return fail("\"seed\" belongs at 0 s: the run is seeded before its first frame");
+                st.kind = ScenarioStep::Kind::Seed;
+            } else if (k == "view") {
+                double w = 0, h = 0;
+                if (!v.is_array() || v.size() != 2 || !readWhole(v[0], 64, 8192, w) || !readWhole(v[1], 64, 8192, h))
+                    return fail("\"view\" needs [width, height]: whole pixels from 64 to 8192");
+                st.kind = ScenarioStep::Kind::View;
+                st.size[0] = static_cast<int>(w);
+                st.size[1] = static_cast<int>(h);
+            } else if (k == "dt") {
+                if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1))
+                    return fail("\"dt\" needs the frame's length in seconds, from 0 to 1");
+                st.kind = ScenarioStep::Kind::FrameTime;
+                st.number = v.get<double>();
+            } else if (k == "pointer") {
+                const std::string p = v.is_string() ? v.get<std::string>() : std::string();
+                if (p == "down") st.phase = eng::TouchPhase::Began;
+                else if (p == "move") st.phase = eng::TouchPhase::Moved;
+                else if (p == "up") st.phase = eng::TouchPhase::Ended;
+                else if (p == "cancel") st.phase = eng::TouchPhase::Canceled;
+                else return fail("\"pointer\" takes \"down\", \"move\", \"up\" or \"cancel\"");
+                if (!s.contains("pos") || !readPoint(s["pos"], st.from))
+                    return fail("\"pointer\" needs \"pos\": [x, y] screen pixels");
+                const bool mouse = s.contains("mouse") && s["mouse"].is_boolean() && s["mouse"].get<bool>();
+                const char* idKey = mouse ? "button" : "finger";
+                if (s.contains(idKey)) {
+                    double id = 0;
+                    if (!readWhole(s[idKey], mouse ? 0 : -2147483648.0, mouse ? 2 : 2147483647.0, id))
+                        return fail(mouse ? "\"button\" is 0 (left), 1 (right) or 2 (middle)"
+                                          : "\"finger\" needs a whole number");
+                    st.id = static_cast<int>(id);
+                }
+                if (mouse && st.phase == eng::TouchPhase::Canceled) return fail("a mouse pointer has no \"cancel\"");
+                st.kind = ScenarioStep::Kind::Pointer;
             } else if (k == "tap") {
                 if (v.is_string() && !v.get<std::string>().empty()) {
                     st.kind = ScenarioStep::Kind::TapName;
@@ -146,6 +212,8 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
             }
         }
         if (actions != 1) return fail("needs exactly one action besides \"at\"");
+        if (st.kind != ScenarioStep::Kind::Pointer && (s.contains("pos") || s.contains("finger") || s.contains("button")))
+            return fail("\"pos\", \"finger\" and \"button\" go with \"pointer\"");
         if (s.contains("mouse")) {
             if (!s["mouse"].is_boolean()) return fail("\"mouse\" must be true or false");
             st.mouse = s["mouse"].get<bool>();

@@ -13,18 +13,8 @@
 namespace app {
 namespace {
 
-eng::Key keyByName(const std::string& n) {
-    if (n == "Escape") return eng::Key::Escape;
-    if (n == "Back") return eng::Key::AndroidBack;
-    if (n == "Space") return eng::Key::Space;
-    if (n == "Left") return eng::Key::Left;
-    if (n == "Right") return eng::Key::Right;
-    if (n == "Up") return eng::Key::Up;
-    if (n == "Down") return eng::Key::Down;
-    if (n == "F") return eng::Key::F;
-    if (n == "Tab") return eng::Key::Tab;
-    return eng::Key::Return;
-}
+// The parser let only known names through.
+eng::Key keyByName(const std::string& n) { return keyFromName(n).value_or(eng::Key::Return); }
 
 // The finger a scenario uses; the mouse path uses the left button.
 constexpr int kFinger = 0;
@@ -106,6 +96,19 @@ void ScenarioRunner::startStep(const ScenarioStep& s, eng::Engine& engine, eng::
             input.queueWheel({s.vec.x, s.vec.y});
             break;
         case K::Drag: drags_.push_back({s, engine.time().time, false}); break;
+        case K::KeyDown:
+        case K::KeyUp: input.queueKey(keyByName(s.text), s.kind == K::KeyDown); break;
+        case K::Pointer:
+            if (!s.mouse)
+                input.queueTouch(s.id, s.phase, s.from);
+            else if (s.phase == eng::TouchPhase::Moved)
+                input.queueMouseMove(s.from);
+            else
+                input.queueMouseButton(s.id, s.phase == eng::TouchPhase::Began, s.from);
+            break;
+        case K::FrameTime: frameTime_ = s.number; break;
+        case K::View: view_ = {s.size[0], s.size[1]}; break;
+        case K::Seed: break;  // the app seeds the run before its first frame
         case K::Lang: plat::setSystemLanguageOverride(s.text); break;
         case K::Snapshot: due_.snapshots.push_back(s.text); break;
         case K::Screenshot: due_.screenshots.push_back(s.text); break;
@@ -127,6 +130,7 @@ void ScenarioRunner::beforeFrame(eng::Engine& engine, eng::Input& input) {
     releases.swap(deferred_);
     for (auto& r : releases) r();
 
+    frameTime_.reset();
     const double t = engine.time().time;
     while (next_ < steps_.size() && steps_[next_].at <= t + 1e-9) startStep(steps_[next_++], engine, input);
 
@@ -147,6 +151,12 @@ void ScenarioRunner::beforeFrame(eng::Engine& engine, eng::Input& input) {
         }
     }
     drags_.erase(std::remove_if(drags_.begin(), drags_.end(), [](const Drag& d) { return d.step.seconds < 0; }), drags_.end());
+}
+
+std::optional<uint32_t> ScenarioRunner::seed() const {
+    for (const ScenarioStep& s : steps_)
+        if (s.kind == ScenarioStep::Kind::Seed) return static_cast<uint32_t>(s.number);
+    return std::nullopt;
 }
 
 ScenarioRunner::Due ScenarioRunner::takeDue() {

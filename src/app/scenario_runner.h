@@ -2,8 +2,11 @@
 // snapshots, screenshots and quit that fall due.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scenario.h"
@@ -38,6 +41,15 @@ public:
     /// What the steps that fell due before this frame ask for once it has run.
     Due takeDue();
 
+    /// The length of this frame when a step gave it (a recorded session), after beforeFrame().
+    std::optional<double> frameTime() const { return frameTime_; }
+    /// The picture size a step asked for since the last call, if any.
+    std::optional<std::pair<int, int>> takeView() { return std::exchange(view_, std::nullopt); }
+    /// The seed the scenario's steps give the run, if any.
+    std::optional<uint32_t> seed() const;
+
+    const std::vector<ScenarioStep>& steps() const { return steps_; }
+
     bool done() const { return next_ >= steps_.size() && deferred_.empty() && drags_.empty(); }
     double lastStepTime() const { return steps_.empty() ? 0.0 : steps_.back().at; }
 
@@ -54,6 +66,8 @@ private:
     std::vector<std::function<void()>> deferred_;  // releases, run at the next frame start
     std::vector<Drag> drags_;
     Due due_;
+    std::optional<double> frameTime_;
+    std::optional<std::pair<int, int>> view_;
 };
 
 }  // namespace app

@@ -19,7 +19,8 @@ def fresh_dir(tag):
 
 def run_game(args, timeout=60, as_nobody=False):
     """Runs the game headless; returns (exit code or 'timeout', stderr text)."""
-    cmd = GAME_CMD + ["--headless"] + args
+    # A run without --seed is seeded from the clock; the suites' figures come from seed 1.
+    cmd = GAME_CMD + ["--headless"] + ([] if "--seed" in args else ["--seed", "1"]) + args
     if as_nobody and os.geteuid() == 0:
         cmd = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + cmd
     try:

@@ -53,7 +53,7 @@ def main():
     highest = 0.0
     for i in range(trials):
         trace = os.path.join(base, "t%d.jsonl" % i)
-        p = subprocess.Popen(GAME_CMD + ["--headless", "--scene", "Game", "--drink", str(i % 16), "--fps", "30",
+        p = subprocess.Popen(GAME_CMD + ["--headless", "--seed", "1", "--scene", "Game", "--drink", str(i % 16), "--fps", "30",
                               "--seconds", "1000", "--scenario", scenario, "--data-dir", data, "--trace", trace,
                               "--trace-every", "1"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(rng.uniform(0.3, 2.5))

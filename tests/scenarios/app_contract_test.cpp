@@ -62,6 +62,19 @@ TEST(AppContract, BadInputGetsOneLineAndExitCodeTwo) {
         {{}, R"([{"at": 0, "wheel": {"point": [1, 2], "dy": 1}}])", "takes only"},
         {{}, R"([{"at": 0, "key": "Shift"}])", "Shift+Tab"},
         {{"--scene", "Nowhere"}, "", "no scene"},
+        {{"--drink", "99"}, "", "--drink 99: there is no such drink (the catalogue's drinks are 0 to 15)"},
+        {{"--screenshot", dir + "/no/such/folder/shot.png"}, "", "cannot save the screenshot"},
+        {{"--screenshot", dir}, "", "it is a folder"},
+        {{"--record", dir + "/no/such/folder/session.json"}, "", "cannot write the recording"},
+        {{}, R"([{"at": 1, "seed": 5}])", "\"seed\" belongs at 0 s"},
+        {{}, R"([{"at": 0, "seed": -1}])", "\"seed\" needs a whole number"},
+        {{}, R"([{"at": 0, "view": [20, 4000]}])", "\"view\" needs [width, height]"},
+        {{}, R"([{"at": 0, "dt": -0.1}])", "\"dt\" needs"},
+        {{}, R"([{"at": 0, "pointer": "down"}])", "\"pointer\" needs \"pos\""},
+        {{}, R"([{"at": 0, "pointer": "hover", "pos": [1, 2]}])", "\"pointer\" takes"},
+        {{}, R"([{"at": 0, "pointer": "down", "mouse": true, "button": 3, "pos": [1, 2]}])", "\"button\" is 0"},
+        {{}, R"([{"at": 0, "keyUp": "Q"}])", "\"keyUp\" needs one of"},
+        {{}, R"([{"at": 0, "quit": true, "pos": [1, 2]}])", "go with \"pointer\""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

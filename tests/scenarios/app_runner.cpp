@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,16 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile) {
+    if (std::find(args.begin(), args.end(), "--seed") != args.end()) return runAppUnseeded(args, traceFile);
+    std::vector<std::string> seeded{"--seed", "1"};
+    seeded.insert(seeded.end(), args.begin(), args.end());
+    return runAppUnseeded(seeded, traceFile);
+}
+
+namespace {
+
+AppRun spawnGame(const std::vector<std::string>& args, bool headless, const std::vector<std::string>& unsetEnv,
+                 const std::string& traceFile) {
     AppRun out;
     const std::string exe = std::string(QUAFFORA_TEST_BINARY_DIR) + "/quaffora";
     const std::string errFile = freshDir("stderr") + "/stderr.txt";
@@ -50,18 +61,27 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
     // exec a foreign binary itself unless the kernel has been taught to).
     std::vector<std::string> argv = launcher();
     argv.push_back(exe);
-    argv.push_back("--headless");
+    if (headless) argv.push_back("--headless");
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const bool dropped = std::any_of(unsetEnv.begin(), unsetEnv.end(), [&](const std::string& name) {
+            return entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=';
+        });
+        if (!dropped) env.push_back(*e);
+    }
+    env.push_back(nullptr);
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv.front().c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv.front().c_str(), &fa, nullptr, cargv.data(), env.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -78,6 +98,16 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
             if (!line.empty()) out.trace.push_back(nlohmann::json::parse(line, nullptr, false));
     }
     return out;
+}
+
+}  // namespace
+
+AppRun runAppUnseeded(const std::vector<std::string>& args, const std::string& traceFile) {
+    return spawnGame(args, true, {}, traceFile);
+}
+
+AppRun runWindowed(const std::vector<std::string>& args, const std::vector<std::string>& unsetEnv) {
+    return spawnGame(args, false, unsetEnv, {});
 }
 
 nlohmann::json recordLabelled(const AppRun& run, const std::string& label) {

@@ -23,8 +23,14 @@ std::string scenarioFile(const std::string& name);
 /// Writes text to a file.
 void writeFile(const std::string& path, const std::string& text);
 
-/// Runs `quaffora --headless <args>`; when traceFile is not empty it is read back into the result.
+/// Runs `quaffora --headless <args>`, with `--seed 1` unless args give a seed (a run is otherwise
+/// seeded from the clock); when traceFile is not empty it is read back into the result.
 AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile = {});
+/// The same without a seed of its own: the run takes its seed from args, the scenario or the clock.
+AppRun runAppUnseeded(const std::vector<std::string>& args, const std::string& traceFile = {});
+/// Runs `quaffora <args>` as a player starts it (no --headless), with these environment variables
+/// removed (e.g. DISPLAY).
+AppRun runWindowed(const std::vector<std::string>& args, const std::vector<std::string>& unsetEnv);
 
 /// The record with this label (the first one), or null json.
 nlohmann::json recordLabelled(const AppRun& run, const std::string& label);

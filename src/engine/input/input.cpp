@@ -83,7 +83,7 @@ void Input::pumpSdlEvents() {
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // real touches arrive as finger events
                 const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 queueMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN,
-                                 {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                                 mapped({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)}));
                 break;
             }
             case SDL_MOUSEWHEEL: {
@@ -93,14 +93,14 @@ void Input::pumpSdlEvents() {
 #if SDL_VERSION_ATLEAST(2, 26, 0)
                 // The turn goes to what is under the pointer then, even when no motion was reported
                 // before it (a pointer that entered the window while it had no focus).
-                queueMouseMove({static_cast<float>(ev.wheel.mouseX), static_cast<float>(ev.wheel.mouseY)});
+                queueMouseMove(mapped({static_cast<float>(ev.wheel.mouseX), static_cast<float>(ev.wheel.mouseY)}));
 #endif
                 queueWheel({ev.wheel.preciseX * sign, ev.wheel.preciseY * sign});
                 break;
             }
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-                queueMouseMove({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+                queueMouseMove(mapped({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)}));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -108,8 +108,11 @@ void Input::pumpSdlEvents() {
                 const TouchPhase ph = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
                                       : ev.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                 : TouchPhase::Moved;
-                queueTouch(static_cast<int>(ev.tfinger.fingerId), ph,
-                           {ev.tfinger.x * static_cast<float>(screenWidth_), ev.tfinger.y * static_cast<float>(screenHeight_)});
+                const Vec2 at = mapWindow_.x > 0.f && mapWindow_.y > 0.f
+                                    ? mapped({ev.tfinger.x * mapWindow_.x, ev.tfinger.y * mapWindow_.y})
+                                    : Vec2{ev.tfinger.x * static_cast<float>(screenWidth_),
+                                           ev.tfinger.y * static_cast<float>(screenHeight_)};
+                queueTouch(static_cast<int>(ev.tfinger.fingerId), ph, at);
                 break;
             }
             default: break;
@@ -185,6 +188,8 @@ void Input::onFrameBegin(Engine& engine) {
             }
         }
     }
+    // Kept until the next frame for whoever records the session (a copy: both keep their capacity).
+    applied_.assign(queue_.begin(), queue_.end());
     queue_.clear();
 
     if (device_) deviceAcceleration_ = device_->update(*this, engine.time().frameDeltaTime);

@@ -26,6 +26,16 @@ struct Touch {
 /// Return stands for both Enter keys; Shift for either shift key.
 enum class Key { Escape, AndroidBack, Space, Left, Right, Up, Down, Return, F, Tab, Shift, Count };
 
+/// One queued input as it is applied at a frame's start (positions in screen pixels, origin top-left).
+struct InputEvent {
+    enum class Kind { Touch, MouseButton, MouseMove, Key, Wheel } kind;
+    int id = 0;  // the finger, or the mouse button (0 left, 1 right, 2 middle)
+    TouchPhase phase = TouchPhase::Began;
+    bool down = false;
+    Key key = Key::Escape;
+    Vec2 px;  // window pixels; for a wheel turn, the notches
+};
+
 class Input : public EngineSystem {
 public:
     Input();
@@ -96,6 +106,16 @@ public:
 
     /// Reads SDL's event queue into the input queues (windowed and headless alike).
     void pumpSdlEvents();
+    /// Where SDL's window coordinates land on the screen the game sees (a picture that may be
+    /// scaled and letterboxed in its window): screen = point × scale − offset. SDL's touches are
+    /// fractions of windowSize (zero: of the screen size, as without a mapping).
+    void setWindowMapping(Vec2 scale, Vec2 offset, Vec2 windowSize) {
+        mapScale_ = scale;
+        mapOffset_ = offset;
+        mapWindow_ = windowSize;
+    }
+    /// The events applied at this frame's start, in order (a recording of the session reads them).
+    const std::vector<InputEvent>& appliedEvents() const { return applied_; }
     bool quitEventSeen() const { return quitSeen_; }
 
     void onFrameBegin(Engine&) override;
@@ -104,16 +124,14 @@ private:
     static size_t idx(int b) { return b >= 0 && b < 3 ? static_cast<size_t>(b) : 0; }
     Vec2 flip(Vec2 windowPx) const { return {windowPx.x, static_cast<float>(screenHeight_) - windowPx.y}; }
 
-    struct Event {
-        enum class Kind { Touch, MouseButton, MouseMove, Key, Wheel } kind;
-        int id = 0;
-        TouchPhase phase = TouchPhase::Began;
-        bool down = false;
-        Key key = Key::Escape;
-        Vec2 px;
-    };
+    using Event = InputEvent;
+    Vec2 mapped(Vec2 windowPoint) const {
+        return {windowPoint.x * mapScale_.x - mapOffset_.x, windowPoint.y * mapScale_.y - mapOffset_.y};
+    }
 
     std::vector<Event> queue_;
+    std::vector<Event> applied_;
+    Vec2 mapScale_{1.f, 1.f}, mapOffset_{}, mapWindow_{};
     std::vector<Touch> touches_;
     std::vector<int> captured_;
     std::array<bool, 3> mouseDown_{}, mouseHeld_{}, mouseUp_{};

@@ -175,7 +175,7 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
         SDL_Texture* tex = IMG_LoadTexture(d->sdlRenderer(), path.c_str());
         if (!tex) {
             missing_.insert(name);
-            logLine("sprite missing: " + name + " (" + path + "): " + SDL_GetError());
+            logLine("sprite: cannot load " + path + " (" + name + "): " + SDL_GetError());
             return {};
         }
         auto texture = Texture::adopt(tex, d);
