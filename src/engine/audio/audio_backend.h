@@ -29,6 +29,7 @@ public:
     /// Stops the voice and gives its id back.
     virtual void closeVoice(int voice) = 0;
     /// Converts a clip for playing ahead of its first play (optional; play() does it when needed).
+    /// Never waits for a clip that is still decoding.
     virtual void prepare(const ClipPtr& /*clip*/) {}
     /// Starts clip on voice at `fromSeconds`, replacing what the voice played.
     virtual void play(int voice, const ClipPtr& clip, double fromSeconds, bool loop, float gain) = 0;

@@ -73,7 +73,8 @@ public:
     }
 
     void prepare(const ClipPtr& clip) override {
-        if (clip) chunkFor(*clip);
+        // A clip still decoding is left to its first play: preparing must never wait for it.
+        if (clip && clip->decoded()) chunkFor(*clip);
     }
 
     void play(int ch, const ClipPtr& clip, double fromSeconds, bool loop, float gain) override {

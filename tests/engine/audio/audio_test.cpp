@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -381,6 +382,75 @@ TEST(SoundBank, EveryBuiltClipLoadsWithItsLength) {
         // The pour's fill rate is 0.8 over this length: it must be the clip's own, to the sample.
         EXPECT_DOUBLE_EQ(clip->lengthSeconds(), static_cast<double>(snd::sampleCount(s)) / snd::kSampleRate) << s.name;
     }
+}
+
+// Ogg files as found on a player's disk: whole, cut short, damaged inside, or not Ogg at all.
+// Whatever loads keeps the length it was loaded with, and its samples fill exactly that length.
+TEST_F(ClipTest, OggClipsKeepTheirLengthWhateverTheirBytesHold) {
+    const fs::path bank = fs::path(QUAFFORA_TEST_BINARY_DIR) / "assets" / "sounds" / "pour_tap.ogg";
+    std::string whole;
+    {
+        std::ifstream in(bank, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 8000u);
+    const snd::SoundEntry* entry = snd::findSound("pour_tap");
+    ASSERT_NE(entry, nullptr);
+    const auto fullFrames = static_cast<size_t>(snd::sampleCount(*entry));
+
+    size_t firstPage = 27 + static_cast<uint8_t>(whole[26]);
+    for (size_t i = 0; i < static_cast<uint8_t>(whole[26]); ++i) firstPage += static_cast<uint8_t>(whole[27 + i]);
+    std::string hole = whole;
+    for (size_t i = whole.size() / 2; i < whole.size() / 2 + 600; ++i) hole[i] = static_cast<char>(hole[i] ^ 0x5a);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        size_t frames;  // 0: shorter than the whole clip, and not empty
+    };
+    const Case cases[] = {
+        {"whole", whole, true, fullFrames},
+        {"damaged inside", hole, true, fullFrames},
+        {"cut in half", whole.substr(0, whole.size() / 2), true, 0},
+        {"its first page alone", whole.substr(0, firstPage), false, 0},
+        {"a WAV named .ogg", "RIFF....WAVEfmt ", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / "sounds" / "clip.ogg").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        eng::clearLog();
+        eng::ClipPtr clip = eng::AudioClip::loadOgg(path, "clip");
+        if (!c.loads) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_TRUE(eng::logContains("cannot load the sound 'clip'"));
+            continue;
+        }
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->sampleRate(), snd::kSampleRate);
+        EXPECT_EQ(clip->channels(), 1);
+        if (c.frames) EXPECT_EQ(clip->frames(), c.frames);
+        else EXPECT_TRUE(clip->frames() > 0 && clip->frames() < fullFrames) << clip->frames();
+        const size_t framesBefore = clip->frames();
+        EXPECT_EQ(clip->samples().size(), framesBefore) << "decoding never changes the length";
+        EXPECT_TRUE(clip->decoded());
+        int loud = 0;
+        for (size_t i = 0; i < clip->samples().size() / 4; ++i) loud = std::max(loud, std::abs(int{clip->samples()[i]}));
+        EXPECT_GT(loud, 3000) << "the first quarter decodes to sound";
+    }
+}
+
+TEST_F(ClipTest, TheLibraryTakesTheOggFileOverAWavOfTheSameName) {
+    ASSERT_TRUE(testwav::write((dir / "sounds" / "click.wav").string(), 44100, 1, 16, 10, [](uint32_t, int) { return 0.5; }));
+    fs::copy_file(fs::path(QUAFFORA_TEST_BINARY_DIR) / "assets" / "sounds" / "click.ogg", dir / "sounds" / "click.ogg");
+    eng::ClipPtr clip = library.get("click");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frames(), static_cast<size_t>(snd::sampleCount(*snd::findSound("click"))));
+    fs::remove(dir / "sounds" / "click.ogg");
+    library.clear();
+    ASSERT_TRUE(library.get("click"));
+    EXPECT_EQ(library.get("click")->frames(), 10u) << "without an Ogg file the WAV plays";
 }
 
 // ---------------------------------------------------------------- the mixer output
