@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -142,8 +143,8 @@ long tellMemory(void* src) { return static_cast<long>(static_cast<MemoryStream*>
 // Decodes the whole stream to exactly frames * channels samples: a stream that ends early or
 // breaks off is made up with silence, one that runs long is cut, so the clip is as long as its
 // headers said whatever happens here.
-std::vector<int16_t> decodeVorbis(const std::string& bytes, const OggShape& shape, std::string& error) {
-    const size_t want = static_cast<size_t>(shape.frames) * static_cast<size_t>(shape.channels);
+std::vector<int16_t> decodeVorbis(const std::string& bytes, int channels, uint64_t frames, std::string& error) {
+    const size_t want = static_cast<size_t>(frames) * static_cast<size_t>(channels);
     std::vector<int16_t> out;
     out.reserve(want);
     MemoryStream stream{&bytes};
@@ -159,13 +160,13 @@ std::vector<int16_t> decodeVorbis(const std::string& bytes, const OggShape& shap
             const long got = ov_read(&vf, reinterpret_cast<char*>(buffer), sizeof buffer, kBigEndian, 2, 1, &section);
             if (got == OV_HOLE) continue;  // a gap in the data: decoding goes on after it
             if (got < 0) {
-                error = "the Vorbis stream breaks off after " + std::to_string(out.size() / static_cast<size_t>(shape.channels)) +
+                error = "the Vorbis stream breaks off after " + std::to_string(out.size() / static_cast<size_t>(channels)) +
                         " frames";
                 break;
             }
             if (got == 0) break;
             const vorbis_info* info = ov_info(&vf, section);
-            if (!info || info->channels != shape.channels) {
+            if (!info || info->channels != channels) {
                 error = "the stream changes its channels part-way";
                 break;
             }
@@ -188,57 +189,88 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       samples_(std::move(samples)),
       id_(g_nextClipId.fetch_add(1)) {}
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, std::future<Decoded> decoding)
+struct AudioClip::Encoded {
+    std::string bytes;
+    int channels = 0;
+    uint64_t frames = 0;
+};
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames, std::shared_ptr<const Encoded> encoded)
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
       frames_(frames),
-      decoding_(std::move(decoding)),
+      encoded_(std::move(encoded)),
       id_(g_nextClipId.fetch_add(1)) {}
+
+AudioClip::Decoded AudioClip::decode(const Encoded& e) {
+    Decoded d;
+    d.samples = decodeVorbis(e.bytes, e.channels, e.frames, d.error);
+    return d;
+}
+
+namespace {
+
+// Decodes run one after another: each waits for the one asked before it, so however many clips
+// a scene prepares, one core decodes.
+std::mutex g_decodeOrderMutex;
+std::shared_future<void> g_lastDecode;
+
+}  // namespace
+
+void AudioClip::take(Decoded d) const {
+    samples_ = std::move(d.samples);
+    encoded_.reset();
+    if (!d.error.empty()) logLine("audio: the sound '" + name_ + "' is damaged (" + d.error + "); it plays what decoded");
+}
 
 const std::vector<int16_t>& AudioClip::samples() const {
     std::lock_guard<std::mutex> lock(decodeMutex_);
-    if (decoding_.valid()) {
-        Decoded d = decoding_.get();
-        samples_ = std::move(d.samples);
-        if (!d.error.empty()) logLine("audio: the sound '" + name_ + "' is damaged (" + d.error + "); it plays what decoded");
-    }
+    if (decoding_.valid()) take(decoding_.get());
+    else if (encoded_) take(decode(*encoded_));
     return samples_;
+}
+
+void AudioClip::decodeSoon() const {
+    std::lock_guard<std::mutex> lock(decodeMutex_);
+    if (!encoded_ || decoding_.valid()) return;
+    std::lock_guard<std::mutex> order(g_decodeOrderMutex);
+    auto ready = std::make_shared<std::promise<void>>();
+    std::shared_future<void> before = std::exchange(g_lastDecode, ready->get_future().share());
+    try {
+        decoding_ = std::async(std::launch::async, [encoded = encoded_, before, ready] {
+            if (before.valid()) before.wait();
+            Decoded d = decode(*encoded);
+            ready->set_value();
+            return d;
+        });
+    } catch (const std::system_error&) {
+        ready->set_value();  // no thread to be had: samples() decodes when it is asked
+    }
 }
 
 bool AudioClip::decoded() const {
     std::lock_guard<std::mutex> lock(decodeMutex_);
-    return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (decoding_.valid()) return decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !encoded_;
 }
 
 ClipPtr AudioClip::loadOgg(const std::string& path, std::string name) {
     std::ifstream in(path, std::ios::binary);
-    auto bytes = std::make_shared<std::string>();
+    auto encoded = std::make_shared<Encoded>();
     std::string error;
     OggShape shape;
-    if (in) bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in) encoded->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) error = "cannot read the file";
-    else readShape(*bytes, shape, error);
+    else readShape(encoded->bytes, shape, error);
     if (!error.empty()) {
         logLine("audio: cannot load the sound '" + name + "' from " + path + ": " + error);
         return nullptr;
     }
-    auto decode = [bytes, shape] {
-        Decoded d;
-        d.samples = decodeVorbis(*bytes, shape, d.error);
-        return d;
-    };
-    std::future<Decoded> decoding;
-    try {
-        decoding = std::async(std::launch::async, decode);
-    } catch (const std::system_error&) {
-        // No thread to be had: decode here, which is only slower.
-        std::promise<Decoded> now;
-        now.set_value(decode());
-        decoding = now.get_future();
-    }
+    encoded->channels = shape.channels;
+    encoded->frames = shape.frames;
     return ClipPtr(new AudioClip(std::move(name), shape.rate, shape.channels, static_cast<size_t>(shape.frames),
-                                 std::move(decoding)));
+                                 std::move(encoded)));
 }
 
 ClipPtr AudioClip::fromSamples(std::string name, int sampleRate, int channels, std::vector<int16_t> samples) {

@@ -20,15 +20,17 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 /// One sound, decoded once: interleaved signed 16-bit samples at the file's own rate.
 ///
 /// An Ogg Vorbis clip knows its rate, channels and length as soon as it is loaded (from the
-/// stream's headers and its last page) and is decoded on a worker thread of its own: loading
-/// costs a file read, and nothing that only needs the length (the game clock, the silent output)
-/// ever waits for the decoder. samples() waits for it, the first time, if it is not done yet.
+/// stream's headers and its last page) and is decoded only once an output asks for it: loading
+/// costs a file read, and what only needs the length (the game clock, the silent output) never
+/// decodes at all. decodeSoon() queues the clip on a worker thread (one clip at a time, in the
+/// order asked, so decoding never crowds the game's own thread); samples() takes the result,
+/// waiting for it or decoding right there when nobody asked before.
 class AudioClip {
 public:
     /// Decodes a WAV file; empty (and one log line) when it cannot be read or decoded.
     static ClipPtr loadWav(const std::string& path, std::string name);
-    /// Reads an Ogg Vorbis file and starts decoding it; empty (and one log line) when it cannot
-    /// be read or is not a Vorbis stream. A stream that breaks off part-way plays what decoded,
+    /// Reads an Ogg Vorbis file (decoding waits for the first use); empty (and one log line) when
+    /// it cannot be read or is not a Vorbis stream. A stream that breaks off part-way plays what decoded,
     /// then silence, so the clip keeps the length its headers promised.
     static ClipPtr loadOgg(const std::string& path, std::string name);
     /// A clip from samples made in memory (interleaved by channel). Empty when the rate or the
@@ -48,9 +50,11 @@ public:
     int channels() const { return channels_; }
     /// Number of sample frames (one sample per channel each).
     size_t frames() const { return frames_; }
-    /// Every sample, interleaved: frames() * channels() of them (waits for the decoder).
+    /// Every sample, interleaved: frames() * channels() of them (decodes, or waits for the worker).
     const std::vector<int16_t>& samples() const;
-    /// True once samples() would not wait.
+    /// Starts decoding on the worker thread if it has not started; returns at once.
+    void decodeSoon() const;
+    /// True once samples() would not wait or decode.
     bool decoded() const;
     /// A number no other clip of this process has; backends key their converted copies by it.
     uint64_t id() const { return id_; }
@@ -61,14 +65,18 @@ private:
         std::vector<int16_t> samples;
         std::string error;  // why the stream broke off, if it did
     };
-    AudioClip(std::string name, int sampleRate, int channels, size_t frames, std::future<Decoded> decoding);
+    struct Encoded;  // the file's bytes and what its headers say
+    AudioClip(std::string name, int sampleRate, int channels, size_t frames, std::shared_ptr<const Encoded> encoded);
+    static Decoded decode(const Encoded& e);
+    void take(Decoded d) const;
 
     std::string name_;
     int sampleRate_;
     int channels_;
     size_t frames_;
     mutable std::mutex decodeMutex_;
-    mutable std::future<Decoded> decoding_;  // valid until its samples are taken
+    mutable std::shared_ptr<const Encoded> encoded_;  // until decoded
+    mutable std::future<Decoded> decoding_;           // valid while the worker has it
     mutable std::vector<int16_t> samples_;
     uint64_t id_;
 };

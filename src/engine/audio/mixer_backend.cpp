@@ -73,8 +73,11 @@ public:
     }
 
     void prepare(const ClipPtr& clip) override {
-        // A clip still decoding is left to its first play: preparing must never wait for it.
-        if (clip && clip->decoded()) chunkFor(*clip);
+        // Preparing never waits for the decoder: a clip still to be decoded is queued, and its
+        // first play converts it.
+        if (!clip) return;
+        if (clip->decoded()) chunkFor(*clip);
+        else clip->decodeSoon();
     }
 
     void play(int ch, const ClipPtr& clip, double fromSeconds, bool loop, float gain) override {

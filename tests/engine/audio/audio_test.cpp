@@ -432,9 +432,15 @@ TEST_F(ClipTest, OggClipsKeepTheirLengthWhateverTheirBytesHold) {
         EXPECT_EQ(clip->channels(), 1);
         if (c.frames) EXPECT_EQ(clip->frames(), c.frames);
         else EXPECT_TRUE(clip->frames() > 0 && clip->frames() < fullFrames) << clip->frames();
+        EXPECT_FALSE(clip->decoded()) << "loading decodes nothing: what only needs the length never waits";
+        // The same file decoded on the worker and right here: the same samples.
+        eng::ClipPtr queued = eng::AudioClip::loadOgg(path, "clip");
+        ASSERT_TRUE(queued);
+        queued->decodeSoon();
         const size_t framesBefore = clip->frames();
         EXPECT_EQ(clip->samples().size(), framesBefore) << "decoding never changes the length";
         EXPECT_TRUE(clip->decoded());
+        EXPECT_EQ(queued->samples(), clip->samples());
         int loud = 0;
         for (size_t i = 0; i < clip->samples().size() / 4; ++i) loud = std::max(loud, std::abs(int{clip->samples()[i]}));
         EXPECT_GT(loud, 3000) << "the first quarter decodes to sound";
