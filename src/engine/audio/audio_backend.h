@@ -86,7 +86,9 @@ private:
 ///
 /// Implemented: channels allocated as voices are opened, clips converted to the device format
 /// once each, playing from any position (looping from a position rotates a copy of the clip so
-/// the loop stays seamless), pause/resume, gain.
+/// the loop stays seamless), pause/resume, gain; a clip still to be decoded is queued for the
+/// decoder and starts, from the next frame on, once decoded, as far in as the wait lasted (the
+/// game never waits for a decoder).
 /// Limitations: one mixer output per process; channels are never handed back to SDL_mixer
 /// (closed ids are reused instead).
 std::unique_ptr<AudioBackend> openMixerBackend(std::string& error);

@@ -504,6 +504,25 @@ TEST(MixerBackend, WritesWhatItPlaysThroughTheDiskDriver) {
         s->setTime(1.25f);
         s->setMute(true);
         s->playOneShot(clipOf("plop", 0.2));
+
+        // A bank clip played before anything decoded it: the play does not wait for the
+        // decoder, and the clip is heard once it is decoded, while the frames run on.
+        s->stop();
+        const size_t before = readAll(out).size();
+        eng::ClipPtr pour = eng::AudioClip::loadOgg(QUAFFORA_TEST_BINARY_DIR "/assets/sounds/pour_tap.ogg", "pour_tap");
+        ASSERT_TRUE(pour);
+        ASSERT_FALSE(pour->decoded());
+        auto* p = engine.createObject("pourer")->addComponent<AudioSource>();
+        p->setClip(pour);
+        p->play();
+        bool pourHeard = false;
+        for (int i = 0; i < 250 && !pourHeard; ++i) {
+            engine.step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::string bytes = readAll(out);
+            pourHeard = bytes.size() > before && hasSound(bytes.substr(before));
+        }
+        EXPECT_TRUE(pourHeard) << "the Ogg clip was never mixed";
     }
     EXPECT_TRUE(heard) << "nothing but silence was mixed";
     std::error_code ec;
