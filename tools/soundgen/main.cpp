@@ -14,8 +14,8 @@
 
 namespace {
 
-// Vorbis VBR quality: about 64 kbit/s for these mono clips, transparent for synthesised sound.
-constexpr float kOggQuality = 0.3f;
+// Vorbis VBR quality (oggenc's -q 5): about 85 kbit/s for these mono clips.
+constexpr float kOggQuality = 0.5f;
 
 bool render(const snd::SoundEntry& entry, const std::filesystem::path& dir) {
     const sg::Voice* voice = sg::findVoice(entry.name);
