@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -106,7 +107,10 @@ bool readShape(const std::string& b, OggShape& shape, std::string& error) {
             return false;
         }
     }
-    if (shape.frames == 0 || shape.frames > static_cast<uint64_t>(shape.rate) * 3600) {
+    // A damaged last page may claim any length: nothing longer than ten minutes of 48 kHz
+    // stereo is taken for a sound of this game, so a clip's samples stay within 128 MB.
+    constexpr uint64_t kMostSamples = 48000ull * 600 * 2;
+    if (shape.frames == 0 || shape.frames * static_cast<uint64_t>(shape.channels) > kMostSamples) {
         error = "it gives an unusable length";
         return false;
     }
@@ -205,7 +209,20 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t fram
 
 AudioClip::Decoded AudioClip::decode(const Encoded& e) {
     Decoded d;
-    d.samples = decodeVorbis(e.bytes, e.channels, e.frames, d.error);
+    try {
+        d.samples = decodeVorbis(e.bytes, e.channels, e.frames, d.error);
+    } catch (const std::bad_alloc&) {
+        d.samples.clear();
+        d.error = "no memory to decode it";
+    }
+    if (d.samples.size() != static_cast<size_t>(e.frames) * static_cast<size_t>(e.channels)) {
+        // Whatever went wrong, the clip keeps its length: silence where nothing decoded.
+        try {
+            d.samples.assign(static_cast<size_t>(e.frames) * static_cast<size_t>(e.channels), 0);
+        } catch (const std::bad_alloc&) {
+            d.samples.clear();
+        }
+    }
     return d;
 }
 

@@ -402,6 +402,9 @@ TEST_F(ClipTest, OggClipsKeepTheirLengthWhateverTheirBytesHold) {
     for (size_t i = 0; i < static_cast<uint8_t>(whole[26]); ++i) firstPage += static_cast<uint8_t>(whole[27 + i]);
     std::string hole = whole;
     for (size_t i = whole.size() / 2; i < whole.size() / 2 + 600; ++i) hole[i] = static_cast<char>(hole[i] ^ 0x5a);
+    std::string endless = whole;  // the last page claims 2^40 frames, days of sound
+    const size_t lastPage = whole.rfind("OggS");
+    for (int i = 0; i < 8; ++i) endless[lastPage + 6 + static_cast<size_t>(i)] = static_cast<char>(i == 5 ? 1 : 0);
     struct Case {
         const char* name;
         std::string bytes;
@@ -413,6 +416,7 @@ TEST_F(ClipTest, OggClipsKeepTheirLengthWhateverTheirBytesHold) {
         {"damaged inside", hole, true, fullFrames},
         {"cut in half", whole.substr(0, whole.size() / 2), true, 0},
         {"its first page alone", whole.substr(0, firstPage), false, 0},
+        {"a last page claiming days", endless, false, 0},
         {"a WAV named .ogg", "RIFF....WAVEfmt ", false, 0},
         {"empty", "", false, 0},
     };
