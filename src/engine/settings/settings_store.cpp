@@ -75,10 +75,9 @@ OpenFailure classify(int rc) {
 const char* textData(std::string_view s) { return s.data() ? s.data() : ""; }
 
 struct Opener {
-    Opener(sqlite3* const& h, uint64_t& count) : handle(h), statements(count) {}
+    explicit Opener(sqlite3* const& h) : handle(h) {}
 
     sqlite3* const& handle;
-    uint64_t& statements;
     OpenFailure failure = OpenFailure::None;
     std::string reason;
 
@@ -338,7 +337,7 @@ template <class Map>
 OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& statements, std::string& reason) {
     auto attempt = [&](bool immutable) {
         sqlite3* handle = nullptr;
-        Opener op(handle, statements);
+        Opener op(handle);
         const std::string name = immutable ? fileUri(path, "immutable=1") : path;
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
         const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
@@ -493,7 +492,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
 OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst) {
     cache_.clear();
     db_ = std::make_unique<Db>();
-    Opener op(db_->handle, sqlStatements_);
+    Opener op(db_->handle);
     const int rc = sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK || op.fail(rc, "open");
     if (ok) {
