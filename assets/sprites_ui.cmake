@@ -2,9 +2,9 @@
 # and rasterised at half size: they are only ever seen stretched behind everything else.
 
 # Backgrounds and logo
-quaffora_sprite(bg_game 540 960)
-quaffora_sprite(bg_start 540 960)
-quaffora_sprite(bg_select 540 960)
+quaffora_sprite(bg_game 540 960 LOSSLESS)
+quaffora_sprite(bg_start 540 960 LOSSLESS)
+quaffora_sprite(bg_select 540 960 LOSSLESS)
 quaffora_sprite(ui_logo 1024 384)
 
 # Button plates

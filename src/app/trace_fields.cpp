@@ -158,6 +158,12 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         }
         return s;
     });
+    trace.addField("sql", [last = uint64_t{0}](eng::Engine& e) mutable {
+        const uint64_t now = e.settings().sqlStatementCount();
+        const uint64_t ran = now >= last ? now - last : now;  // a store swapped in counts from its own start
+        last = now;
+        return TraceJson(ran);
+    });
     trace.addField("scenes", [](eng::Engine& e) { return TraceJson(e.drainSceneRequests()); });
     trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
     trace.addField("mute", [](eng::Engine&) { return TraceJson(SoundController::MuteState()); });

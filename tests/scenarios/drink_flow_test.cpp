@@ -54,6 +54,48 @@ TEST(DrinkFlow, PourDrinkOutPayOnceShakeAndKeepTheCoins) {
     EXPECT_DOUBLE_EQ(again.trace.back()["coins"].get<double>(), 3.0);
 }
 
+TEST(SettingsFlow, ASteadyFrameRunsNoSqlAndEachStoredChangeOne) {
+    // Every frame's record: reading the coins, the mute and the locks each frame costs nothing,
+    // and each change the store makes is one statement, in the frame that makes it.
+    struct Case {
+        const char* name;
+        const char* scenario;
+        std::vector<std::string> extra;
+        bool stores;  // the flow changes a setting
+    };
+    const Case cases[] = {
+        {"pour, tip, get paid, shake", "drink_pour_tip_pay_shake", {"--scene", "Game", "--drink", "0"}, true},
+        {"start, select, game and back", "menus_start_select_game_back", {"--seconds", "5", "--ads", "fill=0"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = freshDir("sql");
+        const std::string trace = dir + "/t.jsonl";
+        std::vector<std::string> args = c.extra;
+        args.insert(args.end(), {"--data-dir", dir + "/data", "--trace-every", "1", "--scenario", scenarioFile(c.scenario),
+                                 "--trace", trace});
+        const AppRun run = runApp(args, trace);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_GT(run.trace.size(), 100u) << "a record every frame";
+        int changedFrames = 0;
+        for (size_t i = 1; i < run.trace.size(); ++i) {
+            const json& before = run.trace[i - 1]["settings"];
+            const json& now = run.trace[i]["settings"];
+            int changed = 0;
+            for (const auto& [key, value] : now.items())
+                if (!before.contains(key) || before[key] != value) ++changed;
+            for (const auto& [key, value] : before.items())
+                if (!now.contains(key)) ++changed;
+            if (changed > 0) ++changedFrames;
+            EXPECT_EQ(run.trace[i]["sql"].get<int>(), changed)
+                << "frame " << run.trace[i]["frame"] << ": " << before.dump() << " -> " << now.dump();
+        }
+        if (c.stores) {
+            EXPECT_GE(changedFrames, 1) << "the payment is stored";
+        }
+    }
+}
+
 TEST(DrinkFlow, SurfaceStaysLevelAndTheRootFollowsTheTilt) {
     const std::string dir = freshDir("tilt");
     const std::string trace = dir + "/t.jsonl";

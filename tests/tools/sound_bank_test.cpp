@@ -1,5 +1,5 @@
 // Checks the synthesised sound bank as the game will meet it: every clip the game names is a
-// well-formed WAV of its nominal length, neither clipped nor silent, one-shots start and end in
+// well-formed Ogg Vorbis stream of its nominal length, neither clipped nor silent, one-shots start and end in
 // silence, loops join without a seam, pours sound for their whole length, and the synthesiser
 // writes the same bytes on every run.
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include <vorbis/vorbisfile.h>
+
 #include "sound_bank.h"
 #include "support/temp_dir.h"
 
@@ -33,14 +35,8 @@ std::vector<uint8_t> readBytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-uint32_t le(const std::vector<uint8_t>& b, std::size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-    return v;
-}
-
-// A parsed 16-bit PCM WAV; `error` is empty when the file is sound.
-struct Wav {
+// A decoded clip; `error` is empty when the file is sound.
+struct Clip {
     std::string error;
     int channels = 0;
     int rate = 0;
@@ -51,57 +47,41 @@ struct Wav {
     double seconds() const { return static_cast<double>(frames()) / rate; }
 };
 
-Wav parseWav(const std::vector<uint8_t>& b) {
-    Wav w;
-    auto fail = [&](std::string why) {
-        w.error = std::move(why);
-        return w;
-    };
-    if (b.size() < 12 || std::string_view(reinterpret_cast<const char*>(b.data()), 4) != "RIFF" ||
-        std::string_view(reinterpret_cast<const char*>(b.data()) + 8, 4) != "WAVE")
-        return fail("not a RIFF/WAVE file");
-    if (le(b, 4, 4) + 8 != b.size()) return fail("RIFF size does not match the file size");
-
-    bool haveFmt = false;
-    int bits = 0;
-    std::size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const std::string_view id(reinterpret_cast<const char*>(b.data()) + at, 4);
-        const uint32_t size = le(b, at + 4, 4);
-        const std::size_t body = at + 8;
-        if (body + size > b.size()) return fail("chunk runs past the end of the file");
-        if (id == "fmt ") {
-            if (size < 16) return fail("fmt chunk too short");
-            if (le(b, body, 2) != 1) return fail("not integer PCM");
-            w.channels = static_cast<int>(le(b, body + 2, 2));
-            w.rate = static_cast<int>(le(b, body + 4, 4));
-            const uint32_t byteRate = le(b, body + 8, 4);
-            const uint32_t blockAlign = le(b, body + 12, 2);
-            bits = static_cast<int>(le(b, body + 14, 2));
-            if (w.channels < 1 || w.channels > 2) return fail("not mono or stereo");
-            if (bits != 16) return fail("not 16-bit");
-            if (blockAlign != static_cast<uint32_t>(w.channels * 2)) return fail("block align inconsistent");
-            if (byteRate != static_cast<uint32_t>(w.rate) * blockAlign) return fail("byte rate inconsistent");
-            haveFmt = true;
-        } else if (id == "data") {
-            if (!haveFmt) return fail("data before fmt");
-            if (size % static_cast<uint32_t>(w.channels * 2) != 0) return fail("data not whole frames");
-            for (std::size_t i = 0; i < size; i += 2)
-                w.samples.push_back(static_cast<int16_t>(le(b, body + i, 2)));
-            const auto ch = static_cast<std::size_t>(w.channels);
-            for (std::size_t f = 0; f < w.samples.size() / ch; ++f) {
-                double sum = 0.0;
-                for (std::size_t c = 0; c < ch; ++c) sum += w.samples[f * ch + c];
-                w.mono.push_back(sum / static_cast<double>(ch) / kFullScale);
-            }
-            return w;
-        }
-        at = body + size + (size & 1u);  // chunks are padded to an even length
+// Decodes an Ogg Vorbis file with libvorbisfile, as a player's copy of SDL2_mixer would.
+Clip decodeOgg(const fs::path& path) {
+    Clip c;
+    OggVorbis_File vf;
+    if (ov_fopen(path.string().c_str(), &vf) != 0) {
+        c.error = "not an Ogg Vorbis file";
+        return c;
     }
-    return fail("no data chunk");
+    const vorbis_info* info = ov_info(&vf, -1);
+    c.channels = info->channels;
+    c.rate = static_cast<int>(info->rate);
+    int16_t buffer[4096];
+    int section = 0;
+    for (;;) {
+        const long got = ov_read(&vf, reinterpret_cast<char*>(buffer), sizeof buffer, 0, 2, 1, &section);
+        if (got < 0) {
+            c.error = "the stream breaks off";
+            break;
+        }
+        if (got == 0) break;
+        c.samples.insert(c.samples.end(), buffer, buffer + got / 2);
+    }
+    if (ov_pcm_total(&vf, -1) != static_cast<ogg_int64_t>(c.samples.size()) / std::max(c.channels, 1))
+        c.error = "its headers and its samples disagree on its length";
+    ov_clear(&vf);
+    const auto ch = static_cast<std::size_t>(std::max(c.channels, 1));
+    for (std::size_t f = 0; f < c.samples.size() / ch; ++f) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < ch; ++k) sum += c.samples[f * ch + k];
+        c.mono.push_back(sum / static_cast<double>(ch) / kFullScale);
+    }
+    return c;
 }
 
-Wav loadClip(std::string_view name) { return parseWav(readBytes(kSoundDir / (std::string(name) + ".wav"))); }
+Clip loadClip(std::string_view name) { return decodeOgg(kSoundDir / (std::string(name) + ".ogg")); }
 
 double peakOf(const std::vector<double>& x) {
     double p = 0.0;
@@ -143,15 +123,16 @@ TEST(SoundBank, HoldsEveryNameThatIsPlayedAndTheBuildWritesExactlyThose) {
 
     std::set<std::string> onDisk;
     for (const fs::directory_entry& e : fs::directory_iterator(kSoundDir))
-        if (e.path().extension() == ".wav") onDisk.insert(e.path().stem().string());
+        if (e.path().extension() == ".ogg") onDisk.insert(e.path().stem().string());
+        else ADD_FAILURE() << e.path() << " is not a clip of the bank";  // e.g. a WAV left beside its Ogg file
     EXPECT_EQ(table, onDisk);
 }
 
 class SoundClip : public ::testing::TestWithParam<snd::SoundEntry> {};
 
-TEST_P(SoundClip, IsAWellFormedWavOfItsNominalLength) {
+TEST_P(SoundClip, IsAWellFormedOggVorbisStreamOfItsNominalLength) {
     const snd::SoundEntry& entry = GetParam();
-    const Wav w = loadClip(entry.name);
+    const Clip w = loadClip(entry.name);
     ASSERT_EQ(w.error, "");
     EXPECT_EQ(w.rate, snd::kSampleRate);
     if (entry.loops)
@@ -161,7 +142,7 @@ TEST_P(SoundClip, IsAWellFormedWavOfItsNominalLength) {
 }
 
 TEST_P(SoundClip, HasHeadroomAndIsNotSilent) {
-    const Wav w = loadClip(GetParam().name);
+    const Clip w = loadClip(GetParam().name);
     ASSERT_EQ(w.error, "");
     ASSERT_GT(w.frames(), 0u);
     int top = 0;
@@ -174,7 +155,7 @@ TEST_P(SoundClip, HasHeadroomAndIsNotSilent) {
 
 TEST_P(SoundClip, OneShotStartsAndEndsInSilenceLoopJoinsWithoutASeam) {
     const snd::SoundEntry& entry = GetParam();
-    const Wav w = loadClip(entry.name);
+    const Clip w = loadClip(entry.name);
     ASSERT_EQ(w.error, "");
     const std::vector<double>& x = w.mono;
     const std::size_t n = x.size();
@@ -209,7 +190,7 @@ TEST(PouringClips, LastAboutTwoAndAHalfSecondsAndSoundThroughout) {
     // leave the glass filling in silence.
     for (std::string_view name : {"pour_bottle", "pour_can", "pour_carton", "pour_tap"}) {
         SCOPED_TRACE(std::string(name));
-        const Wav w = loadClip(name);
+        const Clip w = loadClip(name);
         ASSERT_EQ(w.error, "");
         EXPECT_GE(w.seconds(), 2.3);
         EXPECT_LE(w.seconds(), 2.7);
@@ -230,7 +211,7 @@ TEST(Soundgen, WritesTheSameBytesOnEveryRun) {
     const std::string cmd = std::string("\"") + QUAFFORA_SOUNDGEN + "\" \"" + dir.string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     for (const snd::SoundEntry& s : snd::kSoundBank) {
-        const std::string file = std::string(s.name) + ".wav";
+        const std::string file = std::string(s.name) + ".ogg";
         EXPECT_TRUE(readBytes(dir / file) == readBytes(kSoundDir / file)) << file << " differs between runs";
     }
 }

@@ -1,4 +1,4 @@
-// soundgen: synthesises the game's sound bank into a folder of WAV files.
+// soundgen: synthesises the game's sound bank into a folder of Ogg Vorbis files.
 //   soundgen OUT_DIR           writes every clip of the bank
 //   soundgen OUT_DIR NAME...   writes only the named clips
 #include <cstdio>
@@ -10,9 +10,12 @@
 #include "dsp.h"
 #include "sound_bank.h"
 #include "voices.h"
-#include "wav_file.h"
+#include "ogg_file.h"
 
 namespace {
+
+// Vorbis VBR quality (oggenc's -q 5): about 85 kbit/s for these mono clips.
+constexpr float kOggQuality = 0.5f;
 
 bool render(const snd::SoundEntry& entry, const std::filesystem::path& dir) {
     const sg::Voice* voice = sg::findVoice(entry.name);
@@ -35,8 +38,8 @@ bool render(const snd::SoundEntry& entry, const std::filesystem::path& dir) {
         sg::fadeEnds(s, 0.001, 0.004);  // the DC filter may have lifted the very ends off zero
     }
     sg::normalise(s, voice->peakDb);
-    const std::filesystem::path file = dir / (std::string(entry.name) + ".wav");
-    if (!sg::writeWav(file, s)) {
+    const std::filesystem::path file = dir / (std::string(entry.name) + ".ogg");
+    if (!sg::writeOgg(file, s, kOggQuality)) {
         std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
         return false;
     }
@@ -73,6 +76,10 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    for (const snd::SoundEntry* s : wanted) ok = render(*s, dir) && ok;
+    for (const snd::SoundEntry* s : wanted) {
+        ok = render(*s, dir) && ok;
+        // The bank was once written as WAV: a leftover beside the Ogg file would be stored twice.
+        std::filesystem::remove(dir / (std::string(s->name) + ".wav"), ec);
+    }
     return ok ? 0 : 1;
 }

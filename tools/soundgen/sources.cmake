@@ -6,4 +6,4 @@ set(QUAFFORA_SOUNDGEN_SOURCES
   voices.cpp
   ui_voices.cpp
   drink_voices.cpp
-  wav_file.cpp)
+  ogg_file.cpp)

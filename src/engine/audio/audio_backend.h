@@ -29,6 +29,7 @@ public:
     /// Stops the voice and gives its id back.
     virtual void closeVoice(int voice) = 0;
     /// Converts a clip for playing ahead of its first play (optional; play() does it when needed).
+    /// Never waits for a clip that is still decoding.
     virtual void prepare(const ClipPtr& /*clip*/) {}
     /// Starts clip on voice at `fromSeconds`, replacing what the voice played.
     virtual void play(int voice, const ClipPtr& clip, double fromSeconds, bool loop, float gain) = 0;
@@ -85,7 +86,9 @@ private:
 ///
 /// Implemented: channels allocated as voices are opened, clips converted to the device format
 /// once each, playing from any position (looping from a position rotates a copy of the clip so
-/// the loop stays seamless), pause/resume, gain.
+/// the loop stays seamless), pause/resume, gain; a clip still to be decoded is queued for the
+/// decoder and starts, from the next frame on, once decoded, as far in as the wait lasted (the
+/// game never waits for a decoder).
 /// Limitations: one mixer output per process; channels are never handed back to SDL_mixer
 /// (closed ids are reused instead).
 std::unique_ptr<AudioBackend> openMixerBackend(std::string& error);

@@ -25,6 +25,8 @@ int toMixVolume(float gain) {
 }
 
 class MixerBackend final : public AudioBackend {
+    struct Voice;
+
 public:
     MixerBackend(int freq, Uint16 format, int channels) : freq_(freq), format_(format), channels_(channels) {
         frameBytes_ = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
@@ -68,21 +70,86 @@ public:
         if (!v) return;
         Mix_HaltChannel(ch);
         freeTemp(*v);
+        v->waiting = Waiting{};
         v->open = false;
         free_.push_back(ch);
     }
 
     void prepare(const ClipPtr& clip) override {
-        if (clip) chunkFor(*clip);
+        // Preparing never waits for the decoder: a clip still to be decoded is queued, and its
+        // first play converts it.
+        if (!clip) return;
+        if (clip->decoded()) chunkFor(*clip);
+        else clip->decodeSoon();
     }
 
     void play(int ch, const ClipPtr& clip, double fromSeconds, bool loop, float gain) override {
         Voice* v = voice(ch);
         if (!v || !clip) return;
+        v->waiting = Waiting{};
+        if (!clip->decoded()) {
+            // The game's clock runs on: the clip starts once decoded, as far in as the wait was.
+            Mix_HaltChannel(ch);
+            freeTemp(*v);
+            clip->decodeSoon();
+            v->waiting = Waiting{clip, fromSeconds, loop, gain, SDL_GetTicks64(), 0.0, false};
+            return;
+        }
+        start(ch, *v, clip, fromSeconds, loop, gain);
+    }
+
+    void stop(int ch) override {
+        if (Voice* v = voice(ch)) {
+            v->waiting = Waiting{};
+            Mix_HaltChannel(ch);
+        }
+    }
+    void pause(int ch) override {
+        Voice* v = voice(ch);
+        if (!v) return;
+        if (v->waiting.clip && !v->waiting.paused) {
+            v->waiting.waited += static_cast<double>(SDL_GetTicks64() - v->waiting.since) / 1000.0;
+            v->waiting.paused = true;
+        }
+        Mix_Pause(ch);
+    }
+    void resume(int ch) override {
+        Voice* v = voice(ch);
+        if (!v) return;
+        if (v->waiting.clip && v->waiting.paused) {
+            v->waiting.since = SDL_GetTicks64();
+            v->waiting.paused = false;
+        }
+        Mix_Resume(ch);
+    }
+    void setGain(int ch, float gain) override {
+        Voice* v = voice(ch);
+        if (!v) return;
+        v->waiting.gain = gain;
+        Mix_Volume(ch, toMixVolume(gain));
+    }
+
+    // Starts what waited for its clip to decode.
+    void update() override {
+        for (size_t i = 0; i < voices_.size(); ++i) {
+            Voice& v = voices_[i];
+            if (!v.open || !v.waiting.clip || v.waiting.paused || !v.waiting.clip->decoded()) continue;
+            Waiting w = std::move(v.waiting);
+            v.waiting = Waiting{};
+            double at = w.from + w.waited + static_cast<double>(SDL_GetTicks64() - w.since) / 1000.0;
+            const double length = w.clip->lengthSeconds();
+            if (w.loop && length > 0.0) at = std::fmod(at, length);
+            else if (at >= length) continue;  // it would have ended while it waited
+            start(static_cast<int>(i), v, w.clip, at, w.loop, w.gain);
+        }
+    }
+
+private:
+    void start(int ch, Voice& v, const ClipPtr& clip, double fromSeconds, bool loop, float gain) {
         Chunk* c = chunkFor(*clip);
         if (!c) return;
         Mix_HaltChannel(ch);
-        freeTemp(*v);
+        freeTemp(v);
         Mix_Volume(ch, toMixVolume(gain));
 
         const size_t total = c->pcm.size();
@@ -95,37 +162,34 @@ public:
         if (offset > 0 && offset < total) {
             if (loop) {
                 // A loop that starts inside the clip: play a rotated copy, which loops seamlessly.
-                v->tempPcm.resize(total);
-                std::memcpy(v->tempPcm.data(), c->pcm.data() + offset, total - offset);
-                std::memcpy(v->tempPcm.data() + (total - offset), c->pcm.data(), offset);
-                v->temp = Mix_QuickLoad_RAW(v->tempPcm.data(), static_cast<Uint32>(total));
+                v.tempPcm.resize(total);
+                std::memcpy(v.tempPcm.data(), c->pcm.data() + offset, total - offset);
+                std::memcpy(v.tempPcm.data() + (total - offset), c->pcm.data(), offset);
+                v.temp = Mix_QuickLoad_RAW(v.tempPcm.data(), static_cast<Uint32>(total));
             } else {
-                v->temp = Mix_QuickLoad_RAW(c->pcm.data() + offset, static_cast<Uint32>(total - offset));
+                v.temp = Mix_QuickLoad_RAW(c->pcm.data() + offset, static_cast<Uint32>(total - offset));
             }
-            if (!v->temp) return;
-            chunk = v->temp;
+            if (!v.temp) return;
+            chunk = v.temp;
         } else if (offset >= total && !loop) {
             return;  // started at its very end: nothing left to hear
         }
         if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) noteError("cannot play on a mixer channel");
     }
 
-    void stop(int ch) override {
-        if (voice(ch)) Mix_HaltChannel(ch);
-    }
-    void pause(int ch) override {
-        if (voice(ch)) Mix_Pause(ch);
-    }
-    void resume(int ch) override {
-        if (voice(ch)) Mix_Resume(ch);
-    }
-    void setGain(int ch, float gain) override {
-        if (voice(ch)) Mix_Volume(ch, toMixVolume(gain));
-    }
-
-private:
+    // A play asked for while its clip was still to be decoded.
+    struct Waiting {
+        ClipPtr clip;  // none: nothing waits
+        double from = 0.0;
+        bool loop = false;
+        float gain = 1.f;
+        Uint64 since = 0;     // SDL ticks (ms) when the wait began or last resumed
+        double waited = 0.0;  // seconds waited before the last pause
+        bool paused = false;
+    };
     struct Voice {
         bool open = false;
+        Waiting waiting;
         Mix_Chunk* temp = nullptr;  // a part or a rotation of a clip, for playing from a position
         std::vector<Uint8> tempPcm;
     };

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
-#include <thread>
 #include <cerrno>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -28,6 +27,25 @@ namespace eng {
 const char* settingKindName(SettingKind kind) { return kind == SettingKind::Int ? "int" : "string"; }
 
 std::string SettingEntry::value() const { return kind == SettingKind::Int ? std::to_string(num) : text; }
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+// Counts every statement a connection starts (a trigger's statements are part of the one that
+// fired them), so the figure is what SQLite ran, not what this file meant to run.
+int countStatement(unsigned type, void* counter, void* /*stmt*/, void* sql) {
+    const auto* text = static_cast<const char*>(sql);
+    if (type == SQLITE_TRACE_STMT && !(text && text[0] == '-' && text[1] == '-'))
+        ++*static_cast<uint64_t*>(counter);
+    return 0;
+}
+
+void countStatementsOf(sqlite3* handle, uint64_t& counter) {
+    if (handle) sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, &counter);
+}
+
+}  // namespace
 
 struct SettingsStore::Db {
     sqlite3* handle = nullptr;
@@ -45,8 +63,6 @@ struct SettingsStore::Db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
-
 using settings_detail::OpenFailure;
 
 OpenFailure classify(int rc) {
@@ -59,10 +75,9 @@ OpenFailure classify(int rc) {
 const char* textData(std::string_view s) { return s.data() ? s.data() : ""; }
 
 struct Opener {
-    Opener(sqlite3* const& h, uint64_t& count) : handle(h), statements(count) {}
+    explicit Opener(sqlite3* const& h) : handle(h) {}
 
     sqlite3* const& handle;
-    uint64_t& statements;
     OpenFailure failure = OpenFailure::None;
     std::string reason;
 
@@ -81,7 +96,6 @@ struct Opener {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(handle, sql, -1, &st, nullptr);
         if (rc != SQLITE_OK) return fail(rc, sql);
-        ++statements;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
         if (rc != SQLITE_DONE) {
             fail(rc, sql);
@@ -323,7 +337,7 @@ template <class Map>
 OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& statements, std::string& reason) {
     auto attempt = [&](bool immutable) {
         sqlite3* handle = nullptr;
-        Opener op(handle, statements);
+        Opener op(handle);
         const std::string name = immutable ? fileUri(path, "immutable=1") : path;
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
         const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
@@ -331,6 +345,7 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
         if (ok) {
             sqlite3_extended_result_codes(handle, 1);
             sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+            countStatementsOf(handle, statements);
         }
         bool hasEntries = false;
         ok = ok && checkDatabase(op, hasEntries);
@@ -338,7 +353,6 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
             sqlite3_stmt* st = nullptr;
             ok = op.prepare("SELECT key, kind, text, num FROM entries", &st);
             if (ok) {
-                ++statements;
                 std::string readWhy;
                 ok = readEntries(st, *out, readWhy) || op.fail(SQLITE_IOERR, readWhy);
             }
@@ -478,12 +492,13 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
 OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst) {
     cache_.clear();
     db_ = std::make_unique<Db>();
-    Opener op(db_->handle, sqlStatements_);
+    Opener op(db_->handle);
     const int rc = sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK || op.fail(rc, "open");
     if (ok) {
         sqlite3_extended_result_codes(db_->handle, 1);
         sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
+        countStatementsOf(db_->handle, sqlStatements_);
     }
     bool hasEntries = false;
     ok = ok && (!checkFirst || checkDatabase(op, hasEntries));
@@ -506,7 +521,10 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst)
     ok = ok && op.exec("CREATE TABLE IF NOT EXISTS entries("
                        "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num INTEGER)");
     ok = ok && tableIsOurs(op);
-    ok = ok && op.prepare("INSERT OR REPLACE INTO entries(key, kind, text, num) VALUES(?1, ?2, ?3, ?4)",
+    // An update in place where the key exists: one row rewritten, the key's index untouched.
+    ok = ok && op.prepare("INSERT INTO entries(key, kind, text, num) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
+                          "num = excluded.num",
                           &db_->upsert);
     ok = ok && op.prepare("DELETE FROM entries WHERE key = ?1", &db_->erase);
     ok = ok && op.prepare("SELECT key, kind, text, num FROM entries", &db_->selectAll);
@@ -526,7 +544,6 @@ void SettingsStore::reload() {
     if (!db_) return;
     sqlite3_stmt* st = db_->selectAll;
     std::map<std::string, Value, std::less<>> loaded;
-    ++sqlStatements_;
     std::string why;
     const bool ok = readEntries(st, loaded, why);
     sqlite3_reset(st);
@@ -586,7 +603,6 @@ void SettingsStore::write(std::string_view key, SettingKind kind, std::string_vi
         sqlite3_bind_null(st, 3);
         sqlite3_bind_int64(st, 4, num);
     }
-    ++sqlStatements_;
     const int rc = sqlite3_step(st);
     // The cache keeps the new value either way, so this run stays consistent; the line says what
     // did not reach the disk.
@@ -602,7 +618,6 @@ void SettingsStore::remove(std::string_view key) {
     if (!db_) return;
     sqlite3_stmt* st = db_->erase;
     sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
-    ++sqlStatements_;
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE)
         logLine("settings: could not remove \"" + std::string(key) + "\" from \"" + path_ + "\": " +

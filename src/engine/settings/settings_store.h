@@ -98,7 +98,8 @@ public:
     /// Re-reads every entry from the file, picking up other stores' writes (no-op in memory).
     void reload();
 
-    /// Number of SQL statements this store has executed since it was opened.
+    /// Number of SQL statements SQLite has run for this store since it was opened (counted by
+    /// SQLite's statement trace): none for a read, one for each write or remove.
     uint64_t sqlStatementCount() const { return sqlStatements_; }
     /// False when the entries live in memory only.
     bool isPersistent() const { return db_ != nullptr; }

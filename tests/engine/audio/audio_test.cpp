@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -383,6 +384,85 @@ TEST(SoundBank, EveryBuiltClipLoadsWithItsLength) {
     }
 }
 
+// Ogg files as found on a player's disk: whole, cut short, damaged inside, or not Ogg at all.
+// Whatever loads keeps the length it was loaded with, and its samples fill exactly that length.
+TEST_F(ClipTest, OggClipsKeepTheirLengthWhateverTheirBytesHold) {
+    const fs::path bank = fs::path(QUAFFORA_TEST_BINARY_DIR) / "assets" / "sounds" / "pour_tap.ogg";
+    std::string whole;
+    {
+        std::ifstream in(bank, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 8000u);
+    const snd::SoundEntry* entry = snd::findSound("pour_tap");
+    ASSERT_NE(entry, nullptr);
+    const auto fullFrames = static_cast<size_t>(snd::sampleCount(*entry));
+
+    size_t firstPage = 27 + static_cast<uint8_t>(whole[26]);
+    for (size_t i = 0; i < static_cast<uint8_t>(whole[26]); ++i) firstPage += static_cast<uint8_t>(whole[27 + i]);
+    std::string hole = whole;
+    for (size_t i = whole.size() / 2; i < whole.size() / 2 + 600; ++i) hole[i] = static_cast<char>(hole[i] ^ 0x5a);
+    std::string endless = whole;  // the last page claims 2^40 frames, days of sound
+    const size_t lastPage = whole.rfind("OggS");
+    for (int i = 0; i < 8; ++i) endless[lastPage + 6 + static_cast<size_t>(i)] = static_cast<char>(i == 5 ? 1 : 0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        size_t frames;  // 0: shorter than the whole clip, and not empty
+    };
+    const Case cases[] = {
+        {"whole", whole, true, fullFrames},
+        {"damaged inside", hole, true, fullFrames},
+        {"cut in half", whole.substr(0, whole.size() / 2), true, 0},
+        {"its first page alone", whole.substr(0, firstPage), false, 0},
+        {"a last page claiming days", endless, false, 0},
+        {"a WAV named .ogg", "RIFF....WAVEfmt ", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / "sounds" / "clip.ogg").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        eng::clearLog();
+        eng::ClipPtr clip = eng::AudioClip::loadOgg(path, "clip");
+        if (!c.loads) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_TRUE(eng::logContains("cannot load the sound 'clip'"));
+            continue;
+        }
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->sampleRate(), snd::kSampleRate);
+        EXPECT_EQ(clip->channels(), 1);
+        if (c.frames) EXPECT_EQ(clip->frames(), c.frames);
+        else EXPECT_TRUE(clip->frames() > 0 && clip->frames() < fullFrames) << clip->frames();
+        EXPECT_FALSE(clip->decoded()) << "loading decodes nothing: what only needs the length never waits";
+        // The same file decoded on the worker and right here: the same samples.
+        eng::ClipPtr queued = eng::AudioClip::loadOgg(path, "clip");
+        ASSERT_TRUE(queued);
+        queued->decodeSoon();
+        const size_t framesBefore = clip->frames();
+        EXPECT_EQ(clip->samples().size(), framesBefore) << "decoding never changes the length";
+        EXPECT_TRUE(clip->decoded());
+        EXPECT_EQ(queued->samples(), clip->samples());
+        int loud = 0;
+        for (size_t i = 0; i < clip->samples().size() / 4; ++i) loud = std::max(loud, std::abs(int{clip->samples()[i]}));
+        EXPECT_GT(loud, 3000) << "the first quarter decodes to sound";
+    }
+}
+
+TEST_F(ClipTest, TheLibraryTakesTheOggFileOverAWavOfTheSameName) {
+    ASSERT_TRUE(testwav::write((dir / "sounds" / "click.wav").string(), 44100, 1, 16, 10, [](uint32_t, int) { return 0.5; }));
+    fs::copy_file(fs::path(QUAFFORA_TEST_BINARY_DIR) / "assets" / "sounds" / "click.ogg", dir / "sounds" / "click.ogg");
+    eng::ClipPtr clip = library.get("click");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frames(), static_cast<size_t>(snd::sampleCount(*snd::findSound("click"))));
+    fs::remove(dir / "sounds" / "click.ogg");
+    library.clear();
+    ASSERT_TRUE(library.get("click"));
+    EXPECT_EQ(library.get("click")->frames(), 10u) << "without an Ogg file the WAV plays";
+}
+
 // ---------------------------------------------------------------- the mixer output
 
 std::string readAll(const fs::path& p) {
@@ -428,6 +508,25 @@ TEST(MixerBackend, WritesWhatItPlaysThroughTheDiskDriver) {
         s->setTime(1.25f);
         s->setMute(true);
         s->playOneShot(clipOf("plop", 0.2));
+
+        // A bank clip played before anything decoded it: the play does not wait for the
+        // decoder, and the clip is heard once it is decoded, while the frames run on.
+        s->stop();
+        const size_t before = readAll(out).size();
+        eng::ClipPtr pour = eng::AudioClip::loadOgg(QUAFFORA_TEST_BINARY_DIR "/assets/sounds/pour_tap.ogg", "pour_tap");
+        ASSERT_TRUE(pour);
+        ASSERT_FALSE(pour->decoded());
+        auto* p = engine.createObject("pourer")->addComponent<AudioSource>();
+        p->setClip(pour);
+        p->play();
+        bool pourHeard = false;
+        for (int i = 0; i < 250 && !pourHeard; ++i) {
+            engine.step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::string bytes = readAll(out);
+            pourHeard = bytes.size() > before && hasSound(bytes.substr(before));
+        }
+        EXPECT_TRUE(pourHeard) << "the Ogg clip was never mixed";
     }
     EXPECT_TRUE(heard) << "nothing but silence was mixed";
     std::error_code ec;
