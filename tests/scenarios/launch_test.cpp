@@ -50,9 +50,9 @@ std::vector<json> withoutLogs(std::vector<json> trace) {
 TEST(Launch, MissingOrDamagedAssetsAndNoDisplayStopWithOneLine) {
     const std::string png = fileText(kBuiltAssets + "/sprites/bg_game.png");
     const std::string cutPng = png.substr(0, png.size() / 2);
-    const std::string notWav = "RIFX this is not a sound";
-    const std::string wav = fileText(kBuiltAssets + "/sounds/click.wav");
-    const std::string shortWav = wav.substr(0, 100);
+    const std::string notSound = "RIFX this is not a sound";
+    const std::string ogg = fileText(kBuiltAssets + "/sounds/click.ogg");
+    const std::string shortOgg = ogg.substr(0, ogg.size() / 2);
     struct Case {
         std::string file;             // replaced in a copy of the assets ("": none)
         const std::string* contents;  // null: the file is missing
@@ -61,9 +61,9 @@ TEST(Launch, MissingOrDamagedAssetsAndNoDisplayStopWithOneLine) {
     const std::vector<Case> cases = {
         {"sprites/bg_game.png", nullptr, "missing asset "},
         {"sprites/bg_game.png", &cutPng, "a PNG picture cut short"},
-        {"sprites/bg_start.png", &notWav, "not a PNG picture"},
-        {"sounds/click.wav", &notWav, "not a WAV sound"},
-        {"sounds/click.wav", &shortWav, "a WAV sound cut short"},
+        {"sprites/bg_start.png", &notSound, "not a PNG picture"},
+        {"sounds/click.ogg", &notSound, "not an Ogg Vorbis sound"},
+        {"sounds/click.ogg", &shortOgg, "an Ogg sound cut short"},
     };
     for (const Case& c : cases) {
         const std::string dir = freshDir("assets");
