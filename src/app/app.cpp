@@ -220,6 +220,10 @@ int run(const Options& o) {
                 if (!display.savePng(o.screenshotFile)) exitCode = 1;
             }
             display.present();
+            if (o.reportFirstFrame && frame == 1) {
+                std::fputs("first-frame\n", stdout);
+                std::fflush(stdout);
+            }
             if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
         }
         trace.write("end", *engine);

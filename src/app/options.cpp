@@ -50,6 +50,7 @@ std::string helpText() {
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
            "  --size WxH             window size in pixels (default 540x960)\n"
            "  --verbose              echo the debug log to stderr\n"
+           "  --report-first-frame   write the line first-frame to stdout once the first frame is presented\n"
            "  --ads K=V,...          test ad service: fill=0..1, latency=S, fail=0..1, offline=0|1,\n"
            "                         video=S, closeAfter=S (over data/config.json)\n"
            "  --native-class NAME    look the native feature class up under NAME\n"
@@ -87,6 +88,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--report-first-frame") {
+            o.reportFirstFrame = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {

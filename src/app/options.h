@@ -14,6 +14,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool verbose = false;
+    bool reportFirstFrame = false;         // "first-frame" on stdout once the first frame is presented
     std::string dataDir;                   // empty: the platform default
     uint32_t seed = 1;
     std::optional<std::string> lang;       // the device language name, e.g. "Russian"

@@ -3,6 +3,7 @@
 #include "app/camera_trace.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
 #include "game/drink/drink.h"
 #include "game/game/game_ui.h"
@@ -188,6 +189,7 @@ void addTraceFields(TraceWriter& trace) {
         return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
     });
     trace.addField("camera", cameraField);
+    trace.addField("pictures", [](eng::Engine& e) { return TraceJson(e.sprites().decodedNames()); });
 }
 
 }  // namespace app

@@ -11,8 +11,10 @@
 #include "engine/render/render_registry.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/font_library.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng {
@@ -342,6 +344,8 @@ void Engine::loadSceneNow(const std::string& name) {
             if (SceneObject* o = r.get()) destroyNow(*o);
     }
     compactRegistry();
+    // The outgoing scene's pictures go with it; the new one decodes what it draws.
+    sprites_->releasePictures();
     active_ = std::make_unique<Scene>();
     active_->name = name;
     {
@@ -349,6 +353,16 @@ void Engine::loadSceneNow(const std::string& name) {
         it->second(*this);
     }
     for (auto& s : systems_) s->onSceneLoaded(*this, name);
+    prefetchShownPictures();
+}
+
+void Engine::prefetchShownPictures() {
+    // What the new scene shows decodes side by side before its first frame waits for it; hidden
+    // pictures wait until they are shown.
+    for (Image* img : findComponents<Image>())
+        if (img->color.a > 0.f) sprites_->prefetch(img->sprite);
+    for (SpriteRenderer* r : findComponents<SpriteRenderer>())
+        if (r->color.a > 0.f) sprites_->prefetch(r->sprite);
 }
 
 // ---------------------------------------------------------------- finding

@@ -287,6 +287,7 @@ private:
     void resumeRoutines();
     void processDestruction();
     void destroyNow(SceneObject& obj);
+    void prefetchShownPictures();
     void unregister(Component& c);
     void compactRegistry();
     void resumeOne(RoutineEntry& e);

@@ -134,8 +134,9 @@ UiSystem::UiSystem() {
 UiSystem::~UiSystem() = default;
 
 void UiSystem::onAdded(Engine& engine) {
-    // The font files are read here, before the first frame, so no text waits on the disk.
-    engine.fonts().load();
+    // The font files are sought and read from here on, beside the rest of the start, and are in
+    // memory before the first text is drawn, so no text change waits on the disk.
+    engine.fonts().loadInBackground();
 }
 
 // ------------------------------------------------------------------------------------ layout
