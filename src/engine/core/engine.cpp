@@ -114,6 +114,7 @@ SettingsStore& Engine::setSettings(std::unique_ptr<SettingsStore> store) {
 }
 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    ++structureVersion_;
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = obj.get();
     if (parent) {
@@ -191,6 +192,7 @@ Engine::BuildScope::~BuildScope() {
 }
 
 void Engine::onComponentAttached(Component& c) {
+    ++structureVersion_;
     if (buildDepth_ > 0) {
         c.inBuild_ = true;
         // A component added inside a build to an object that existed before it still needs delivery.
@@ -216,6 +218,7 @@ void Engine::deliverCreated(Component& c) {
 void Engine::deliverEnabled(Component& c) {
     if (c.live_ || !c.created_ || !c.enabled_ || c.destroying_ || c.inBuild_) return;
     if (!c.owner_->activeInHierarchy()) return;
+    ++structureVersion_;
     c.live_ = true;
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
@@ -226,12 +229,14 @@ void Engine::deliverEnabled(Component& c) {
 
 void Engine::deliverDisabled(Component& c) {
     if (!c.live_) return;
+    ++structureVersion_;
     c.live_ = false;
     c.onDisabled();
     stopRoutines(c);
 }
 
 void Engine::onActivationChanged(SceneObject& obj, bool nowActive) {
+    ++structureVersion_;
     if (nowActive)
         activateTree(obj);
     else
@@ -534,6 +539,7 @@ void Engine::compactRegistry() {
 }
 
 void Engine::destroyNow(SceneObject& obj) {
+    ++structureVersion_;
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{&obj};
     while (!stack.empty()) {
@@ -565,6 +571,7 @@ void Engine::destroyNow(SceneObject& obj) {
 }
 
 void Engine::processDestruction() {
+    if (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) ++structureVersion_;
     for (int guard = 0; guard < 16 && (!destroyQueue_.empty() || !destroyComponentQueue_.empty()); ++guard) {
         std::vector<Component*> comps;
         comps.swap(destroyComponentQueue_);

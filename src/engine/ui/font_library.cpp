@@ -5,7 +5,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 
@@ -46,10 +45,14 @@ Match matchFont(FcConfig* config, const char* pattern) {
 }
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return in.gcount() == size;
 }
 
 }  // namespace

@@ -148,6 +148,9 @@ void UiSystem::layout(Engine& engine, float dt) {
         fitTree(root, true);
         placeTree(root, {c->size(), {0.f, 0.f}}, Affine2{}, dt, true);
     }
+    ++layoutPasses_;
+    laidOutAt_ = engine.structureVersion();
+    laidOutScreen_ = Canvas::screenSize(engine);
 }
 
 void UiSystem::ensureOverlays(const Engine& engine) {
@@ -213,8 +216,10 @@ Button* UiSystem::buttonAt(const Engine& engine, Vec2 p) {
 
 void UiSystem::onFrameBegin(Engine& engine) {
     quadsThisFrame_ = 0;
-    // Objects made since the last late work (a scene just loaded) are placed before they are hit.
-    layout(engine, 0.f);
+    // Objects made, moved or switched since the last layout (a scene just loaded) and a new
+    // screen size are placed before they are hit; otherwise the last late work's layout holds.
+    if (layoutPasses_ == 0 || engine.structureVersion() != laidOutAt_ || Canvas::screenSize(engine) != laidOutScreen_)
+        layout(engine, 0.f);
     if (Input* input = engine.input()) routePointer(engine, *input);
 }
 
