@@ -73,7 +73,10 @@ void PictureDecoder::run() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            if (stopping_) {
+                SDL_TLSCleanup();  // SDL's error text for this thread, which SDL did not start
+                return;
+            }
             job = queue_.front().lock();
             queue_.pop_front();
         }
