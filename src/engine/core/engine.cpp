@@ -459,6 +459,7 @@ void Engine::buildPhases() {
                            for (EngineSystem* s : late) s->onLateFrame(*this, time_.frameDeltaTime);
                        }}});
     phases_.push_back({"draw", {[this, draw] {
+                           if (!drawing_) return;
                            for (EngineSystem* s : draw) s->onDraw(*this);
                        }}});
     phases_.push_back({"destroy", {[this] { processDestruction(); }}});

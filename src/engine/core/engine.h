@@ -229,6 +229,10 @@ public:
     uint64_t structureVersion() const { return structureVersion_; }
     /// For the object model: records a change of the tree's shape.
     void noteStructureChange() { ++structureVersion_; }
+    /// Whether a frame runs its draw phase (on unless told): off, a frame does all the game's work
+    /// and draws nothing, which is how the game's own cost per frame is measured.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
     AudioClipLibrary& clips() { return *clips_; }
     FontLibrary& fonts() { return *fonts_; }
     /// The settings store: an in-memory one until setSettings gives the engine another.
@@ -319,6 +323,7 @@ private:
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Component*> startQueue_;
     uint64_t structureVersion_ = 0;
+    bool drawing_ = true;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     std::vector<SceneObject*> buildCreated_;
