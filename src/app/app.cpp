@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +75,11 @@ struct SdlSession {
 }  // namespace
 
 int run(const Options& o) {
+#ifdef __GLIBC__
+    // Pictures come and go with scenes: buffers of a quarter megabyte and more are mapped on
+    // their own and go back to the system when freed, instead of the heap keeping their pages.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     eng::setLogEcho(o.verbose);
     locateAssets();
 
