@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +115,11 @@ struct SdlSession {
 }  // namespace
 
 int run(const Options& o) {
+#ifdef __GLIBC__
+    // Pictures come and go with scenes: buffers of a quarter megabyte and more are mapped on
+    // their own and go back to the system when freed, instead of the heap keeping their pages.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     eng::setLogEcho(o.verbose);
     locateAssets();
 
@@ -334,6 +342,10 @@ int run(const Options& o) {
                 }
             }
             display.present();
+            if (o.reportFirstFrame && frame == 1) {
+                std::fputs("first-frame\n", stdout);
+                std::fflush(stdout);
+            }
             if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
         }
         recorder.finish();

@@ -56,6 +56,7 @@ std::string helpText() {
            "  --record FILE          write this session's input (pointer, keys, tilt, frame times,\n"
            "                         seed) to FILE as a scenario that --scenario FILE replays\n"
            "  --verbose              echo the debug log to stderr\n"
+           "  --report-first-frame   write the line first-frame to stdout once the first frame is presented\n"
            "  --ads K=V,...          test ad service: fill=0..1, latency=S, fail=0..1, offline=0|1,\n"
            "                         video=S, closeAfter=S (over data/config.json)\n"
            "  --native-class NAME    look the native feature class up under NAME\n"
@@ -96,6 +97,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.verbose = true;
         } else if (a == "--trace-boxes") {
             o.traceBoxes = true;
+        } else if (a == "--report-first-frame") {
+            o.reportFirstFrame = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {

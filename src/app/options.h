@@ -14,6 +14,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool verbose = false;
+    bool reportFirstFrame = false;         // "first-frame" on stdout once the first frame is presented
     std::string dataDir;                   // empty: the platform default
     std::optional<uint32_t> seed;          // unset: from the scenario's seed step, else from the clock
     bool fullscreen = false;               // start in desktop fullscreen (F11 toggles it)

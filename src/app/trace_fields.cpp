@@ -5,6 +5,7 @@
 #include "app/camera_trace.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
 #include "game/drink/drink.h"
 #include "game/game/game_ui.h"
@@ -268,6 +269,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("camera", cameraField);
     trace.addField("sound", soundField);
     if (boxes) trace.addField("boxes", boxesField);
+    trace.addField("pictures", [](eng::Engine& e) { return TraceJson(e.sprites().decodedNames()); });
 }
 
 }  // namespace app

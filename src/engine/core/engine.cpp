@@ -11,8 +11,10 @@
 #include "engine/render/render_registry.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/font_library.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng {
@@ -112,6 +114,7 @@ SettingsStore& Engine::setSettings(std::unique_ptr<SettingsStore> store) {
 }
 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    ++structureVersion_;
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = obj.get();
     if (parent) {
@@ -189,6 +192,7 @@ Engine::BuildScope::~BuildScope() {
 }
 
 void Engine::onComponentAttached(Component& c) {
+    ++structureVersion_;
     if (buildDepth_ > 0) {
         c.inBuild_ = true;
         // A component added inside a build to an object that existed before it still needs delivery.
@@ -214,6 +218,7 @@ void Engine::deliverCreated(Component& c) {
 void Engine::deliverEnabled(Component& c) {
     if (c.live_ || !c.created_ || !c.enabled_ || c.destroying_ || c.inBuild_) return;
     if (!c.owner_->activeInHierarchy()) return;
+    ++structureVersion_;
     c.live_ = true;
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
@@ -224,12 +229,14 @@ void Engine::deliverEnabled(Component& c) {
 
 void Engine::deliverDisabled(Component& c) {
     if (!c.live_) return;
+    ++structureVersion_;
     c.live_ = false;
     c.onDisabled();
     stopRoutines(c);
 }
 
 void Engine::onActivationChanged(SceneObject& obj, bool nowActive) {
+    ++structureVersion_;
     if (nowActive)
         activateTree(obj);
     else
@@ -342,6 +349,8 @@ void Engine::loadSceneNow(const std::string& name) {
             if (SceneObject* o = r.get()) destroyNow(*o);
     }
     compactRegistry();
+    // The outgoing scene's pictures go with it; the new one decodes what it draws.
+    sprites_->releasePictures();
     active_ = std::make_unique<Scene>();
     active_->name = name;
     {
@@ -349,6 +358,16 @@ void Engine::loadSceneNow(const std::string& name) {
         it->second(*this);
     }
     for (auto& s : systems_) s->onSceneLoaded(*this, name);
+    prefetchShownPictures();
+}
+
+void Engine::prefetchShownPictures() {
+    // What the new scene shows decodes side by side before its first frame waits for it; hidden
+    // pictures wait until they are shown.
+    for (Image* img : findComponents<Image>())
+        if (img->color.a > 0.f) sprites_->prefetch(img->sprite);
+    for (SpriteRenderer* r : findComponents<SpriteRenderer>())
+        if (r->color.a > 0.f) sprites_->prefetch(r->sprite);
 }
 
 // ---------------------------------------------------------------- finding
@@ -440,6 +459,7 @@ void Engine::buildPhases() {
                            for (EngineSystem* s : late) s->onLateFrame(*this, time_.frameDeltaTime);
                        }}});
     phases_.push_back({"draw", {[this, draw] {
+                           if (!drawing_) return;
                            for (EngineSystem* s : draw) s->onDraw(*this);
                        }}});
     phases_.push_back({"destroy", {[this] { processDestruction(); }}});
@@ -520,6 +540,7 @@ void Engine::compactRegistry() {
 }
 
 void Engine::destroyNow(SceneObject& obj) {
+    ++structureVersion_;
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{&obj};
     while (!stack.empty()) {
@@ -551,6 +572,7 @@ void Engine::destroyNow(SceneObject& obj) {
 }
 
 void Engine::processDestruction() {
+    if (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) ++structureVersion_;
     for (int guard = 0; guard < 16 && (!destroyQueue_.empty() || !destroyComponentQueue_.empty()); ++guard) {
         std::vector<Component*> comps;
         comps.swap(destroyComponentQueue_);

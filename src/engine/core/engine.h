@@ -223,6 +223,16 @@ public:
     Display* display() const { return display_; }
     void setDisplay(Display* display);
     SpriteLibrary& sprites() { return *sprites_; }
+    /// Grows whenever the object tree changes shape: an object made, destroyed, moved or
+    /// (de)activated, a component added, enabled, disabled or removed; the UI's setters that move
+    /// a rect count too. What caches a walk of the tree compares it with the value it last walked at.
+    uint64_t structureVersion() const { return structureVersion_; }
+    /// For the object model: records a change of the tree's shape.
+    void noteStructureChange() { ++structureVersion_; }
+    /// Whether a frame runs its draw phase (on unless told): off, a frame does all the game's work
+    /// and draws nothing, which is how the game's own cost per frame is measured.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
     AudioClipLibrary& clips() { return *clips_; }
     FontLibrary& fonts() { return *fonts_; }
     /// The settings store: an in-memory one until setSettings gives the engine another.
@@ -287,6 +297,7 @@ private:
     void resumeRoutines();
     void processDestruction();
     void destroyNow(SceneObject& obj);
+    void prefetchShownPictures();
     void unregister(Component& c);
     void compactRegistry();
     void resumeOne(RoutineEntry& e);
@@ -311,6 +322,8 @@ private:
     std::vector<Component*> live_;  // created components in creation order (nullptr: removed)
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Component*> startQueue_;
+    uint64_t structureVersion_ = 0;
+    bool drawing_ = true;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     std::vector<SceneObject*> buildCreated_;

@@ -77,6 +77,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
         const Vec2 ps = parent_ ? parent_->lossyScale() : Vec2{1.f, 1.f};
         localScale_ = {ps.x != 0.f ? ws.x / ps.x : ws.x, ps.y != 0.f ? ws.y / ps.y : ws.y};
     }
+    engine_->noteStructureChange();
     const bool now = activeInHierarchy();
     if (was != now) engine_->onActivationChanged(*this, now);
 }
@@ -129,6 +130,7 @@ void SceneObject::setAsLastSibling() {
             auto self = std::move(*it);
             list.erase(it);
             list.push_back(std::move(self));
+            engine_->noteStructureChange();
             return;
         }
 }

@@ -83,7 +83,11 @@ bool Display::open(const Config& config, std::string& error) {
         return false;
     }
     if (!headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        // A window paces itself by the display with any renderer; headless runs keep their own step.
+        if (renderer_ && !headless_) SDL_RenderSetVSync(renderer_, 1);
+    }
     if (!renderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window_);

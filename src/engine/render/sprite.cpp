@@ -1,14 +1,17 @@
 #include "engine/render/sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/render/display.h"
+#include "engine/render/picture_decoder.h"
 
 namespace eng {
 namespace {
@@ -30,6 +33,37 @@ bool uploadRgba(SDL_Texture* tex, int w, int h, bool streaming, const std::uint8
     return true;
 }
 
+// A PNG's size from its header (the IHDR chunk that must come first); false when the file is
+// missing or is not a PNG.
+bool readPngSize(const std::string& path, int& width, int& height, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    unsigned char h[24] = {};
+    const size_t n = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < sizeof h || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    auto be32 = [&](int at) {
+        return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) |
+               std::uint32_t{h[at + 3]};
+    };
+    const std::uint32_t w = be32(16), ht = be32(20);
+    constexpr std::uint32_t kMaxSide = 16384;  // beyond what any renderer takes as one texture
+    if (w == 0 || ht == 0 || w > kMaxSide || ht > kMaxSide) {
+        error = "bad size in the PNG header";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(ht);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -40,16 +74,77 @@ Texture::~Texture() {
     if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
 }
 
-bool Texture::valid() const { return texture_ && !rendererAlive_.expired(); }
+bool Texture::valid() const { return (texture_ || (!path_.empty() && !broken_)) && !rendererAlive_.expired(); }
 
 bool Texture::madeFor(const Display& display) const {
     return valid() && sameOwner(rendererAlive_, display.rendererToken());
 }
 
-SDL_Texture* Texture::sdlTexture() const { return valid() ? texture_ : nullptr; }
+SDL_Texture* Texture::sdlTexture() const {
+    if (!valid()) return nullptr;
+    if (!texture_ && !decodeFile()) return nullptr;
+    return texture_;
+}
 
 void Texture::setSmooth(bool smooth) {
-    if (valid()) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    smooth_ = smooth;
+    if (texture_ && valid()) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+std::shared_ptr<Texture> Texture::fromFile(const Display* d, std::string path, int width, int height,
+                                           std::weak_ptr<PictureDecoder> decoder) {
+    if (!d || !d->isOpen() || path.empty() || width <= 0 || height <= 0) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->renderer_ = d->sdlRenderer();
+    t->rendererAlive_ = d->rendererToken();
+    t->width_ = width;
+    t->height_ = height;
+    t->smooth_ = true;
+    t->path_ = std::move(path);
+    t->decoder_ = std::move(decoder);
+    return t;
+}
+
+void Texture::prefetch() {
+    if (texture_ || pending_ || path_.empty() || !valid()) return;
+    if (std::shared_ptr<PictureDecoder> d = decoder_.lock()) pending_ = d->submit(path_, false);
+}
+
+void Texture::unload() {
+    if (path_.empty()) return;
+    pending_.reset();
+    if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+}
+
+bool Texture::decodeFile() const {
+    std::string error;
+    SDL_Surface* surface = nullptr;
+    if (!pending_)
+        if (std::shared_ptr<PictureDecoder> d = decoder_.lock()) pending_ = d->submit(path_, true);
+    if (pending_) {
+        surface = pending_->take(error);
+        pending_.reset();
+    }
+    // No decoder, or it stopped before this picture's turn: nothing else decodes now.
+    if (!surface && error.empty()) surface = PictureDecoder::decodeHere(path_, error);
+    if (surface) {
+        texture_ = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!texture_) error = SDL_GetError();
+        SDL_FreeSurface(surface);
+    }
+    if (!texture_) {
+        broken_ = true;
+        logLine("sprite broken: " + path_ + ": " + error);
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    width_ = w;
+    height_ = h;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture, const Display* d) {
@@ -110,7 +205,7 @@ std::shared_ptr<Texture> Texture::createStreaming(const Display* display, int wi
 }
 
 bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
-    if (!valid() || !rgba) return false;
+    if (!valid() || !rgba || !sdlTexture()) return false;
     if (pitch == 0) pitch = width_ * 4;
     if (pitch < width_ * 4) return false;
     return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
@@ -155,6 +250,11 @@ Sprite makeSprite(const Display* display, int width, int height, const std::uint
 // ---------------------------------------------------------------------------------------------
 // SpriteLibrary
 
+SpriteLibrary::SpriteLibrary(const Display* display)
+    : decoder_(std::make_shared<PictureDecoder>()), display_(display) {}
+
+SpriteLibrary::~SpriteLibrary() = default;
+
 void SpriteLibrary::followDisplay() {
     const Display* d = display_;
     std::weak_ptr<const void> token = d ? d->rendererToken() : std::weak_ptr<const void>{};
@@ -172,15 +272,15 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
         const Display* d = display_;
         if (!d || !d->isOpen()) return {};  // nothing to load into yet; try again once a display is open
         const std::string path = assetPath("sprites/" + name + ".png");
-        SDL_Texture* tex = IMG_LoadTexture(d->sdlRenderer(), path.c_str());
-        if (!tex) {
+        int w = 0, h = 0;
+        std::string error;
+        if (!readPngSize(path, w, h, error)) {
             missing_.insert(name);
-            logLine("sprite: cannot load " + path + " (" + name + "): " + SDL_GetError());
+            logLine("sprite missing: " + name + " (" + path + "): " + error);
             return {};
         }
-        auto texture = Texture::adopt(tex, d);
+        auto texture = Texture::fromFile(d, path, w, h, decoder_);
         if (!texture) return {};
-        texture->setSmooth(true);
         it = cache_.emplace(name, Sprite(std::move(texture), {}, {0.5f, 0.5f}, 100.f, name)).first;
     }
     Sprite s = it->second;
@@ -206,6 +306,22 @@ Sprite SpriteLibrary::white() {
     if (it != cache_.end()) return it->second;
     const std::uint8_t px[4] = {255, 255, 255, 255};
     return addFromPixels(kName, 1, 1, px, {0.5f, 0.5f}, 1.f);
+}
+
+void SpriteLibrary::prefetch(const Sprite& sprite) {
+    if (sprite.texture()) sprite.texture()->prefetch();
+}
+
+void SpriteLibrary::releasePictures() {
+    for (auto& [name, sprite] : cache_) sprite.texture()->unload();
+}
+
+std::vector<std::string> SpriteLibrary::decodedNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, sprite] : cache_)
+        if (sprite.texture()->decoded() && sprite.texture()->fileBacked()) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void SpriteLibrary::clear() {

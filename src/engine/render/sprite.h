@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -16,6 +17,8 @@ struct SDL_Texture;
 namespace eng {
 
 class Display;
+class PictureDecoder;
+class PictureJob;
 
 /// A rectangle in texture pixels; origin at the image's top-left, y down (as images are stored).
 struct PixelRect {
@@ -25,7 +28,9 @@ struct PixelRect {
 
 /// A picture held by the renderer. Created only through its factories; shared by the sprites
 /// cut from it. When the renderer that made it closes, the texture reads as not valid and is
-/// skipped by drawing (its pixels are gone with the renderer).
+/// skipped by drawing (its pixels are gone with the renderer). A texture from a picture file
+/// knows its size from the file's header and decodes its pixels when first drawn (or earlier,
+/// when asked ahead); unload() gives them back until they are needed again.
 class Texture {
 public:
     ~Texture();
@@ -36,6 +41,10 @@ public:
     /// a pixel, top row first); pitch 0 means tightly packed. Empty on failure or without an open display.
     static std::shared_ptr<Texture> fromPixels(const Display* display, int width, int height, const std::uint8_t* rgba,
                                                int pitch = 0);
+    /// A texture of a PNG file whose header gives width × height; the pixels are decoded when
+    /// first needed, through decoder while it lives (on this thread after it is gone).
+    static std::shared_ptr<Texture> fromFile(const Display* display, std::string path, int width, int height,
+                                             std::weak_ptr<PictureDecoder> decoder);
     /// A streaming texture whose pixels are replaced often (a live camera image), initially clear.
     static std::shared_ptr<Texture> createStreaming(const Display* display, int width, int height);
 
@@ -58,18 +67,38 @@ public:
     /// generated ones crisp.
     void setSmooth(bool smooth);
 
-    /// For engine drawing code only: the SDL texture (null when no longer valid).
+    /// Made from a picture file (its pixels can be given back and decoded again).
+    bool fileBacked() const { return !path_.empty(); }
+    /// Whether the pixels are on the renderer now (always so for made textures).
+    bool decoded() const { return texture_ != nullptr; }
+    /// A file texture starts decoding its pixels on the decoder's thread, so the frame that first
+    /// draws it does not wait for the disk; nothing for decoded or made textures.
+    void prefetch();
+    /// A file texture gives its pixels back (decoded again when next drawn); made textures keep theirs.
+    void unload();
+    /// Bytes of pixels held on the renderer (0 while a file texture is not decoded).
+    size_t decodedBytes() const { return texture_ ? static_cast<size_t>(width_) * height_ * 4 : 0; }
+
+    /// For engine drawing code only: the SDL texture (null when no longer valid); a file texture
+    /// is decoded here if it has not been yet.
     SDL_Texture* sdlTexture() const;
     /// For engine code: wraps an SDL texture made on the display's renderer (takes ownership).
     static std::shared_ptr<Texture> adopt(SDL_Texture* texture, const Display* display);
 
 private:
     Texture() = default;
-    SDL_Texture* texture_ = nullptr;
+    bool decodeFile() const;
+    mutable SDL_Texture* texture_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // the renderer that made it, used while rendererAlive_ holds
     std::weak_ptr<const void> rendererAlive_;  // expires when the owning renderer closes
-    int width_ = 0, height_ = 0;
+    mutable int width_ = 0, height_ = 0;
     bool streaming_ = false;
+    bool smooth_ = false;
+    // A file texture: where its pixels come from, the decoder and the decode under way.
+    std::string path_;
+    std::weak_ptr<PictureDecoder> decoder_;
+    mutable std::shared_ptr<PictureJob> pending_;
+    mutable bool broken_ = false;  // the file did not decode: logged once, drawn as nothing
 };
 
 /// A picture to draw: a rectangle of a shared texture, a pivot and a scale to world units.
@@ -115,11 +144,14 @@ private:
 };
 
 /// Loads sprites from the asset folder by name ("sprites/<name>.png") on first use and keeps them.
+/// get() reads only the file's header; the pixels are decoded when first drawn, or ahead of that
+/// through prefetch(), and given back by releasePictures() (a scene's end).
 /// A missing or broken file gives an empty Sprite and one log line per name, never a crash.
 /// The cache follows its display: when a new renderer is opened, sprites are reloaded.
 class SpriteLibrary {
 public:
-    explicit SpriteLibrary(const Display* display = nullptr) : display_(display) {}
+    explicit SpriteLibrary(const Display* display = nullptr);
+    ~SpriteLibrary();
     SpriteLibrary(const SpriteLibrary&) = delete;
     SpriteLibrary& operator=(const SpriteLibrary&) = delete;
 
@@ -139,11 +171,20 @@ public:
     /// A 1×1 opaque white sprite (tint it with a renderer's colour), made once per renderer.
     Sprite white();
 
+    /// Starts decoding a file sprite's pixels on the decoder's thread (see Texture::prefetch).
+    void prefetch(const Sprite& sprite);
+    /// Gives back the decoded pixels of every file sprite; each is decoded again when next drawn.
+    void releasePictures();
+    /// The names of the file sprites whose pixels are decoded now, sorted.
+    std::vector<std::string> decodedNames() const;
+
     /// Forgets every cached sprite (and the missing-file notes).
     void clear();
 
 private:
     void followDisplay();
+
+    std::shared_ptr<PictureDecoder> decoder_;
 
     std::unordered_map<std::string, Sprite> cache_;
     std::unordered_set<std::string> missing_;

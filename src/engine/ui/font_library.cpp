@@ -5,7 +5,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 
@@ -46,52 +45,77 @@ Match matchFont(FcConfig* config, const char* pattern) {
 }
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return in.gcount() == size;
 }
 
 }  // namespace
 
 FontLibrary::~FontLibrary() {
+    if (search_.valid()) search_.wait();
     for (auto& [key, f] : open_)
         if (f) TTF_CloseFont(f);
 }
 
-bool FontLibrary::load() {
-    if (tried_) return loaded();
-    tried_ = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        logLine(std::string("ui: cannot start SDL_ttf: ") + TTF_GetError());
-        return false;
-    }
+// Runs on any thread: fontconfig with a configuration of its own, and file reads; what it would
+// log is handed back, as the log belongs to the thread that runs frames.
+static FontLibrary::Found findFonts() {
+    FontLibrary::Found f;
     // A configuration of our own, dropped once the files are read: fontconfig's process-wide one
     // is never freed.
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
-        logLine("ui: fontconfig does not start; texts are not drawn");
-        return false;
+        f.notes.push_back("ui: fontconfig does not start; texts are not drawn");
+        return f;
     }
     const Match regular = matchFont(config, "DejaVu Sans:style=Book");
     const Match bold = matchFont(config, "DejaVu Sans:weight=bold");
     FcConfigDestroy(config);
     if (!regular.familyOk)
-        logLine("ui: fontconfig has no DejaVu Sans (it offered '" + regular.family + "', " + regular.file +
-                "); Cyrillic texts may not show");
-    if (regular.file.empty() || !readFile(regular.file, regular_)) {
-        logLine("ui: no font file could be read ('" + regular.file + "'); texts are not drawn");
-        regular_.clear();
+        f.notes.push_back("ui: fontconfig has no DejaVu Sans (it offered '" + regular.family + "', " + regular.file +
+                          "); Cyrillic texts may not show");
+    if (regular.file.empty() || !readFile(regular.file, f.regular)) {
+        f.notes.push_back("ui: no font file could be read ('" + regular.file + "'); texts are not drawn");
+        f.regular.clear();
+        return f;
+    }
+    f.regularFile = regular.file;
+    f.family = regular.family;
+    if (bold.familyOk && bold.bold && bold.file != regular.file && readFile(bold.file, f.bold)) {
+        f.boldFile = bold.file;
+    } else {
+        f.bold.clear();
+        f.notes.push_back("ui: no DejaVu Sans Bold; bold texts embolden the regular face");
+    }
+    return f;
+}
+
+void FontLibrary::loadInBackground() {
+    if (tried_ || search_.valid()) return;
+    search_ = std::async(std::launch::async, findFonts);
+}
+
+bool FontLibrary::load() {
+    if (tried_) return loaded();
+    tried_ = true;
+    Found f = search_.valid() ? search_.get() : findFonts();
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        logLine(std::string("ui: cannot start SDL_ttf: ") + TTF_GetError());
         return false;
     }
-    regularFile_ = regular.file;
-    family_ = regular.family;
-    if (bold.familyOk && bold.bold && bold.file != regular.file && readFile(bold.file, boldData_)) {
-        boldFile_ = bold.file;
-    } else {
-        boldData_.clear();
-        logLine("ui: no DejaVu Sans Bold; bold texts embolden the regular face");
-    }
+    for (const std::string& note : f.notes) logLine(note);
+    if (f.regular.empty()) return false;
+    regular_ = std::move(f.regular);
+    boldData_ = std::move(f.bold);
+    regularFile_ = std::move(f.regularFile);
+    boldFile_ = std::move(f.boldFile);
+    family_ = std::move(f.family);
     loaded_ = true;
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
+    /// Starts finding and reading the font files on a thread of their own, so the search overlaps
+    /// what else a start does; load() (or the first font()) takes the answer.
+    void loadInBackground();
     /// Finds and reads the font files (once; later calls return the first answer). False, with a
     /// log line, when no usable font was found: texts then draw nothing.
     bool load();
@@ -34,7 +38,15 @@ public:
     /// Bold is drawn by emboldening the regular face (no bold file was found).
     bool syntheticBold() const { return boldData_.empty(); }
 
+    /// What the search for the files found: their paths, family and bytes, and what to log.
+    struct Found {
+        std::string regularFile, boldFile, family;
+        std::vector<std::uint8_t> regular, bold;
+        std::vector<std::string> notes;
+    };
+
 private:
+    std::future<Found> search_;
     bool tried_ = false;
     bool loaded_ = false;
     std::string regularFile_, boldFile_, family_;

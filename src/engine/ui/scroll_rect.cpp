@@ -47,6 +47,7 @@ void ScrollRect::move(Vec2 d) {
     UiRect* vp = viewportRect();
     UiRect* c = content.get();
     if (!vp || !c) return;
+    engine().noteStructureChange();  // what the list shows moved: place it again before a press
     if (!horizontal) d.x = 0.f;
     if (!vertical) d.y = 0.f;
     if (d.x == 0.f && d.y == 0.f) return;

@@ -117,6 +117,7 @@ Vec2 UiRect::size() const { return sizeIn(parentFrame()); }
 void UiRect::setSize(Vec2 s) {
     const Vec2 ps = parentFrame().size;
     sizeDelta = {s.x - (anchorMax.x - anchorMin.x) * ps.x, s.y - (anchorMax.y - anchorMin.y) * ps.y};
+    engine().noteStructureChange();
 }
 
 void UiRect::setWidth(float w) { setSize({w, height()}); }
@@ -132,9 +133,15 @@ void UiRect::stretchToParent() {
 
 Vec2 UiRect::localPosition() const { return localPositionIn(parentFrame()); }
 
-void UiRect::setLocalX(float x) { anchoredPosition.x += x - localX(); }
+void UiRect::setLocalX(float x) {
+    anchoredPosition.x += x - localX();
+    engine().noteStructureChange();
+}
 
-void UiRect::setLocalY(float y) { anchoredPosition.y += y - localY(); }
+void UiRect::setLocalY(float y) {
+    anchoredPosition.y += y - localY();
+    engine().noteStructureChange();
+}
 
 RectF UiRect::localRect() const {
     const Vec2 s = size();

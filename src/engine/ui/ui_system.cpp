@@ -153,8 +153,9 @@ UiSystem::~UiSystem() {
 void UiSystem::onAdded(Engine& engine) {
     engine_ = &engine;
     top_.owner = this;
-    // The font files are read here, before the first frame, so no text waits on the disk.
-    engine.fonts().load();
+    // The font files are sought and read from here on, beside the rest of the start, and are in
+    // memory before the first text is drawn, so no text change waits on the disk.
+    engine.fonts().loadInBackground();
 }
 
 // ------------------------------------------------------------------------------------ layout
@@ -166,6 +167,9 @@ void UiSystem::layout(Engine& engine, float dt) {
         fitTree(root, true);
         placeTree(root, {c->size(), {0.f, 0.f}}, Affine2{}, dt, true);
     }
+    ++layoutPasses_;
+    laidOutAt_ = engine.structureVersion();
+    laidOutScreen_ = Canvas::screenSize(engine);
 }
 
 void UiSystem::ensureOverlays(Engine& engine) {
@@ -249,8 +253,10 @@ Button* UiSystem::buttonAt(const Engine& engine, Vec2 p) {
 
 void UiSystem::onFrameBegin(Engine& engine) {
     quadsThisFrame_ = 0;
-    // Objects made since the last late work (a scene just loaded) are placed before they are hit.
-    layout(engine, 0.f);
+    // Objects made, moved or switched since the last layout (a scene just loaded) and a new
+    // screen size are placed before they are hit; otherwise the last late work's layout holds.
+    if (layoutPasses_ == 0 || engine.structureVersion() != laidOutAt_ || Canvas::screenSize(engine) != laidOutScreen_)
+        layout(engine, 0.f);
     if (Input* input = engine.input()) {
         routePointer(engine, *input);
         handleWheel(engine, *input);

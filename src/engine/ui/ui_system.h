@@ -116,6 +116,9 @@ public:
     Button* pressedButton() const { return pointer_.button.get(); }
     /// Quads the canvases drew since the current (or last) frame began.
     int quadsThisFrame() const { return quadsThisFrame_; }
+    /// Layout passes run so far. A frame runs one (in late work), and a second at its start only
+    /// when the object tree or the screen changed since the last one.
+    long layoutPasses() const { return layoutPasses_; }
 
     Tweener& tweens() { return tweens_; }
 
@@ -218,6 +221,9 @@ private:
     std::array<int, 16> knownTouches_{};
     int knownTouchCount_ = 0;
     int quadsThisFrame_ = 0;
+    long layoutPasses_ = 0;
+    uint64_t laidOutAt_ = 0;  // the engine's structure version the last layout saw
+    Vec2 laidOutScreen_{};    // and the screen size
     bool warnedNoRenderSystem_ = false;
 };
 

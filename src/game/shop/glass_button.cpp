@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_player.h"
@@ -32,6 +34,9 @@ void glass_button::Init(int numeric) {
     if (!bound_)
         if (auto* b = object().getComponent<eng::Button>()) {
             b->onClick.addListener([this] { press(); });
+            // The picture starts decoding as the finger goes down, so the click that follows
+            // shows it without the frame waiting for the file.
+            b->onPointerDown.addListener([this] { engine().sprites().prefetch(glass_sp); });
             bound_ = true;
         }
 }

@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -104,6 +106,68 @@ TEST_F(SpriteLibraryTest, MissingOrBrokenFileGivesAnEmptySpriteAndOneLogLine) {
     EXPECT_TRUE(lib.get("no_such_sprite").valid());
     EXPECT_TRUE(lib.white().valid());
     EXPECT_EQ(lib.white().texture(), lib.white().texture());
+}
+
+TEST_F(SpriteLibraryTest, PixelsAreDecodedWhenFirstDrawnAndGivenBackAtASceneEnd) {
+    writePng("bg", 30, 20);
+    writePng("icon", 8, 8);
+    eng::SpriteLibrary& lib = library;
+    const eng::Sprite bg = lib.get("bg");
+    const eng::Sprite icon = lib.get("icon");
+    ASSERT_TRUE(bg.valid());
+    EXPECT_EQ(bg.rect(), (eng::PixelRect{0, 0, 30, 20})) << "the size comes from the header";
+    EXPECT_FALSE(bg.texture()->decoded());
+    EXPECT_TRUE(lib.decodedNames().empty());
+
+    ASSERT_NE(bg.texture()->sdlTexture(), nullptr);  // as drawing asks for it
+    lib.prefetch(icon);
+    ASSERT_NE(icon.texture()->sdlTexture(), nullptr);
+    EXPECT_EQ(lib.decodedNames(), (std::vector<std::string>{"bg", "icon"}));
+    int w = 0, h = 0;
+    SDL_QueryTexture(bg.texture()->sdlTexture(), nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
+
+    lib.releasePictures();
+    EXPECT_TRUE(lib.decodedNames().empty());
+    EXPECT_TRUE(bg.texture()->valid()) << "a held sprite stays drawable";
+    EXPECT_NE(bg.texture()->sdlTexture(), nullptr);
+    EXPECT_EQ(lib.get("bg").texture(), bg.texture());
+
+    // A prefetch that is never drawn, then given back, leaves nothing behind.
+    lib.releasePictures();
+    lib.prefetch(bg);
+    lib.releasePictures();
+    EXPECT_FALSE(bg.texture()->decoded());
+}
+
+TEST_F(SpriteLibraryTest, APictureThatStopsDecodingDrawsNothingAndSaysSoOnce) {
+    // A PNG header over a body that is not a picture, and a file gone once its pixels were given back.
+    writePng("cut", 16, 16);
+    writePng("gone", 16, 16);
+    {
+        std::FILE* f = std::fopen((root / "sprites" / "cut.png").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 40, SEEK_SET);
+        const char junk[64] = "this is where the picture's data would be";
+        std::fwrite(junk, 1, sizeof junk, f);
+        std::fclose(f);
+    }
+    eng::SpriteLibrary& lib = library;
+    const eng::Sprite cut = lib.get("cut");
+    const eng::Sprite gone = lib.get("gone");
+    ASSERT_TRUE(cut.valid());
+    ASSERT_NE(gone.texture()->sdlTexture(), nullptr);
+    lib.releasePictures();
+    fs::remove(root / "sprites" / "gone.png");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cut.texture()->sdlTexture(), nullptr);
+        EXPECT_EQ(gone.texture()->sdlTexture(), nullptr);
+    }
+    EXPECT_FALSE(cut.texture()->valid());
+    EXPECT_FALSE(gone.texture()->valid());
+    EXPECT_EQ(logCount("sprite broken: " + (root / "sprites" / "cut.png").string()), 1);
+    EXPECT_EQ(logCount("sprite broken: " + (root / "sprites" / "gone.png").string()), 1);
 }
 
 TEST_F(SpriteLibraryTest, SpritesFollowTheDisplayAcrossAReopen) {

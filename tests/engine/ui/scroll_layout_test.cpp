@@ -1,6 +1,9 @@
 // Layout groups with padding and spacing, content fitters, aspect fitters, and scroll views that
 // clip: an item scrolled out of view neither draws nor takes the pointer, yet a press by name
 // still reaches it.
+#include <functional>
+#include <vector>
+
 #include "engine/ui/aspect_ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_group.h"
@@ -17,6 +20,58 @@ void expectNear(Vec2 got, Vec2 want, float tol = 0.01f) {
 }
 
 class Layout : public uitest::UiTest {};
+
+// A steady frame lays the UI out once; a frame that starts after the tree changed lays it out
+// first as well, so what was made, shown or moved since is where a press finds it.
+TEST_F(Layout, OnePassPerSteadyFrameAndAnotherOnlyAfterAChange) {
+    int clicks = 0;
+    eng::UiRect* list = rect("List", {0.f, 0.f}, {500.f, 1000.f});
+    list->object().addComponent<eng::VerticalLayoutGroup>();
+    for (int i = 0; i < 3; ++i) button("Row" + std::to_string(i), {0.f, 0.f}, {400.f, 100.f}, nullptr, &list->object());
+    step(2);
+    long before = ui->layoutPasses();
+    step(10);
+    EXPECT_EQ(ui->layoutPasses() - before, 10);
+
+    struct Change {
+        const char* what;
+        std::function<eng::Button*()> apply;  // the button that should now be under the pointer
+    };
+    eng::Button* hidden = button("Hidden", {300.f, -700.f}, {200.f, 200.f}, &clicks);
+    hidden->object().setActive(false);
+    step();
+    const std::vector<Change> changes = {
+        {"a new button", [&] { return button("New", {-300.f, -700.f}, {200.f, 200.f}, &clicks); }},
+        {"a button shown", [&] {
+             hidden->object().setActive(true);
+             return hidden;
+         }},
+        {"a button moved", [&] {
+             eng::UiRect* r = hidden->object().getComponent<eng::UiRect>();
+             r->setLocalX(r->localX() - 600.f);
+             return hidden;
+         }},
+    };
+    const Vec2 at[] = {fromCentre({-300.f, -700.f}), fromCentre({300.f, -700.f}), fromCentre({-300.f, -700.f})};
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(changes[i].what);
+        if (i == 2) engine.destroy(&engine.findObject("New")->getComponent<eng::Button>()->object());
+        step();
+        eng::Button* want = changes[i].apply();
+        before = ui->layoutPasses();
+        const int clicksBefore = clicks;
+        mouse(true, at[i]);
+        step();
+        EXPECT_EQ(ui->layoutPasses() - before, 2) << "the changed frame lays out at its start too";
+        EXPECT_TRUE(want->isHeld());
+        mouse(false, at[i]);
+        step();
+        EXPECT_EQ(clicks, clicksBefore + 1);
+        before = ui->layoutPasses();
+        step(3);
+        EXPECT_EQ(ui->layoutPasses() - before, 3);
+    }
+}
 
 TEST_F(Layout, VerticalGroupStacksActiveChildrenWithPaddingAndSpacing) {
     eng::UiRect* list = rect("List", {0.f, 0.f}, {500.f, 1000.f});

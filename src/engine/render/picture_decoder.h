@@ -1,0 +1,61 @@
+// Decodes picture files on worker threads of its own, so pictures asked for ahead of time are
+// ready by the frame that draws them, and the pictures a new scene shows decode side by side.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace eng {
+
+/// One picture file to decode; shared by the decoder and whoever waits for it.
+class PictureJob {
+public:
+    ~PictureJob();
+    /// Waits until the picture is decoded and hands it over (the caller frees it); null on
+    /// failure, with why in error (empty when the decoder stopped before reaching it).
+    SDL_Surface* take(std::string& error);
+
+private:
+    friend class PictureDecoder;
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable doneCv_;
+    SDL_Surface* surface_ = nullptr;
+    std::string error_;
+    bool done_ = false;
+};
+
+class PictureDecoder {
+public:
+    using Job = PictureJob;
+
+    PictureDecoder() = default;
+    /// Stops the workers; jobs they have not reached end without a picture.
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    /// Queues a decode; an urgent one (a frame waits for it) goes before those asked for ahead.
+    std::shared_ptr<Job> submit(std::string path, bool urgent);
+
+    /// Decodes a picture file on the calling thread (null on failure, with why in error).
+    static SDL_Surface* decodeHere(const std::string& path, std::string& error);
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<Job>> queue_;  // a job nobody holds any more is skipped
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace eng
