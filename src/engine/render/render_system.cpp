@@ -98,7 +98,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     SDL_Renderer* r = target_->sdlRenderer();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    SDL_RenderSetClipRect(r, nullptr);
+    clearClip();
     target_->clear(clearColor);
 
     // Sort once for the frame; each camera then keeps the order while filtering by layer.
@@ -169,7 +169,9 @@ void RenderSystem::drawTriangles(const Vertex* vertices, int vertexCount, const 
     toSdl(vertices, vertexCount, texture == nullptr);
     auto& out = sdl_->vertices;
     SDL_Renderer* r = target_->sdlRenderer();
-    prepareTexture(tex, blend);
+    bool opaque = !plainDrawing && blend == BlendMode::Normal && (texture ? texture->opaque() : true);
+    for (int i = 0; opaque && i < vertexCount; ++i) opaque = out[static_cast<size_t>(i)].color.a == 255;
+    prepareTexture(tex, opaque ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     if (!software_) {
         SDL_RenderGeometry(r, tex, out.data(), vertexCount, indices, indices ? n : 0);
     } else {
@@ -192,15 +194,23 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     SDL_Texture* tex = texture ? (texture->madeFor(*target_) ? texture->sdlTexture() : nullptr) : whiteTexture();
     if (!tex) return;
     toSdl(v, 4, texture == nullptr);
-    const SDL_Vertex* q = sdl_->vertices.data();
+    SDL_Vertex q[4];
+    std::copy(sdl_->vertices.begin(), sdl_->vertices.begin() + 4, q);
     SDL_Renderer* r = target_->sdlRenderer();
-    prepareTexture(tex, blend);
-    stats_.triangles += 2;
 
     auto same = [](float a, float b) { return a == b; };
     // Corners go bottom-left, bottom-right, top-right, top-left of the picture.
     const bool upright = same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y) &&
                          same(q[1].position.x, q[2].position.x) && same(q[3].position.x, q[0].position.x);
+    if (upright && !plainDrawing && !cutToView(q)) return;  // nothing of it shows
+    bool opaque = texture ? texture->opaque() : true;
+    for (const SDL_Vertex& c : q) opaque = opaque && c.color.a == 255;
+    // A picture that lets nothing through covers what is under it the same with or without blending.
+    const bool unblended = !plainDrawing && blend == BlendMode::Normal && opaque;
+    prepareTexture(tex, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    stats_.triangles += 2;
+    if (unblended) ++stats_.unblended;
+
     if (!software_ || upright) {
         // Start the diagonal at the corner nearest the screen's top-left.
         int a = 0;
@@ -248,6 +258,40 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     }
 }
 
+// An upright quad (SDL's pixels, y down) cut to the view and the clip rectangle, its texture
+// coordinates moved with its edges: SDL then copies only what shows, and never builds a stretched
+// picture larger than the screen. False when none of it is left.
+bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
+    float left = 0.f, top = 0.f;
+    float right = static_cast<float>(target_->width()), bottom = static_cast<float>(target_->height());
+    if (clip_.w >= 0) {
+        left = std::max(left, static_cast<float>(clip_.x));
+        top = std::max(top, static_cast<float>(clip_.y));
+        right = std::min(right, static_cast<float>(clip_.x + clip_.w));
+        bottom = std::min(bottom, static_cast<float>(clip_.y + clip_.h));
+    }
+    // Corners 0 and 3 share one x, 1 and 2 the other; 0 and 1 share one y, 2 and 3 the other.
+    const float xa = q[0].position.x, xb = q[1].position.x, ya = q[0].position.y, yb = q[3].position.y;
+    const float ua = q[0].tex_coord.x, ub = q[1].tex_coord.x, va = q[0].tex_coord.y, vb = q[3].tex_coord.y;
+    const float x0 = std::max(std::min(xa, xb), left), x1 = std::min(std::max(xa, xb), right);
+    const float y0 = std::max(std::min(ya, yb), top), y1 = std::min(std::max(ya, yb), bottom);
+    if (!(x0 < x1) || !(y0 < y1)) return false;
+    auto moveX = [&](float x) { return xa == xb ? ua : ua + (ub - ua) * ((x - xa) / (xb - xa)); };
+    auto moveY = [&](float y) { return ya == yb ? va : va + (vb - va) * ((y - ya) / (yb - ya)); };
+    const float nxa = std::clamp(xa, x0, x1), nxb = std::clamp(xb, x0, x1);
+    const float nya = std::clamp(ya, y0, y1), nyb = std::clamp(yb, y0, y1);
+    const float nua = moveX(nxa), nub = moveX(nxb), nva = moveY(nya), nvb = moveY(nyb);
+    q[0].position = {nxa, nya};
+    q[1].position = {nxb, nya};
+    q[2].position = {nxb, nyb};
+    q[3].position = {nxa, nyb};
+    q[0].tex_coord = {nua, nva};
+    q[1].tex_coord = {nub, nva};
+    q[2].tex_coord = {nub, nvb};
+    q[3].tex_coord = {nua, nvb};
+    return true;
+}
+
 void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {
     const float h = static_cast<float>(target_->height());
     auto& out = sdl_->vertices;
@@ -272,11 +316,11 @@ void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {
     for (SDL_Vertex& v : out) v.tex_coord = {(v.position.x - x0) / w, (v.position.y - y0) / hh};
 }
 
-void RenderSystem::prepareTexture(SDL_Texture* tex, BlendMode blend) {
+void RenderSystem::prepareTexture(SDL_Texture* tex, int sdlBlendMode) {
     // The software renderer's rectangle copy leaves its colour modulation on the texture.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, sdlBlend(blend));
+    SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(sdlBlendMode));
 }
 
 SDL_Texture* RenderSystem::whiteTexture() {
@@ -324,10 +368,12 @@ void RenderSystem::setClip(const ScreenRect& rect) {
     const int x0 = static_cast<int>(std::floor(rect.x)), x1 = static_cast<int>(std::ceil(rect.x + rect.w));
     const int top = static_cast<int>(std::floor(h - (rect.y + rect.h))), bottom = static_cast<int>(std::ceil(h - rect.y));
     const SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+    clip_ = {r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(target_->sdlRenderer(), &r);
 }
 
 void RenderSystem::clearClip() {
+    clip_ = {0, 0, -1, -1};
     if (target_) SDL_RenderSetClipRect(target_->sdlRenderer(), nullptr);
 }
 

@@ -30,7 +30,36 @@ bool uploadRgba(SDL_Texture* tex, int w, int h, bool streaming, const std::uint8
     return true;
 }
 
+// Whether a decoded picture has no pixel that lets anything behind it show.
+bool surfaceOpaque(SDL_Surface* s) {
+    if (!s) return false;
+    if (!s->format->Amask && !(s->flags & SDL_RLEACCEL)) {
+        Uint32 key = 0;
+        return SDL_GetColorKey(s, &key) != 0;  // no alpha channel and no transparent colour
+    }
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;  // unknown: treated as see-through
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool rgbaOpaque(const std::uint8_t* rgba, int width, int height, int pitch) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    if (pitch == 0) pitch = width * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Texture
@@ -113,6 +142,8 @@ bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
     if (!valid() || !rgba) return false;
     if (pitch == 0) pitch = width_ * 4;
     if (pitch < width_ * 4) return false;
+    // A streaming texture changes too often to look at each time: it counts as see-through.
+    opaque_ = !streaming_ && rgbaOpaque(rgba, width_, height_, pitch);
     return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
 }
 
@@ -172,7 +203,10 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
         const Display* d = display_;
         if (!d || !d->isOpen()) return {};  // nothing to load into yet; try again once a display is open
         const std::string path = assetPath("sprites/" + name + ".png");
-        SDL_Texture* tex = IMG_LoadTexture(d->sdlRenderer(), path.c_str());
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(d->sdlRenderer(), surface) : nullptr;
+        const bool opaque = surfaceOpaque(surface);
+        if (surface) SDL_FreeSurface(surface);
         if (!tex) {
             missing_.insert(name);
             logLine("sprite missing: " + name + " (" + path + "): " + SDL_GetError());
@@ -181,6 +215,7 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
         auto texture = Texture::adopt(tex, d);
         if (!texture) return {};
         texture->setSmooth(true);
+        texture->setOpaque(opaque);
         it = cache_.emplace(name, Sprite(std::move(texture), {}, {0.5f, 0.5f}, 100.f, name)).first;
     }
     Sprite s = it->second;

@@ -50,6 +50,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool streaming() const { return streaming_; }
+    /// Every pixel fully opaque (found once, when the pixels were given); false when unknown.
+    /// The drawing system copies such a picture without blending where nothing else fades it.
+    bool opaque() const { return opaque_; }
+    /// For engine code that made the texture from pixels it has looked at.
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     /// The renderer that made it is still open.
     bool valid() const;
     /// Made by this display's current renderer (and so drawable on it).
@@ -70,7 +75,11 @@ private:
     std::weak_ptr<const void> rendererAlive_;  // expires when the owning renderer closes
     int width_ = 0, height_ = 0;
     bool streaming_ = false;
+    bool opaque_ = false;
 };
+
+/// True when every one of the width × height straight-alpha RGBA pixels has alpha 255.
+bool rgbaOpaque(const std::uint8_t* rgba, int width, int height, int pitch = 0);
 
 /// A picture to draw: a rectangle of a shared texture, a pivot and a scale to world units.
 /// A plain value: copy and assign freely; an empty Sprite draws nothing.
