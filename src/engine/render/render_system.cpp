@@ -15,6 +15,19 @@ namespace eng {
 
 struct RenderSystem::SdlBuffers {
     std::vector<SDL_Vertex> vertices;
+    // Smoothly scaled pictures, scaled once: the software renderer scales a texture smoothly only
+    // through a temporary picture of the drawn size (allocated, filled and freed on every copy),
+    // then copies that with the blending asked for. A copy of the same part of the same texture
+    // at the same size is the same picture, so it is made once and then copied as it is.
+    struct Scaled {
+        std::uint64_t serial;  // the source texture and its pixels
+        float u0, v0, u1, v1;  // the part of it, at the quad's top-left and bottom-right corners
+        int w, h;
+        std::shared_ptr<Texture> picture;
+        std::uint64_t lastUsed;
+    };
+    std::vector<Scaled> scaled;
+    std::uint64_t frame = 0;
 };
 
 namespace {
@@ -100,6 +113,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     clearClip();
     target_->clear(clearColor);
+    dropUnusedScaled();
 
     // Sort once for the frame; each camera then keeps the order while filtering by layer.
     items_.clear();
@@ -202,8 +216,26 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     // Corners go bottom-left, bottom-right, top-right, top-left of the picture.
     const bool upright = same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y) &&
                          same(q[1].position.x, q[2].position.x) && same(q[3].position.x, q[0].position.x);
-    if (upright && !plainDrawing && !cutToView(q)) return;  // nothing of it shows
-    bool opaque = texture ? texture->opaque() : true;
+    if (!texture) texture = white_.get();
+    bool opaque = texture->opaque();
+    if (upright && !plainDrawing) {
+        // A picture no larger than the screen is scaled once whole and then cut, so that moving
+        // across the edge costs nothing; a larger one is cut first, then scaled.
+        const float area = std::fabs(q[1].position.x - q[0].position.x) * std::fabs(q[3].position.y - q[0].position.y);
+        const bool small = area <= static_cast<float>(target_->width()) * static_cast<float>(target_->height());
+        SDL_Vertex cut[4];
+        std::copy(q, q + 4, cut);
+        if (!cutToView(cut)) return;  // nothing of it shows
+        SDL_Texture* scaled = software_ && small ? scaledPicture(tex, *texture, q) : nullptr;
+        if (!scaled) {
+            std::copy(cut, cut + 4, q);
+            if (software_) scaled = scaledPicture(tex, *texture, q);
+        }
+        if (scaled) {
+            copyScaled(scaled, q, blend, opaque);
+            return;
+        }
+    }
     for (const SDL_Vertex& c : q) opaque = opaque && c.color.a == 255;
     // A picture that lets nothing through covers what is under it the same with or without blending.
     const bool unblended = !plainDrawing && blend == BlendMode::Normal && opaque;
@@ -290,6 +322,131 @@ bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
     q[2].tex_coord = {nub, nvb};
     q[3].tex_coord = {nua, nvb};
     return true;
+}
+
+// Copies a picture made to the quad's size pixel for pixel, cut to the view and the clip in whole
+// pixels where SDL would put it, so that SDL neither scales nor makes a temporary picture.
+void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque) {
+    float x0 = q[0].position.x, y0 = q[0].position.y, x1 = x0, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].position.x);
+        y0 = std::min(y0, q[i].position.y);
+        x1 = std::max(x1, q[i].position.x);
+        y1 = std::max(y1, q[i].position.y);
+    }
+    int pw = 0, ph = 0;
+    SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
+    // SDL drops the fractions of a copy's corner; so does this.
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), pw, ph};
+    int left = 0, top = 0, right = target_->width(), bottom = target_->height();
+    if (clip_.w >= 0) {
+        left = std::max(left, clip_.x);
+        top = std::max(top, clip_.y);
+        right = std::min(right, clip_.x + clip_.w);
+        bottom = std::min(bottom, clip_.y + clip_.h);
+    }
+    const int cx0 = std::max(dst.x, left), cy0 = std::max(dst.y, top);
+    const int cx1 = std::min(dst.x + dst.w, right), cy1 = std::min(dst.y + dst.h, bottom);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const SDL_Rect src{cx0 - dst.x, cy0 - dst.y, cx1 - cx0, cy1 - cy0};
+    dst = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+    const SDL_Color c = q[0].color;
+    const bool unblended = blend == BlendMode::Normal && opaque && c.a == 255;
+    SDL_SetTextureBlendMode(picture, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(picture, c.a);
+    SDL_RenderCopy(target_->sdlRenderer(), picture, &src, &dst);
+    stats_.triangles += 2;
+    if (unblended) ++stats_.unblended;
+}
+
+// The quad's picture scaled to its size once, for an upright quad that the software renderer would
+// otherwise scale smoothly on every copy. Null when no scaling is needed, or the picture cannot be made.
+SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]) {
+    if (texture.streaming()) return nullptr;  // its pixels change all the time
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(tex, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
+    float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].position.x);
+        x1 = std::max(x1, q[i].position.x);
+        y0 = std::min(y0, q[i].position.y);
+        y1 = std::max(y1, q[i].position.y);
+    }
+    // Rounded, so that a picture that moves keeps its size.
+    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+    if (w <= 0 || h <= 0) return nullptr;
+    int tl = 0, br = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (q[i].position.x == x0 && q[i].position.y == y0) tl = i;
+        if (q[i].position.x == x1 && q[i].position.y == y1) br = i;
+    }
+    const SDL_FPoint a = q[tl].tex_coord, b = q[br].tex_coord;
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    const bool unscaled = std::fabs(std::fabs(b.x - a.x) * tw - static_cast<float>(w)) < 0.5f &&
+                          std::fabs(std::fabs(b.y - a.y) * th - static_cast<float>(h)) < 0.5f && a.x <= b.x && a.y <= b.y;
+    if (unscaled) return nullptr;
+
+    auto& cache = sdl_->scaled;
+    SdlBuffers::Scaled* hit = nullptr;
+    for (SdlBuffers::Scaled& s : cache)
+        if (s.serial == texture.serial() && s.w == w && s.h == h && s.u0 == a.x && s.v0 == a.y && s.u1 == b.x &&
+            s.v1 == b.y) {
+            hit = &s;
+            break;
+        }
+    if (!hit) {
+        // Larger than the screen never happens after the cut; a long animation of sizes is bounded.
+        constexpr size_t kMaxScaled = 192;
+        if (cache.size() >= kMaxScaled) cache.erase(cache.begin());
+        SDL_Renderer* r = target_->sdlRenderer();
+        SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        auto picture = Texture::adopt(made, target_);
+        if (!picture) return nullptr;
+        picture->setSmooth(false);
+        if (SDL_SetRenderTarget(r, made) != 0) return nullptr;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        // The picture alone, unblended and unmodulated: the copy to the screen adds both.
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = q[i];
+            v[i].position = {q[i].position.x == x0 ? 0.f : static_cast<float>(w),
+                             q[i].position.y == y0 ? 0.f : static_cast<float>(h)};
+            v[i].color = {255, 255, 255, 255};
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        int d = 0;
+        for (int i = 1; i < 4; ++i)
+            if (v[i].position.x + v[i].position.y < v[d].position.x + v[d].position.y) d = i;
+        const int idx[6] = {(d + 1) % 4, (d + 2) % 4, d, d, (d + 2) % 4, (d + 3) % 4};
+        SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+        SDL_SetRenderTarget(r, nullptr);
+        if (clip_.w >= 0) {
+            const SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
+            SDL_RenderSetClipRect(r, &c);
+        }
+        cache.push_back({texture.serial(), a.x, a.y, b.x, b.y, w, h, std::move(picture), 0});
+        hit = &cache.back();
+    }
+    hit->lastUsed = sdl_->frame;
+
+    return hit->picture->sdlTexture();
+}
+
+void RenderSystem::dropUnusedScaled() {
+    auto& cache = sdl_->scaled;
+    ++sdl_->frame;
+    // Kept while drawn, and a little after (a picture that blinks or a scene that comes back).
+    constexpr std::uint64_t kKeepFrames = 120;
+    cache.erase(std::remove_if(cache.begin(), cache.end(),
+                               [&](const SdlBuffers::Scaled& s) {
+                                   return !s.picture->madeFor(*target_) || s.lastUsed + kKeepFrames < sdl_->frame;
+                               }),
+                cache.end());
 }
 
 void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {

@@ -131,6 +131,9 @@ private:
     void drawCamera(const Camera& camera);
     void drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend);
     bool cutToView(SDL_Vertex q[4]) const;
+    SDL_Texture* scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]);
+    void dropUnusedScaled();
+    void copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque);
     void toSdl(const Vertex* vertices, int count, bool solid);
     void prepareTexture(SDL_Texture* tex, int sdlBlendMode);
     SDL_Texture* whiteTexture();

@@ -30,6 +30,11 @@ bool uploadRgba(SDL_Texture* tex, int w, int h, bool streaming, const std::uint8
     return true;
 }
 
+std::uint64_t nextSerial() {
+    static std::uint64_t serials = 0;
+    return ++serials;
+}
+
 // Whether a decoded picture has no pixel that lets anything behind it show.
 bool surfaceOpaque(SDL_Surface* s) {
     if (!s) return false;
@@ -87,6 +92,7 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture, const Display* d) 
         return nullptr;
     }
     std::shared_ptr<Texture> t(new Texture());
+    t->serial_ = nextSerial();
     t->texture_ = texture;
     t->renderer_ = d->sdlRenderer();
     t->rendererAlive_ = d->rendererToken();
@@ -144,6 +150,7 @@ bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
     if (pitch < width_ * 4) return false;
     // A streaming texture changes too often to look at each time: it counts as see-through.
     opaque_ = !streaming_ && rgbaOpaque(rgba, width_, height_, pitch);
+    serial_ = nextSerial();  // new pixels: nothing made from the old ones may stand for them
     return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
 }
 

@@ -53,6 +53,9 @@ public:
     /// Every pixel fully opaque (found once, when the pixels were given); false when unknown.
     /// The drawing system copies such a picture without blending where nothing else fades it.
     bool opaque() const { return opaque_; }
+    /// Different for every texture made in this run and new with every change of its pixels
+    /// (never reused, unlike the SDL handle).
+    std::uint64_t serial() const { return serial_; }
     /// For engine code that made the texture from pixels it has looked at.
     void setOpaque(bool opaque) { opaque_ = opaque; }
     /// The renderer that made it is still open.
@@ -76,6 +79,7 @@ private:
     int width_ = 0, height_ = 0;
     bool streaming_ = false;
     bool opaque_ = false;
+    std::uint64_t serial_ = 0;
 };
 
 /// True when every one of the width × height straight-alpha RGBA pixels has alpha 255.
