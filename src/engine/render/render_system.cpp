@@ -112,6 +112,7 @@ void RenderSystem::drawFrame(Engine& engine) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     clearClip();
+    hiddenLine_ = static_cast<float>(target_->height());
     target_->clear(clearColor);
     dropUnusedScaled();
 
@@ -161,11 +162,26 @@ void RenderSystem::drawCamera(const Camera& camera) {
         target_->clear(camera.backgroundColor);
     }
     const ViewTransform view = camera.view();
-    for (const Item& it : items_) {
+    const float h = static_cast<float>(target_->height());
+    // What a later opaque layer hides need not be drawn: from the last renderer back, the highest
+    // line below which one of the renderers after it hides everything.
+    hiddenBelow_.resize(items_.size());
+    float line = 0.f;
+    for (size_t i = items_.size(); i-- > 0;) {
+        hiddenBelow_[i] = line;
+        float y = 0.f;
+        const Item& it = items_[i];
+        if (!plainDrawing && camera.seesLayer(it.layer) && it.renderer->hidesBelow(view, y)) line = std::max(line, y);
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
         if (!camera.seesLayer(it.layer)) continue;
-        it.renderer->draw(*this, view);
+        // A pixel of overlap, so that rounding leaves no gap at the line.
+        hiddenLine_ = hiddenBelow_[i] > 0.f ? std::max(0.f, h - hiddenBelow_[i] + 1.f) : h;
+        if (hiddenLine_ > 0.f) it.renderer->draw(*this, view);
         ++stats_.renderers;
     }
+    hiddenLine_ = h;
 }
 
 // The software renderer reads two triangles that form an upright rectangle as one texture copy, and
@@ -235,6 +251,7 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
             copyScaled(scaled, q, blend, opaque);
             return;
         }
+        keepOneTexel(tex, q);
     }
     for (const SDL_Vertex& c : q) opaque = opaque && c.color.a == 255;
     // A picture that lets nothing through covers what is under it the same with or without blending.
@@ -293,15 +310,46 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
 // An upright quad (SDL's pixels, y down) cut to the view and the clip rectangle, its texture
 // coordinates moved with its edges: SDL then copies only what shows, and never builds a stretched
 // picture larger than the screen. False when none of it is left.
-bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
-    float left = 0.f, top = 0.f;
-    float right = static_cast<float>(target_->width()), bottom = static_cast<float>(target_->height());
+// SDL copies an upright quad from a whole-texel source rectangle and skips one less than a texel
+// wide, which a cut can leave of a narrow texture stretched wide: such a side is widened to the
+// one texel it shows.
+void RenderSystem::keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const {
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    auto widen = [](float& a, float& b, int size) {
+        const float n = static_cast<float>(size);
+        if (std::fabs(b - a) * n >= 1.f) return;
+        const float texel = std::floor(std::clamp((a + b) * 0.5f * n, 0.f, n - 1.f));
+        const bool forward = a <= b;
+        a = (forward ? texel : texel + 1.f) / n;
+        b = (forward ? texel + 1.f : texel) / n;
+    };
+    // Corners 0 and 3 share u, 0 and 1 share v (see cutToView).
+    float ua = q[0].tex_coord.x, ub = q[1].tex_coord.x, va = q[0].tex_coord.y, vb = q[3].tex_coord.y;
+    widen(ua, ub, tw);
+    widen(va, vb, th);
+    q[0].tex_coord = {ua, va};
+    q[1].tex_coord = {ub, va};
+    q[2].tex_coord = {ub, vb};
+    q[3].tex_coord = {ua, vb};
+}
+
+void RenderSystem::viewLimits(float& left, float& top, float& right, float& bottom) const {
+    left = 0.f;
+    top = 0.f;
+    right = static_cast<float>(target_->width());
+    bottom = std::min(static_cast<float>(target_->height()), hiddenLine_);
     if (clip_.w >= 0) {
         left = std::max(left, static_cast<float>(clip_.x));
         top = std::max(top, static_cast<float>(clip_.y));
         right = std::min(right, static_cast<float>(clip_.x + clip_.w));
         bottom = std::min(bottom, static_cast<float>(clip_.y + clip_.h));
     }
+}
+
+bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
+    float left, top, right, bottom;
+    viewLimits(left, top, right, bottom);
     // Corners 0 and 3 share one x, 1 and 2 the other; 0 and 1 share one y, 2 and 3 the other.
     const float xa = q[0].position.x, xb = q[1].position.x, ya = q[0].position.y, yb = q[3].position.y;
     const float ua = q[0].tex_coord.x, ub = q[1].tex_coord.x, va = q[0].tex_coord.y, vb = q[3].tex_coord.y;
@@ -338,13 +386,10 @@ void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], Blend
     SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
     // SDL drops the fractions of a copy's corner; so does this.
     SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), pw, ph};
-    int left = 0, top = 0, right = target_->width(), bottom = target_->height();
-    if (clip_.w >= 0) {
-        left = std::max(left, clip_.x);
-        top = std::max(top, clip_.y);
-        right = std::min(right, clip_.x + clip_.w);
-        bottom = std::min(bottom, clip_.y + clip_.h);
-    }
+    float fl, ft, fr, fb;
+    viewLimits(fl, ft, fr, fb);
+    const int left = static_cast<int>(std::floor(fl)), top = static_cast<int>(std::floor(ft));
+    const int right = static_cast<int>(std::ceil(fr)), bottom = static_cast<int>(std::ceil(fb));
     const int cx0 = std::max(dst.x, left), cy0 = std::max(dst.y, top);
     const int cx1 = std::min(dst.x + dst.w, right), cy1 = std::min(dst.y + dst.h, bottom);
     if (cx0 >= cx1 || cy0 >= cy1) return;

@@ -131,6 +131,8 @@ private:
     void drawCamera(const Camera& camera);
     void drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend);
     bool cutToView(SDL_Vertex q[4]) const;
+    void keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const;
+    void viewLimits(float& left, float& top, float& right, float& bottom) const;
     SDL_Texture* scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]);
     void dropUnusedScaled();
     void copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque);
@@ -149,6 +151,8 @@ private:
     std::vector<RenderOverlay*> overlays_;
     std::vector<Item> items_;
     std::vector<Item> visible_;
+    std::vector<float> hiddenBelow_;  // per item of a camera: the line later opaque layers hide below
+    float hiddenLine_ = 0.f;           // the current one, in SDL's pixels (y down); the height when none
     std::vector<Pass> passes_;
     std::vector<Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
