@@ -418,8 +418,8 @@ SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& textur
         y0 = std::min(y0, q[i].position.y);
         y1 = std::max(y1, q[i].position.y);
     }
-    // Rounded, so that a picture that moves keeps its size.
-    const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+    // The size SDL gives the copy (it drops the fractions).
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     if (w <= 0 || h <= 0) return nullptr;
     int tl = 0, br = 0;
     for (int i = 0; i < 4; ++i) {
