@@ -92,3 +92,49 @@ INSTANTIATE_TEST_SUITE_P(Views, SamePicture, testing::ValuesIn(views()),
                          [](const testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class SteadyFrame : public testing::TestWithParam<View> {};
+
+// The count sees what a library allocates, not only operator new.
+TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
+    malloc_count::allocations = 0;
+    malloc_count::counting = true;
+    void* p = SDL_malloc(64);
+    malloc_count::counting = false;
+    SDL_free(p);
+    EXPECT_EQ(malloc_count::allocations.load(), 1);
+}
+
+// Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
+// has loaded every picture and text the view shows.
+TEST_P(SteadyFrame, MakesNoHeapAllocation) {
+    const View& v = GetParam();
+    InProcessGame game(v.scene, 0, v.steps.dump());
+    game.frames(v.frames + 120);
+    long drawing = 0;
+    game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
+    game.afterDrawing = [&] { drawing += malloc_count::allocations.load(); };
+    malloc_count::allocations = 0;
+    malloc_count::counting = true;
+    game.frames(120);
+    malloc_count::counting = false;
+    const long whole = malloc_count::allocations.load();
+    game.beforeDrawing = nullptr;
+    game.afterDrawing = nullptr;
+    EXPECT_EQ(drawing, 0) << "heap allocations while drawing 120 steady frames";
+    EXPECT_EQ(whole, 0) << "heap allocations in 120 steady frames, the whole process";
+}
+
+std::vector<View> steadyViews() {
+    std::vector<View> out;
+    for (const View& v : views())
+        if (std::string(v.name) != "GameGlassUpright" && std::string(v.name) != "GameNoGlass") out.push_back(v);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SteadyFrame, testing::ValuesIn(steadyViews()),
+                         [](const testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+
+}  // namespace
