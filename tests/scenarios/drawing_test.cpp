@@ -1,6 +1,6 @@
 // The drawing of the real game, in process: the economical drawing gives the same picture as the
 // plain one (every quad blended and uncut, the drink's body as triangles), and a steady frame makes
-// no heap allocation anywhere in the process.
+// no heap allocation anywhere in the process. QUAFFORA_PICTURES=DIR saves the frames looked at.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@ struct View {
     const char* scene;
     json steps;
     int frames;  // run before looking: past the first pour and the scenario
+    int drink = 0;  // 0: a see-through drink with a head of foam; 3: an opaque one with a meniscus
 };
 
 json dropEleven() {
@@ -49,6 +50,8 @@ std::vector<View> views() {
         {"GameGlassUpright", "Game", json::array(), 420},
         {"GameGlassUprightEleven", "Game", dropEleven(), 480},
         {"GameGlassTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480},
+        {"GameOpaqueDrinkUpright", "Game", json::array(), 420, 3},
+        {"GameOpaqueDrinkTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480, 3},
     };
 }
 
@@ -57,7 +60,7 @@ class SamePicture : public testing::TestWithParam<View> {};
 // The two ways differ only where rounding does: a pixel's channel by a little, and a few edge pixels.
 TEST_P(SamePicture, EconomicalDrawingMatchesThePlainOne) {
     const View& v = GetParam();
-    InProcessGame game(v.scene, 0, v.steps.dump());
+    InProcessGame game(v.scene, v.drink, v.steps.dump());
     game.frames(v.frames);
     eng::RenderSystem& render = game.render();
     render.plainDrawing = true;
@@ -111,7 +114,7 @@ TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
 // has loaded every picture and text the view shows.
 TEST_P(SteadyFrame, MakesNoHeapAllocation) {
     const View& v = GetParam();
-    InProcessGame game(v.scene, 0, v.steps.dump());
+    InProcessGame game(v.scene, v.drink, v.steps.dump());
     game.frames(v.frames + 120);
     long drawing = 0;
     game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
@@ -130,11 +133,56 @@ TEST_P(SteadyFrame, MakesNoHeapAllocation) {
 std::vector<View> steadyViews() {
     std::vector<View> out;
     for (const View& v : views())
-        if (std::string(v.name) != "GameGlassUpright" && std::string(v.name) != "GameNoGlass") out.push_back(v);
+        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game") out.push_back(v);
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SteadyFrame, testing::ValuesIn(steadyViews()),
                          [](const testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+int channel(std::uint32_t px, int shift) { return static_cast<int>((px >> shift) & 255u); }
+
+// The surface band of a clear drink is one even line across the glass: no part of it is brighter
+// than the band on either side of it (where two pieces of the band overlapped, a square showed).
+TEST(Meniscus, IsEvenAcrossTheGlass) {
+    // Drunk down to a level clear of the buttons, then upright again.
+    const double s = std::sin(70.0 * 3.14159265358979 / 180.0), c = std::cos(70.0 * 3.14159265358979 / 180.0);
+    const json steps = json::array({{{"at", 2.8}, {"accel", {s, -c, 0.0}}}, {{"at", 8.0}, {"accel", {0.0, -1.0, 0.0}}}});
+    InProcessGame game("Game", 3, steps.dump());
+    game.frames(600);
+    if (const char* dir = std::getenv("QUAFFORA_PICTURES")) game.savePng(std::string(dir) + "/meniscus.png");
+    const auto px = game.pixels();
+    const int w = game.width(), h = game.height();
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+    // The band's bright core: up the middle column from the liquid near the bottom to where the
+    // liquid ends, then the brightest row about there.
+    auto sum = [&](int x, int y) { return channel(at(x, y), 0) + channel(at(x, y), 8) + channel(at(x, y), 16); };
+    const std::uint32_t liquid = at(w / 2, h - 160);
+    int top = h - 160;
+    while (top > 0 && std::abs(sum(w / 2, top) - sum(w / 2, h - 160)) < 40 && channel(at(w / 2, top), 16) >= channel(liquid, 16) - 30) --top;
+    int line = 0, best = -1;
+    for (int y = std::max(0, top - 20); y <= top + 20 && y < h; ++y)
+        if (sum(w / 2, y) > best) {
+            best = sum(w / 2, y);
+            line = y;
+        }
+    ASSERT_GT(line, h / 2) << "the surface is low in the glass";
+    // What the band adds to the liquid under it, column by column, in the rows around its core.
+    for (int dy = -4; dy <= 4; dy += 2) {
+        const int y = line + dy;
+        std::vector<int> added(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) added[static_cast<size_t>(x)] = channel(at(x, y), 0) - channel(at(x, std::min(h - 1, line + 40)), 0);
+        // Inside the glass's walls.
+        for (int x = 80; x + 80 < w; ++x) {
+            const int around = (added[static_cast<size_t>(x - 14)] + added[static_cast<size_t>(x + 14)]) / 2;
+            EXPECT_LE(added[static_cast<size_t>(x)] - around, 10) << "a brighter patch at x " << x << ", y " << y;
+            if (added[static_cast<size_t>(x)] - around > 10) return;
+        }
+    }
+}
 
 }  // namespace

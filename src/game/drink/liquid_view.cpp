@@ -148,19 +148,20 @@ void LiquidView::onStart() {
         }
     }
 
-    // The surface band is the waterline's own renderer, drawn as a row of tiles so the foam's
-    // bumps keep their shape; the first tile is the waterline's renderer itself.
+    // The surface band is the waterline's own renderer, with more tiles beside it for foam.
     const bool foam = surface == Surface::Foam;
     eng::Sprite band = engine().sprites().get(foam ? "liquid_foam" : "liquid_meniscus");
     band.setPivot({0.5f, foam ? 1.f - kFoamTopMargin : 0.5f});
     const float tileH = foam ? surfaceHeight / (1.f - kFoamTopMargin - 0.25f) : surfaceHeight;
-    const float tileW = foam ? tileH * 4.f : 4.f;
-    const int n = static_cast<int>(std::ceil(kHalfWidth / tileW));
+    // The foam's bumps keep their shape in tiles, which overlap a little so that smooth sampling at
+    // their edges leaves no seam. The meniscus is the same all along, so it is one band across the
+    // whole width: overlapping pieces of a see-through band showed a brighter square where they met.
+    const float tileW = foam ? tileH * 4.f : kHalfWidth * 2.f;
+    const int n = foam ? static_cast<int>(std::ceil(kHalfWidth / tileW)) : 0;
     for (int k = -n; k <= n; ++k) {
         eng::SpriteRenderer* r = k == 0 ? surfaceRenderer_ : nullptr;
         if (!r) {
             eng::SceneObject* o = addChild("Surface");
-            // Tiles overlap a little so that smooth sampling at their edges leaves no seam.
             o->setLocalPosition({static_cast<float>(k) * tileW * 0.97f, 0.f, 0.f});
             r = o->addComponent<eng::SpriteRenderer>();
             parts_.push_back(r);
