@@ -284,8 +284,11 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         maxY = std::max(maxY, q[i].position.y);
     }
     constexpr float kTile = 256.f;
-    const float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
-    const float x0 = std::max(0.f, std::floor(minX / kTile) * kTile), y0 = std::max(0.f, std::floor(minY / kTile) * kTile);
+    float left = 0.f, top = 0.f;
+    float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
+    // Only what shows: the clip, and above what a later opaque layer hides.
+    if (!plainDrawing) viewLimits(left, top, w, h);
+    const float x0 = std::max(left, std::floor(minX / kTile) * kTile), y0 = std::max(top, std::floor(minY / kTile) * kTile);
     const float x1 = std::min(w, maxX), y1 = std::min(h, maxY);
     for (float ty = y0; ty < y1; ty += kTile) {
         for (float tx = x0; tx < x1; tx += kTile) {
@@ -441,9 +444,18 @@ SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& textur
             break;
         }
     if (!hit) {
-        // Larger than the screen never happens after the cut; a long animation of sizes is bounded.
-        constexpr size_t kMaxScaled = 192;
-        if (cache.size() >= kMaxScaled) cache.erase(cache.begin());
+        // None is larger than the screen; together they hold at most a few screens of pixels
+        // (the least recently drawn go first), however many sizes an animation passes through.
+        const long budget = 4L * target_->width() * target_->height();
+        long held = static_cast<long>(w) * h;
+        for (const SdlBuffers::Scaled& s : cache) held += static_cast<long>(s.w) * s.h;
+        while (held > budget && !cache.empty()) {
+            auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+                return a.lastUsed < b.lastUsed;
+            });
+            held -= static_cast<long>(oldest->w) * oldest->h;
+            cache.erase(oldest);
+        }
         SDL_Renderer* r = target_->sdlRenderer();
         SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         auto picture = Texture::adopt(made, target_);
