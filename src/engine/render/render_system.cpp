@@ -228,10 +228,21 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     std::copy(sdl_->vertices.begin(), sdl_->vertices.begin() + 4, q);
     SDL_Renderer* r = target_->sdlRenderer();
 
-    auto same = [](float a, float b) { return a == b; };
+    // A quad turned by so little that no corner moves a twentieth of a pixel is drawn upright
+    // (a camera turned with the picture leaves such rounding); the plain path takes it as it comes.
+    const float slack = plainDrawing ? 0.f : 0.05f;
+    auto same = [slack](float a, float b) { return std::fabs(a - b) <= slack; };
     // Corners go bottom-left, bottom-right, top-right, top-left of the picture.
     const bool upright = same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y) &&
                          same(q[1].position.x, q[2].position.x) && same(q[3].position.x, q[0].position.x);
+    if (upright && slack > 0.f) {
+        const float yb = (q[0].position.y + q[1].position.y) * 0.5f, yt = (q[2].position.y + q[3].position.y) * 0.5f;
+        const float xl = (q[0].position.x + q[3].position.x) * 0.5f, xr = (q[1].position.x + q[2].position.x) * 0.5f;
+        q[0].position = {xl, yb};
+        q[1].position = {xr, yb};
+        q[2].position = {xr, yt};
+        q[3].position = {xl, yt};
+    }
     if (!texture) texture = white_.get();
     bool opaque = texture->opaque();
     if (upright && !plainDrawing) {
