@@ -33,8 +33,10 @@ public:
 
     Bounds bounds() const override;
 
-private:
+protected:
     void draw(RenderSystem& system, const ViewTransform& view) override;
+
+private:
     Vec2 worldPoint(Vec2 p, Vec2 origin, Vec2 ax, Vec2 ay) const;
 };
 

@@ -15,6 +15,19 @@ namespace eng {
 
 struct RenderSystem::SdlBuffers {
     std::vector<SDL_Vertex> vertices;
+    // Smoothly scaled pictures, scaled once: the software renderer scales a texture smoothly only
+    // through a temporary picture of the drawn size (allocated, filled and freed on every copy),
+    // then copies that with the blending asked for. A copy of the same part of the same texture
+    // at the same size is the same picture, so it is made once and then copied as it is.
+    struct Scaled {
+        std::uint64_t serial;  // the source texture and its pixels
+        float u0, v0, u1, v1;  // the part of it, at the quad's top-left and bottom-right corners
+        int w, h;
+        std::shared_ptr<Texture> picture;
+        std::uint64_t lastUsed;
+    };
+    std::vector<Scaled> scaled;
+    std::uint64_t frame = 0;
 };
 
 namespace {
@@ -98,8 +111,10 @@ void RenderSystem::drawFrame(Engine& engine) {
     SDL_Renderer* r = target_->sdlRenderer();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    SDL_RenderSetClipRect(r, nullptr);
+    clearClip();
+    hiddenLine_ = static_cast<float>(target_->height());
     target_->clear(clearColor);
+    dropUnusedScaled();
 
     // Sort once for the frame; each camera then keeps the order while filtering by layer.
     items_.clear();
@@ -147,11 +162,26 @@ void RenderSystem::drawCamera(const Camera& camera) {
         target_->clear(camera.backgroundColor);
     }
     const ViewTransform view = camera.view();
-    for (const Item& it : items_) {
+    const float h = static_cast<float>(target_->height());
+    // What a later opaque layer hides need not be drawn: from the last renderer back, the highest
+    // line below which one of the renderers after it hides everything.
+    hiddenBelow_.resize(items_.size());
+    float line = 0.f;
+    for (size_t i = items_.size(); i-- > 0;) {
+        hiddenBelow_[i] = line;
+        float y = 0.f;
+        const Item& it = items_[i];
+        if (!plainDrawing && camera.seesLayer(it.layer) && it.renderer->hidesBelow(view, y)) line = std::max(line, y);
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
         if (!camera.seesLayer(it.layer)) continue;
-        it.renderer->draw(*this, view);
+        // A pixel of overlap, so that rounding leaves no gap at the line.
+        hiddenLine_ = hiddenBelow_[i] > 0.f ? std::max(0.f, h - hiddenBelow_[i] + 1.f) : h;
+        if (hiddenLine_ > 0.f) it.renderer->draw(*this, view);
         ++stats_.renderers;
     }
+    hiddenLine_ = h;
 }
 
 // The software renderer reads two triangles that form an upright rectangle as one texture copy, and
@@ -169,7 +199,9 @@ void RenderSystem::drawTriangles(const Vertex* vertices, int vertexCount, const 
     toSdl(vertices, vertexCount, texture == nullptr);
     auto& out = sdl_->vertices;
     SDL_Renderer* r = target_->sdlRenderer();
-    prepareTexture(tex, blend);
+    bool opaque = !plainDrawing && blend == BlendMode::Normal && (texture ? texture->opaque() : true);
+    for (int i = 0; opaque && i < vertexCount; ++i) opaque = out[static_cast<size_t>(i)].color.a == 255;
+    prepareTexture(tex, opaque ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     if (!software_) {
         SDL_RenderGeometry(r, tex, out.data(), vertexCount, indices, indices ? n : 0);
     } else {
@@ -192,15 +224,53 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     SDL_Texture* tex = texture ? (texture->madeFor(*target_) ? texture->sdlTexture() : nullptr) : whiteTexture();
     if (!tex) return;
     toSdl(v, 4, texture == nullptr);
-    const SDL_Vertex* q = sdl_->vertices.data();
+    SDL_Vertex q[4];
+    std::copy(sdl_->vertices.begin(), sdl_->vertices.begin() + 4, q);
     SDL_Renderer* r = target_->sdlRenderer();
-    prepareTexture(tex, blend);
-    stats_.triangles += 2;
 
-    auto same = [](float a, float b) { return a == b; };
+    // A quad turned by so little that no corner moves a twentieth of a pixel is drawn upright
+    // (a camera turned with the picture leaves such rounding); the plain path takes it as it comes.
+    const float slack = plainDrawing ? 0.f : 0.05f;
+    auto same = [slack](float a, float b) { return std::fabs(a - b) <= slack; };
     // Corners go bottom-left, bottom-right, top-right, top-left of the picture.
     const bool upright = same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y) &&
                          same(q[1].position.x, q[2].position.x) && same(q[3].position.x, q[0].position.x);
+    if (upright && slack > 0.f) {
+        const float yb = (q[0].position.y + q[1].position.y) * 0.5f, yt = (q[2].position.y + q[3].position.y) * 0.5f;
+        const float xl = (q[0].position.x + q[3].position.x) * 0.5f, xr = (q[1].position.x + q[2].position.x) * 0.5f;
+        q[0].position = {xl, yb};
+        q[1].position = {xr, yb};
+        q[2].position = {xr, yt};
+        q[3].position = {xl, yt};
+    }
+    if (!texture) texture = white_.get();
+    bool opaque = texture->opaque();
+    if (upright && !plainDrawing) {
+        // A picture no larger than the screen is scaled once whole and then cut, so that moving
+        // across the edge costs nothing; a larger one is cut first, then scaled.
+        const float area = std::fabs(q[1].position.x - q[0].position.x) * std::fabs(q[3].position.y - q[0].position.y);
+        const bool small = area <= static_cast<float>(target_->width()) * static_cast<float>(target_->height());
+        SDL_Vertex cut[4];
+        std::copy(q, q + 4, cut);
+        if (!cutToView(cut)) return;  // nothing of it shows
+        SDL_Texture* scaled = software_ && small ? scaledPicture(tex, *texture, q) : nullptr;
+        if (!scaled) {
+            std::copy(cut, cut + 4, q);
+            if (software_) scaled = scaledPicture(tex, *texture, q);
+        }
+        if (scaled) {
+            copyScaled(scaled, q, blend, opaque);
+            return;
+        }
+        keepOneTexel(tex, q);
+    }
+    for (const SDL_Vertex& c : q) opaque = opaque && c.color.a == 255;
+    // A picture that lets nothing through covers what is under it the same with or without blending.
+    const bool unblended = !plainDrawing && blend == BlendMode::Normal && opaque;
+    prepareTexture(tex, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    stats_.triangles += 2;
+    if (unblended) ++stats_.unblended;
+
     if (!software_ || upright) {
         // Start the diagonal at the corner nearest the screen's top-left.
         int a = 0;
@@ -225,8 +295,11 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         maxY = std::max(maxY, q[i].position.y);
     }
     constexpr float kTile = 256.f;
-    const float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
-    const float x0 = std::max(0.f, std::floor(minX / kTile) * kTile), y0 = std::max(0.f, std::floor(minY / kTile) * kTile);
+    float left = 0.f, top = 0.f;
+    float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
+    // Only what shows: the clip, and above what a later opaque layer hides.
+    if (!plainDrawing) viewLimits(left, top, w, h);
+    const float x0 = std::max(left, std::floor(minX / kTile) * kTile), y0 = std::max(top, std::floor(minY / kTile) * kTile);
     const float x1 = std::min(w, maxX), y1 = std::min(h, maxY);
     for (float ty = y0; ty < y1; ty += kTile) {
         for (float tx = x0; tx < x1; tx += kTile) {
@@ -246,6 +319,202 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
             }
         }
     }
+}
+
+// An upright quad (SDL's pixels, y down) cut to the view and the clip rectangle, its texture
+// coordinates moved with its edges: SDL then copies only what shows, and never builds a stretched
+// picture larger than the screen. False when none of it is left.
+// SDL copies an upright quad from a whole-texel source rectangle and skips one less than a texel
+// wide, which a cut can leave of a narrow texture stretched wide: such a side is widened to the
+// one texel it shows.
+void RenderSystem::keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const {
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    auto widen = [](float& a, float& b, int size) {
+        const float n = static_cast<float>(size);
+        if (std::fabs(b - a) * n >= 1.f) return;
+        const float texel = std::floor(std::clamp((a + b) * 0.5f * n, 0.f, n - 1.f));
+        const bool forward = a <= b;
+        a = (forward ? texel : texel + 1.f) / n;
+        b = (forward ? texel + 1.f : texel) / n;
+    };
+    // Corners 0 and 3 share u, 0 and 1 share v (see cutToView).
+    float ua = q[0].tex_coord.x, ub = q[1].tex_coord.x, va = q[0].tex_coord.y, vb = q[3].tex_coord.y;
+    widen(ua, ub, tw);
+    widen(va, vb, th);
+    q[0].tex_coord = {ua, va};
+    q[1].tex_coord = {ub, va};
+    q[2].tex_coord = {ub, vb};
+    q[3].tex_coord = {ua, vb};
+}
+
+void RenderSystem::viewLimits(float& left, float& top, float& right, float& bottom) const {
+    left = 0.f;
+    top = 0.f;
+    right = static_cast<float>(target_->width());
+    bottom = std::min(static_cast<float>(target_->height()), hiddenLine_);
+    if (clip_.w >= 0) {
+        left = std::max(left, static_cast<float>(clip_.x));
+        top = std::max(top, static_cast<float>(clip_.y));
+        right = std::min(right, static_cast<float>(clip_.x + clip_.w));
+        bottom = std::min(bottom, static_cast<float>(clip_.y + clip_.h));
+    }
+}
+
+bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
+    float left, top, right, bottom;
+    viewLimits(left, top, right, bottom);
+    // Corners 0 and 3 share one x, 1 and 2 the other; 0 and 1 share one y, 2 and 3 the other.
+    const float xa = q[0].position.x, xb = q[1].position.x, ya = q[0].position.y, yb = q[3].position.y;
+    const float ua = q[0].tex_coord.x, ub = q[1].tex_coord.x, va = q[0].tex_coord.y, vb = q[3].tex_coord.y;
+    const float x0 = std::max(std::min(xa, xb), left), x1 = std::min(std::max(xa, xb), right);
+    const float y0 = std::max(std::min(ya, yb), top), y1 = std::min(std::max(ya, yb), bottom);
+    if (!(x0 < x1) || !(y0 < y1)) return false;
+    auto moveX = [&](float x) { return xa == xb ? ua : ua + (ub - ua) * ((x - xa) / (xb - xa)); };
+    auto moveY = [&](float y) { return ya == yb ? va : va + (vb - va) * ((y - ya) / (yb - ya)); };
+    const float nxa = std::clamp(xa, x0, x1), nxb = std::clamp(xb, x0, x1);
+    const float nya = std::clamp(ya, y0, y1), nyb = std::clamp(yb, y0, y1);
+    const float nua = moveX(nxa), nub = moveX(nxb), nva = moveY(nya), nvb = moveY(nyb);
+    q[0].position = {nxa, nya};
+    q[1].position = {nxb, nya};
+    q[2].position = {nxb, nyb};
+    q[3].position = {nxa, nyb};
+    q[0].tex_coord = {nua, nva};
+    q[1].tex_coord = {nub, nva};
+    q[2].tex_coord = {nub, nvb};
+    q[3].tex_coord = {nua, nvb};
+    return true;
+}
+
+// Copies a picture made to the quad's size pixel for pixel, cut to the view and the clip in whole
+// pixels where SDL would put it, so that SDL neither scales nor makes a temporary picture.
+void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque) {
+    float x0 = q[0].position.x, y0 = q[0].position.y, x1 = x0, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].position.x);
+        y0 = std::min(y0, q[i].position.y);
+        x1 = std::max(x1, q[i].position.x);
+        y1 = std::max(y1, q[i].position.y);
+    }
+    int pw = 0, ph = 0;
+    SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
+    // SDL drops the fractions of a copy's corner; so does this.
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), pw, ph};
+    float fl, ft, fr, fb;
+    viewLimits(fl, ft, fr, fb);
+    const int left = static_cast<int>(std::floor(fl)), top = static_cast<int>(std::floor(ft));
+    const int right = static_cast<int>(std::ceil(fr)), bottom = static_cast<int>(std::ceil(fb));
+    const int cx0 = std::max(dst.x, left), cy0 = std::max(dst.y, top);
+    const int cx1 = std::min(dst.x + dst.w, right), cy1 = std::min(dst.y + dst.h, bottom);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const SDL_Rect src{cx0 - dst.x, cy0 - dst.y, cx1 - cx0, cy1 - cy0};
+    dst = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+    const SDL_Color c = q[0].color;
+    const bool unblended = blend == BlendMode::Normal && opaque && c.a == 255;
+    SDL_SetTextureBlendMode(picture, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(picture, c.a);
+    SDL_RenderCopy(target_->sdlRenderer(), picture, &src, &dst);
+    stats_.triangles += 2;
+    if (unblended) ++stats_.unblended;
+}
+
+// The quad's picture scaled to its size once, for an upright quad that the software renderer would
+// otherwise scale smoothly on every copy. Null when no scaling is needed, or the picture cannot be made.
+SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]) {
+    if (texture.streaming()) return nullptr;  // its pixels change all the time
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(tex, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
+    float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].position.x);
+        x1 = std::max(x1, q[i].position.x);
+        y0 = std::min(y0, q[i].position.y);
+        y1 = std::max(y1, q[i].position.y);
+    }
+    // The size SDL gives the copy (it drops the fractions).
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w <= 0 || h <= 0) return nullptr;
+    int tl = 0, br = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (q[i].position.x == x0 && q[i].position.y == y0) tl = i;
+        if (q[i].position.x == x1 && q[i].position.y == y1) br = i;
+    }
+    const SDL_FPoint a = q[tl].tex_coord, b = q[br].tex_coord;
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    const bool unscaled = std::fabs(std::fabs(b.x - a.x) * tw - static_cast<float>(w)) < 0.5f &&
+                          std::fabs(std::fabs(b.y - a.y) * th - static_cast<float>(h)) < 0.5f && a.x <= b.x && a.y <= b.y;
+    if (unscaled) return nullptr;
+
+    auto& cache = sdl_->scaled;
+    SdlBuffers::Scaled* hit = nullptr;
+    for (SdlBuffers::Scaled& s : cache)
+        if (s.serial == texture.serial() && s.w == w && s.h == h && s.u0 == a.x && s.v0 == a.y && s.u1 == b.x &&
+            s.v1 == b.y) {
+            hit = &s;
+            break;
+        }
+    if (!hit) {
+        // None is larger than the screen; together they hold at most a few screens of pixels
+        // (the least recently drawn go first), however many sizes an animation passes through.
+        const long budget = 4L * target_->width() * target_->height();
+        long held = static_cast<long>(w) * h;
+        for (const SdlBuffers::Scaled& s : cache) held += static_cast<long>(s.w) * s.h;
+        while (held > budget && !cache.empty()) {
+            auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+                return a.lastUsed < b.lastUsed;
+            });
+            held -= static_cast<long>(oldest->w) * oldest->h;
+            cache.erase(oldest);
+        }
+        SDL_Renderer* r = target_->sdlRenderer();
+        SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        auto picture = Texture::adopt(made, target_);
+        if (!picture) return nullptr;
+        picture->setSmooth(false);
+        if (SDL_SetRenderTarget(r, made) != 0) return nullptr;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        // The picture alone, unblended and unmodulated: the copy to the screen adds both.
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = q[i];
+            v[i].position = {q[i].position.x == x0 ? 0.f : static_cast<float>(w),
+                             q[i].position.y == y0 ? 0.f : static_cast<float>(h)};
+            v[i].color = {255, 255, 255, 255};
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        int d = 0;
+        for (int i = 1; i < 4; ++i)
+            if (v[i].position.x + v[i].position.y < v[d].position.x + v[d].position.y) d = i;
+        const int idx[6] = {(d + 1) % 4, (d + 2) % 4, d, d, (d + 2) % 4, (d + 3) % 4};
+        SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+        SDL_SetRenderTarget(r, nullptr);
+        if (clip_.w >= 0) {
+            const SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
+            SDL_RenderSetClipRect(r, &c);
+        }
+        cache.push_back({texture.serial(), a.x, a.y, b.x, b.y, w, h, std::move(picture), 0});
+        hit = &cache.back();
+    }
+    hit->lastUsed = sdl_->frame;
+
+    return hit->picture->sdlTexture();
+}
+
+void RenderSystem::dropUnusedScaled() {
+    auto& cache = sdl_->scaled;
+    ++sdl_->frame;
+    // Kept while drawn, and a little after (a picture that blinks or a scene that comes back).
+    constexpr std::uint64_t kKeepFrames = 120;
+    cache.erase(std::remove_if(cache.begin(), cache.end(),
+                               [&](const SdlBuffers::Scaled& s) {
+                                   return !s.picture->madeFor(*target_) || s.lastUsed + kKeepFrames < sdl_->frame;
+                               }),
+                cache.end());
 }
 
 void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {
@@ -272,11 +541,11 @@ void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {
     for (SDL_Vertex& v : out) v.tex_coord = {(v.position.x - x0) / w, (v.position.y - y0) / hh};
 }
 
-void RenderSystem::prepareTexture(SDL_Texture* tex, BlendMode blend) {
+void RenderSystem::prepareTexture(SDL_Texture* tex, int sdlBlendMode) {
     // The software renderer's rectangle copy leaves its colour modulation on the texture.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, sdlBlend(blend));
+    SDL_SetTextureBlendMode(tex, static_cast<SDL_BlendMode>(sdlBlendMode));
 }
 
 SDL_Texture* RenderSystem::whiteTexture() {
@@ -324,10 +593,12 @@ void RenderSystem::setClip(const ScreenRect& rect) {
     const int x0 = static_cast<int>(std::floor(rect.x)), x1 = static_cast<int>(std::ceil(rect.x + rect.w));
     const int top = static_cast<int>(std::floor(h - (rect.y + rect.h))), bottom = static_cast<int>(std::ceil(h - rect.y));
     const SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+    clip_ = {r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(target_->sdlRenderer(), &r);
 }
 
 void RenderSystem::clearClip() {
+    clip_ = {0, 0, -1, -1};
     if (target_) SDL_RenderSetClipRect(target_->sdlRenderer(), nullptr);
 }
 

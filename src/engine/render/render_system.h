@@ -11,6 +11,7 @@
 #include "engine/render/sprite.h"
 
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -49,6 +50,7 @@ struct RenderStats {
     int renderers = 0;  // renderer draws, summed over cameras
     int overlays = 0;
     int triangles = 0;
+    int unblended = 0;  // quads copied without blending, their picture being opaque
 };
 
 /// The drawing system: add it to the engine after Input. Each frame (onDraw) it clears the screen
@@ -73,6 +75,10 @@ public:
 
     /// The colour under every camera (seen where no camera clears).
     Color clearColor{0.f, 0.f, 0.f, 1.f};
+
+    /// Draws every quad as it comes, blended and uncut, and the drink's body as triangles: the
+    /// straightforward way to the same picture, against which the economical one is compared.
+    bool plainDrawing = false;
 
     void addOverlay(RenderOverlay* overlay);
     void removeOverlay(RenderOverlay* overlay);
@@ -124,18 +130,29 @@ private:
 
     void drawCamera(const Camera& camera);
     void drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend);
+    bool cutToView(SDL_Vertex q[4]) const;
+    void keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const;
+    void viewLimits(float& left, float& top, float& right, float& bottom) const;
+    SDL_Texture* scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]);
+    void dropUnusedScaled();
+    void copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque);
     void toSdl(const Vertex* vertices, int count, bool solid);
-    void prepareTexture(SDL_Texture* tex, BlendMode blend);
+    void prepareTexture(SDL_Texture* tex, int sdlBlendMode);
     SDL_Texture* whiteTexture();
 
     Display* display_ = nullptr;
     Engine* engine_ = nullptr;
     Display* target_ = nullptr;  // during a frame
     bool software_ = false;
+    struct ClipRect {
+        int x, y, w, h;  // SDL's pixels; w < 0: none
+    } clip_{0, 0, -1, -1};
     std::shared_ptr<Texture> white_;  // what solid shapes sample
     std::vector<RenderOverlay*> overlays_;
     std::vector<Item> items_;
     std::vector<Item> visible_;
+    std::vector<float> hiddenBelow_;  // per item of a camera: the line later opaque layers hide below
+    float hiddenLine_ = 0.f;           // the current one, in SDL's pixels (y down); the height when none
     std::vector<Pass> passes_;
     std::vector<Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;

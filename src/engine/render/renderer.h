@@ -42,6 +42,10 @@ public:
 
     /// The world-space box around what it draws.
     virtual Bounds bounds() const = 0;
+    /// When it hides everything under it below a line across the whole view (an opaque layer),
+    /// sets that line's height in screen pixels (origin bottom-left, y up) and returns true: what
+    /// is drawn before it through the same camera is then cut off above the line.
+    virtual bool hidesBelow(const ViewTransform& /*view*/, float& /*screenY*/) const { return false; }
     /// Increases with every renderer made: the tie-break that keeps the order stable.
     std::uint64_t creationSequence() const { return sequence_; }
 

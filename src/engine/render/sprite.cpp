@@ -33,6 +33,29 @@ bool uploadRgba(SDL_Texture* tex, int w, int h, bool streaming, const std::uint8
     return true;
 }
 
+std::uint64_t nextSerial() {
+    static std::uint64_t serials = 0;
+    return ++serials;
+}
+
+// Whether a decoded picture has no pixel that lets anything behind it show.
+bool surfaceOpaque(SDL_Surface* s) {
+    if (!s) return false;
+    if (!s->format->Amask && !(s->flags & SDL_RLEACCEL)) {
+        Uint32 key = 0;
+        return SDL_GetColorKey(s, &key) != 0;  // no alpha channel and no transparent colour
+    }
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;  // unknown: treated as see-through
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 // A PNG's size from its header (the IHDR chunk that must come first); false when the file is
 // missing or is not a PNG.
 bool readPngSize(const std::string& path, int& width, int& height, std::string& error) {
@@ -65,6 +88,17 @@ bool readPngSize(const std::string& path, int& width, int& height, std::string& 
 }
 
 }  // namespace
+
+bool rgbaOpaque(const std::uint8_t* rgba, int width, int height, int pitch) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    if (pitch == 0) pitch = width * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Texture
@@ -100,6 +134,7 @@ std::shared_ptr<Texture> Texture::fromFile(const Display* d, std::string path, i
     t->width_ = width;
     t->height_ = height;
     t->smooth_ = true;
+    t->serial_ = nextSerial();  // the same pixels whenever they are decoded again
     t->path_ = std::move(path);
     t->decoder_ = std::move(decoder);
     return t;
@@ -131,6 +166,7 @@ bool Texture::decodeFile() const {
     if (surface) {
         texture_ = SDL_CreateTextureFromSurface(renderer_, surface);
         if (!texture_) error = SDL_GetError();
+        opaque_ = texture_ && surfaceOpaque(surface);
         SDL_FreeSurface(surface);
     }
     if (!texture_) {
@@ -153,6 +189,7 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Texture* texture, const Display* d) 
         return nullptr;
     }
     std::shared_ptr<Texture> t(new Texture());
+    t->serial_ = nextSerial();
     t->texture_ = texture;
     t->renderer_ = d->sdlRenderer();
     t->rendererAlive_ = d->rendererToken();
@@ -208,6 +245,9 @@ bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
     if (!valid() || !rgba || !sdlTexture()) return false;
     if (pitch == 0) pitch = width_ * 4;
     if (pitch < width_ * 4) return false;
+    // A streaming texture changes too often to look at each time: it counts as see-through.
+    opaque_ = !streaming_ && rgbaOpaque(rgba, width_, height_, pitch);
+    serial_ = nextSerial();  // new pixels: nothing made from the old ones may stand for them
     return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
 }
 

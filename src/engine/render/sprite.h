@@ -59,6 +59,14 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool streaming() const { return streaming_; }
+    /// Every pixel fully opaque (found once, when the pixels were given); false when unknown.
+    /// The drawing system copies such a picture without blending where nothing else fades it.
+    bool opaque() const { return opaque_; }
+    /// Different for every texture made in this run and new with every change of its pixels
+    /// (never reused, unlike the SDL handle).
+    std::uint64_t serial() const { return serial_; }
+    /// For engine code that made the texture from pixels it has looked at.
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     /// The renderer that made it is still open.
     bool valid() const;
     /// Made by this display's current renderer (and so drawable on it).
@@ -99,7 +107,12 @@ private:
     std::weak_ptr<PictureDecoder> decoder_;
     mutable std::shared_ptr<PictureJob> pending_;
     mutable bool broken_ = false;  // the file did not decode: logged once, drawn as nothing
+    mutable bool opaque_ = false;  // found when the pixels arrive (a file texture: at its decode)
+    std::uint64_t serial_ = 0;
 };
+
+/// True when every one of the width × height straight-alpha RGBA pixels has alpha 255.
+bool rgbaOpaque(const std::uint8_t* rgba, int width, int height, int pitch = 0);
 
 /// A picture to draw: a rectangle of a shared texture, a pivot and a scale to world units.
 /// A plain value: copy and assign freely; an empty Sprite draws nothing.

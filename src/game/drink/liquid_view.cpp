@@ -2,8 +2,17 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/polygon_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace {
@@ -15,7 +24,76 @@ constexpr int kBubbleCount = 36;
 // edge, not the texture's, sits on the surface.
 constexpr float kFoamTopMargin = 10.f / 128.f;
 
+// The shade runs from the top colour at the surface to the bottom colour this far down.
+constexpr float kShade = 9.f;
+// Rows of the body's picture: a few screen pixels each, finer than one step of 8-bit colour.
+constexpr int kBodyRows = 512;
+
+std::uint8_t to8(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
 }  // namespace
+
+/// The liquid's body as one picture made when the drink is: a column of the shade, top colour
+/// to bottom colour, stretched over the body and placed under the surface line. It draws the same
+/// as the body's triangles (kept as the polygon, for the plain drawing path), at a fraction of the
+/// cost: a copy instead of four triangles filled over boxes far larger than the screen.
+class LiquidBody : public eng::PolygonRenderer {
+public:
+    std::shared_ptr<eng::Texture> picture;
+
+    /// The column of pixels between the two colours, as the triangles interpolate them.
+    static std::vector<std::uint8_t> column(eng::Color top, eng::Color bottom) {
+        std::vector<std::uint8_t> px(static_cast<size_t>(kBodyRows) * 4);
+        const float a[4] = {top.r, top.g, top.b, top.a}, b[4] = {bottom.r, bottom.g, bottom.b, bottom.a};
+        for (int row = 0; row < kBodyRows; ++row) {
+            const float depth = (static_cast<float>(row) + 0.5f) * LiquidView::kDepth / kBodyRows;
+            const float t = std::min(depth / kShade, 1.f);
+            for (int k = 0; k < 4; ++k) {
+                const float from = to8(a[k]), to = to8(b[k]);
+                px[static_cast<size_t>(row) * 4 + k] = static_cast<std::uint8_t>(std::lround(from + (to - from) * t));
+            }
+        }
+        return px;
+    }
+
+    /// Upright and opaque, over the whole width of the view: nothing under it below its top shows.
+    bool hidesBelow(const eng::ViewTransform& view, float& screenY) const override {
+        if (!picture || !picture->opaque() || material.blend != eng::BlendMode::Normal ||
+            color.a * material.alpha < 1.f || !isActiveAndEnabled())
+            return false;
+        eng::Vec2 c[4];
+        corners(view, c);
+        if (c[2].y != c[3].y || c[0].y > 0.f || c[3].x > 0.f || c[2].x < view.screenSize.x) return false;
+        screenY = c[3].y;
+        return true;
+    }
+
+protected:
+    void corners(const eng::ViewTransform& view, eng::Vec2 out[4]) const {
+        const eng::SceneObject& obj = object();
+        const eng::Vec2 origin = obj.transformPoint({0.f, 0.f});
+        const eng::Vec2 ax = obj.transformPoint({1.f, 0.f}) - origin, ay = obj.transformPoint({0.f, 1.f}) - origin;
+        auto at = [&](float x, float y) { return view.worldToScreen(origin + ax * x + ay * y); };
+        const float hw = LiquidView::kHalfWidth, depth = LiquidView::kDepth;
+        out[0] = at(-hw, -depth);
+        out[1] = at(hw, -depth);
+        out[2] = at(hw, 0.f);
+        out[3] = at(-hw, 0.f);
+    }
+
+    void draw(eng::RenderSystem& system, const eng::ViewTransform& view) override {
+        eng::Display* d = system.display();
+        if (system.plainDrawing || !picture || !d || !picture->madeFor(*d)) {
+            eng::PolygonRenderer::draw(system, view);
+            return;
+        }
+        eng::Vec2 c[4];
+        corners(view, c);
+        eng::Color tint = color;
+        tint.a *= material.alpha;
+        system.drawTexture(c, *picture, 0.f, 0.f, 1.f, 1.f, tint, material.blend);
+    }
+};
 
 void LiquidView::onStart() {
     eng::Engine& e = engine();
@@ -29,15 +107,17 @@ void LiquidView::onStart() {
     };
 
     // The body: shaded over the top part, then the bottom colour all the way down.
-    auto* body = addChild("Body")->addComponent<eng::PolygonRenderer>();
+    auto* body = addChild("Body")->addComponent<LiquidBody>();
     body->localSpace = true;
     body->topology = eng::PolygonRenderer::Topology::Triangles;
-    const float shade = 9.f;
+    const float shade = kShade;
     body->points = {{-kHalfWidth, 0.f},     {kHalfWidth, 0.f},     {kHalfWidth, -shade},
                     {-kHalfWidth, -shade},  {kHalfWidth, -kDepth}, {-kHalfWidth, -kDepth}};
     body->colors = {top, top, bottom, bottom, bottom, bottom};
     body->indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
     body->sortingOrder = sortingOrder;
+    const std::vector<std::uint8_t> column = LiquidBody::column(top, bottom);
+    body->picture = eng::Texture::fromPixels(e.display(), 1, kBodyRows, column.data());
     parts_.push_back(body);
     body_ = body;
 
@@ -68,19 +148,20 @@ void LiquidView::onStart() {
         }
     }
 
-    // The surface band is the waterline's own renderer, drawn as a row of tiles so the foam's
-    // bumps keep their shape; the first tile is the waterline's renderer itself.
+    // The surface band is the waterline's own renderer, with more tiles beside it for foam.
     const bool foam = surface == Surface::Foam;
     eng::Sprite band = engine().sprites().get(foam ? "liquid_foam" : "liquid_meniscus");
     band.setPivot({0.5f, foam ? 1.f - kFoamTopMargin : 0.5f});
     const float tileH = foam ? surfaceHeight / (1.f - kFoamTopMargin - 0.25f) : surfaceHeight;
-    const float tileW = foam ? tileH * 4.f : 4.f;
-    const int n = static_cast<int>(std::ceil(kHalfWidth / tileW));
+    // The foam's bumps keep their shape in tiles, which overlap a little so that smooth sampling at
+    // their edges leaves no seam. The meniscus is the same all along, so it is one band across the
+    // whole width: overlapping pieces of a see-through band showed a brighter square where they met.
+    const float tileW = foam ? tileH * 4.f : kHalfWidth * 2.f;
+    const int n = foam ? static_cast<int>(std::ceil(kHalfWidth / tileW)) : 0;
     for (int k = -n; k <= n; ++k) {
         eng::SpriteRenderer* r = k == 0 ? surfaceRenderer_ : nullptr;
         if (!r) {
             eng::SceneObject* o = addChild("Surface");
-            // Tiles overlap a little so that smooth sampling at their edges leaves no seam.
             o->setLocalPosition({static_cast<float>(k) * tileW * 0.97f, 0.f, 0.f});
             r = o->addComponent<eng::SpriteRenderer>();
             parts_.push_back(r);

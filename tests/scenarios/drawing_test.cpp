@@ -1,0 +1,188 @@
+// The drawing of the real game, in process: the economical drawing gives the same picture as the
+// plain one (every quad blended and uncut, the drink's body as triangles), and a steady frame makes
+// no heap allocation anywhere in the process. QUAFFORA_PICTURES=DIR saves the frames looked at.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/render/render_system.h"
+#include "scenarios/in_process_game.h"
+#include "support/count_malloc.h"
+
+namespace {
+
+using nlohmann::json;
+using scenario_test::InProcessGame;
+
+struct View {
+    const char* name;
+    const char* scene;
+    json steps;
+    int frames;  // run before looking: past the first pour and the scenario
+    int drink = 0;  // 0: a see-through drink with a head of foam; 3: an opaque one with a meniscus
+};
+
+json dropEleven() {
+    json s = json::array({{{"at", 2.9}, {"tap", "f_button"}}});
+    for (int i = 0; i < 11; ++i) s.push_back({{"at", 3.0 + 0.1 * i}, {"tap", "ice"}});
+    s.push_back({{"at", 4.3}, {"tap", "f_button"}});
+    return s;
+}
+
+json turned(json steps, double degrees) {
+    const double r = degrees * 3.14159265358979 / 180.0;
+    steps.push_back({{"at", 4.5}, {"accel", {std::sin(r), -std::cos(r), 0.0}}});
+    return steps;
+}
+
+const json kNoGlass = json::array({{{"at", 2.9}, {"tap", "g_butoon"}}, {{"at", 3.2}, {"tap", "clearButton"}},
+                                   {{"at", 3.5}, {"tap", "g_butoon"}}});
+
+std::vector<View> views() {
+    return {
+        {"Start", "Start", json::array(), 90},
+        {"Select", "Select", json::array(), 90},
+        {"GameNoGlass", "Game", kNoGlass, 420},
+        {"GameGlassUpright", "Game", json::array(), 420},
+        {"GameGlassUprightEleven", "Game", dropEleven(), 480},
+        {"GameGlassTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480},
+        {"GameOpaqueDrinkUpright", "Game", json::array(), 420, 3},
+        {"GameOpaqueDrinkTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480, 3},
+    };
+}
+
+class SamePicture : public testing::TestWithParam<View> {};
+
+// The two ways differ only where rounding does: a pixel's channel by a little, and a few edge pixels.
+TEST_P(SamePicture, EconomicalDrawingMatchesThePlainOne) {
+    const View& v = GetParam();
+    InProcessGame game(v.scene, v.drink, v.steps.dump());
+    game.frames(v.frames);
+    eng::RenderSystem& render = game.render();
+    render.plainDrawing = true;
+    render.drawFrame(game.engine());
+    const auto plain = game.pixels();
+    if (const char* dir = std::getenv("QUAFFORA_PICTURES")) game.savePng(std::string(dir) + "/" + v.name + "_plain.png");
+    const eng::RenderStats plainStats = render.lastFrameStats();
+    render.plainDrawing = false;
+    render.drawFrame(game.engine());
+    const auto fast = game.pixels();
+    if (const char* dir = std::getenv("QUAFFORA_PICTURES")) game.savePng(std::string(dir) + "/" + v.name + ".png");
+    ASSERT_EQ(plain.size(), fast.size());
+
+    long off = 0, far = 0;
+    int worst = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        int d = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            d = std::max(d, std::abs(static_cast<int>((plain[i] >> shift) & 255u) - static_cast<int>((fast[i] >> shift) & 255u)));
+        if (d > 0) ++off;
+        if (d > 12) ++far;
+        worst = std::max(worst, d);
+    }
+    const double share = static_cast<double>(far) / static_cast<double>(plain.size());
+    std::printf("%s: %ld pixels differ, %ld by more than 12 (%.4f%%), at most %d\n", v.name, off, far, share * 100.0, worst);
+    EXPECT_LE(share, 0.001) << "more than a thousandth of the pixels differ by more than 12 in a channel";
+    EXPECT_GT(render.lastFrameStats().unblended, 0) << "opaque pictures are copied without blending";
+    EXPECT_EQ(plainStats.unblended, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SamePicture, testing::ValuesIn(views()),
+                         [](const testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class SteadyFrame : public testing::TestWithParam<View> {};
+
+// The count sees what a library allocates, not only operator new.
+TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
+    malloc_count::allocations = 0;
+    malloc_count::counting = true;
+    void* p = SDL_malloc(64);
+    malloc_count::counting = false;
+    SDL_free(p);
+    EXPECT_EQ(malloc_count::allocations.load(), 1);
+}
+
+// Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
+// has loaded every picture and text the view shows.
+TEST_P(SteadyFrame, MakesNoHeapAllocation) {
+    const View& v = GetParam();
+    InProcessGame game(v.scene, v.drink, v.steps.dump());
+    game.frames(v.frames + 120);
+    long drawing = 0;
+    game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
+    game.afterDrawing = [&] { drawing += malloc_count::allocations.load(); };
+    malloc_count::allocations = 0;
+    malloc_count::counting = true;
+    game.frames(120);
+    malloc_count::counting = false;
+    const long whole = malloc_count::allocations.load();
+    game.beforeDrawing = nullptr;
+    game.afterDrawing = nullptr;
+    EXPECT_EQ(drawing, 0) << "heap allocations while drawing 120 steady frames";
+    EXPECT_EQ(whole, 0) << "heap allocations in 120 steady frames, the whole process";
+}
+
+std::vector<View> steadyViews() {
+    std::vector<View> out;
+    for (const View& v : views())
+        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game") out.push_back(v);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SteadyFrame, testing::ValuesIn(steadyViews()),
+                         [](const testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+int channel(std::uint32_t px, int shift) { return static_cast<int>((px >> shift) & 255u); }
+
+// The surface band of a clear drink is one even line across the glass: no part of it is brighter
+// than the band on either side of it (where two pieces of the band overlapped, a square showed).
+TEST(Meniscus, IsEvenAcrossTheGlass) {
+    // Drunk down to a level clear of the buttons, then upright again.
+    const double s = std::sin(70.0 * 3.14159265358979 / 180.0), c = std::cos(70.0 * 3.14159265358979 / 180.0);
+    const json steps = json::array({{{"at", 2.8}, {"accel", {s, -c, 0.0}}}, {{"at", 8.0}, {"accel", {0.0, -1.0, 0.0}}}});
+    InProcessGame game("Game", 3, steps.dump());
+    game.frames(600);
+    if (const char* dir = std::getenv("QUAFFORA_PICTURES")) game.savePng(std::string(dir) + "/meniscus.png");
+    const auto px = game.pixels();
+    const int w = game.width(), h = game.height();
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+    // The band's bright core: up the middle column from the liquid near the bottom to where the
+    // liquid ends, then the brightest row about there.
+    auto sum = [&](int x, int y) { return channel(at(x, y), 0) + channel(at(x, y), 8) + channel(at(x, y), 16); };
+    const std::uint32_t liquid = at(w / 2, h - 160);
+    int top = h - 160;
+    while (top > 0 && std::abs(sum(w / 2, top) - sum(w / 2, h - 160)) < 40 && channel(at(w / 2, top), 16) >= channel(liquid, 16) - 30) --top;
+    int line = 0, best = -1;
+    for (int y = std::max(0, top - 20); y <= top + 20 && y < h; ++y)
+        if (sum(w / 2, y) > best) {
+            best = sum(w / 2, y);
+            line = y;
+        }
+    ASSERT_GT(line, h / 2) << "the surface is low in the glass";
+    // What the band adds to the liquid under it, column by column, in the rows around its core.
+    for (int dy = -4; dy <= 4; dy += 2) {
+        const int y = line + dy;
+        std::vector<int> added(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) added[static_cast<size_t>(x)] = channel(at(x, y), 0) - channel(at(x, std::min(h - 1, line + 40)), 0);
+        // Inside the glass's walls.
+        for (int x = 80; x + 80 < w; ++x) {
+            const int around = (added[static_cast<size_t>(x - 14)] + added[static_cast<size_t>(x + 14)]) / 2;
+            EXPECT_LE(added[static_cast<size_t>(x)] - around, 10) << "a brighter patch at x " << x << ", y " << y;
+            if (added[static_cast<size_t>(x)] - around > 10) return;
+        }
+    }
+}
+
+}  // namespace
