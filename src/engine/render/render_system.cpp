@@ -153,6 +153,7 @@ void RenderSystem::drawFrame(Engine& engine) {
             clearClip();
         }
     }
+    for (const SdlBuffers::Scaled& s : sdl_->scaled) stats_.scaledPixels += static_cast<long>(s.w) * s.h;
     target_ = nullptr;
 }
 
@@ -455,8 +456,16 @@ SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& textur
             break;
         }
     if (!hit) {
+        // A picture that grows or shrinks is made again at every size it passes through: its
+        // copies at sizes not drawn this frame will not be asked for again, so they go now rather
+        // than fill the budget with one screen each until they age out.
+        cache.erase(std::remove_if(cache.begin(), cache.end(),
+                                   [&](const SdlBuffers::Scaled& s) {
+                                       return s.serial == texture.serial() && s.lastUsed != sdl_->frame;
+                                   }),
+                    cache.end());
         // None is larger than the screen; together they hold at most a few screens of pixels
-        // (the least recently drawn go first), however many sizes an animation passes through.
+        // (the least recently drawn go first).
         const long budget = 4L * target_->width() * target_->height();
         long held = static_cast<long>(w) * h;
         for (const SdlBuffers::Scaled& s : cache) held += static_cast<long>(s.w) * s.h;

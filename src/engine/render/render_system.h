@@ -51,6 +51,7 @@ struct RenderStats {
     int overlays = 0;
     int triangles = 0;
     int unblended = 0;  // quads copied without blending, their picture being opaque
+    long scaledPixels = 0;  // pixels held in scaled copies of pictures when the frame ends
 };
 
 /// The drawing system: add it to the engine after Input. Each frame (onDraw) it clears the screen

@@ -464,3 +464,38 @@ TEST_F(Draw, MainCameraIsTheFirstActiveOneNamedOrMarkedMain) {
 }
 
 }  // namespace
+
+// A picture scaled once and then copied: a size held while drawn, another drawn in the same frame
+// kept too, and a picture that grows frame by frame holds one copy, not one per size it passed.
+TEST_F(Draw, ScaledCopiesFollowTheSizesStillDrawn) {
+    eng::Sprite red = rtest::solidSprite(&display, kRed);  // 10×10 texels, 1×1 unit: 100×100 pixels here
+    red.texture()->setSmooth(true);  // pictures from files are smooth; only those are scaled ahead
+    eng::SpriteRenderer* grower = addSprite("grower", red, {0.f, 1.f, 0.f});
+    draw();
+    const long one = render->lastFrameStats().scaledPixels;
+    ASSERT_GT(one, 0) << "the software renderer scales an upright picture once";
+    draw();
+    EXPECT_EQ(render->lastFrameStats().scaledPixels, one) << "the same size is copied again, not made again";
+
+    for (int f = 1; f <= 12; ++f) {
+        const float s = 1.f + 0.05f * static_cast<float>(f);
+        grower->object().setLocalScale({s, s});
+        draw();
+        const long side = static_cast<long>(100.f * s) + 1;
+        EXPECT_LE(render->lastFrameStats().scaledPixels, side * side) << "frame " << f;
+        EXPECT_EQ(at(100, 300), kRed) << "frame " << f;
+    }
+
+    // The same picture at two sizes in one frame: both stay, frame after frame.
+    grower->object().setLocalScale({1.f, 1.f});
+    eng::SpriteRenderer* big = addSprite("big", red, {0.f, -1.f, 0.f});
+    big->object().setLocalScale({1.5f, 1.5f});
+    draw();
+    const long both = render->lastFrameStats().scaledPixels;
+    draw();
+    EXPECT_EQ(render->lastFrameStats().scaledPixels, both);
+    EXPECT_GE(both, one + 149 * 149);
+    EXPECT_EQ(at(100, 300), kRed);
+    EXPECT_EQ(at(100, 30), kRed);
+    EXPECT_EQ(at(100, 220), kBlack);
+}
