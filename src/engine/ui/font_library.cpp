@@ -4,7 +4,11 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <fstream>
+#include <climits>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -44,18 +48,35 @@ Match matchFont(FcConfig* config, const char* pattern) {
     return m;
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(out.data()), size);
-    return in.gcount() == size;
+}  // namespace
+
+FontLibrary::MappedFile::MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    // SDL reads memory of up to INT_MAX bytes; no font comes near that.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX) {
+        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            data_ = static_cast<const std::uint8_t*>(p);
+            size_ = static_cast<size_t>(st.st_size);
+        }
+    }
+    ::close(fd);  // the mapping stays without it
 }
 
-}  // namespace
+FontLibrary::MappedFile::~MappedFile() {
+    if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+}
+
+FontLibrary::MappedFile& FontLibrary::MappedFile::operator=(MappedFile&& o) noexcept {
+    if (this != &o) {
+        if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+        data_ = std::exchange(o.data_, nullptr);
+        size_ = std::exchange(o.size_, 0);
+    }
+    return *this;
+}
 
 FontLibrary::~FontLibrary() {
     if (search_.valid()) search_.wait();
@@ -80,17 +101,17 @@ static FontLibrary::Found findFonts() {
     if (!regular.familyOk)
         f.notes.push_back("ui: fontconfig has no DejaVu Sans (it offered '" + regular.family + "', " + regular.file +
                           "); Cyrillic texts may not show");
-    if (regular.file.empty() || !readFile(regular.file, f.regular)) {
+    if (!regular.file.empty()) f.regular = FontLibrary::MappedFile(regular.file);
+    if (f.regular.empty()) {
         f.notes.push_back("ui: no font file could be read ('" + regular.file + "'); texts are not drawn");
-        f.regular.clear();
         return f;
     }
     f.regularFile = regular.file;
     f.family = regular.family;
-    if (bold.familyOk && bold.bold && bold.file != regular.file && readFile(bold.file, f.bold)) {
+    if (bold.familyOk && bold.bold && bold.file != regular.file) f.bold = FontLibrary::MappedFile(bold.file);
+    if (!f.bold.empty()) {
         f.boldFile = bold.file;
     } else {
-        f.bold.clear();
         f.notes.push_back("ui: no DejaVu Sans Bold; bold texts embolden the regular face");
     }
     return f;
@@ -132,7 +153,7 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
             if (f) TTF_CloseFont(f);
         open_.clear();
     }
-    const std::vector<std::uint8_t>& data = bold && !boldData_.empty() ? boldData_ : regular_;
+    const MappedFile& data = bold && !boldData_.empty() ? boldData_ : regular_;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!f) {

@@ -1,5 +1,6 @@
-// The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig, read into memory once
-// and opened per pixel size from there, so no text change touches the disk.
+// The UI's fonts: DejaVu Sans (regular and bold) found through fontconfig, mapped into memory
+// once and opened per pixel size from there: only the parts of a file that the faces read take
+// memory (a face reads its tables and the glyphs drawn, not the whole megabyte).
 #pragma once
 
 #include <cstdint>
@@ -38,10 +39,29 @@ public:
     /// Bold is drawn by emboldening the regular face (no bold file was found).
     bool syntheticBold() const { return boldData_.empty(); }
 
+    /// A font file mapped read-only; empty when it could not be.
+    class MappedFile {
+    public:
+        MappedFile() = default;
+        explicit MappedFile(const std::string& path);
+        ~MappedFile();
+        MappedFile(MappedFile&& o) noexcept { *this = std::move(o); }
+        MappedFile& operator=(MappedFile&& o) noexcept;
+        MappedFile(const MappedFile&) = delete;
+        MappedFile& operator=(const MappedFile&) = delete;
+        const std::uint8_t* data() const { return data_; }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+
+    private:
+        const std::uint8_t* data_ = nullptr;
+        size_t size_ = 0;
+    };
+
     /// What the search for the files found: their paths, family and bytes, and what to log.
     struct Found {
         std::string regularFile, boldFile, family;
-        std::vector<std::uint8_t> regular, bold;
+        MappedFile regular, bold;
         std::vector<std::string> notes;
     };
 
@@ -50,7 +70,7 @@ private:
     bool tried_ = false;
     bool loaded_ = false;
     std::string regularFile_, boldFile_, family_;
-    std::vector<std::uint8_t> regular_, boldData_;
+    MappedFile regular_, boldData_;
     std::map<std::pair<int, bool>, TTF_Font*> open_;
 };
 

@@ -1,6 +1,11 @@
 // Texts: DejaVu Sans through fontconfig with Cyrillic glyphs, and the glyph run kept as one
 // texture until what it shows changes.
 #include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/font_library.h"
@@ -19,6 +24,34 @@ TEST_F(TextTest, DejaVuSansIsFoundAndHasCyrillic) {
     TTF_Font* f = fonts.font(32, false);
     ASSERT_NE(f, nullptr);
     for (Uint32 ch : {0x41Fu /* П */, 0x44Fu /* я */, 0x401u /* Ё */}) EXPECT_TRUE(TTF_GlyphIsProvided32(f, ch)) << ch;
+}
+
+// A font file is mapped whole, bytes as on disk, and follows its owner when moved; what is not a
+// readable, non-empty file maps to nothing.
+TEST(FontFile, MapsWholeFilesAndNothingElse) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quaffora_font_file_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string bytes = std::string("\0\1\0\0", 4) + std::string(10000, 'g');
+    std::ofstream(dir / "face.ttf", std::ios::binary) << bytes;
+    std::ofstream(dir / "empty.ttf", std::ios::binary).flush();
+
+    eng::FontLibrary::MappedFile face((dir / "face.ttf").string());
+    ASSERT_EQ(face.size(), bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(face.data()), face.size()), bytes);
+    eng::FontLibrary::MappedFile moved(std::move(face));
+    EXPECT_TRUE(face.empty());
+    ASSERT_EQ(moved.size(), bytes.size());
+    EXPECT_EQ(moved.data()[10], 'g');
+    moved = eng::FontLibrary::MappedFile();
+    EXPECT_TRUE(moved.empty());
+
+    for (const char* bad : {"missing.ttf", "empty.ttf", ""}) {
+        eng::FontLibrary::MappedFile m((dir / bad).string());  // "" is the folder itself
+        EXPECT_TRUE(m.empty()) << bad;
+        EXPECT_EQ(m.data(), nullptr) << bad;
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(TextTest, GlyphRunIsRenderedOnceUntilItChanges) {
