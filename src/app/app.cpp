@@ -119,6 +119,9 @@ int run(const Options& o) {
     // Pictures come and go with scenes: buffers of a quarter megabyte and more are mapped on
     // their own and go back to the system when freed, instead of the heap keeping their pages.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // The worker threads (pictures, sounds, fonts) allocate little and seldom, and a steady frame
+    // allocates nothing: one heap for all, rather than a heap per thread that each keeps its pages.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     eng::setLogEcho(o.verbose);
     locateAssets();
