@@ -126,6 +126,26 @@ int run(const Options& o) {
     eng::setLogEcho(o.verbose);
     locateAssets();
 
+    // SDL's settings, before any other thread starts.
+    if (o.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    // Controllers report motion only while their events flow, and a headless window never has focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
+    plat::setScreenNeverSleeps(false);
+    // Wayland cannot be reached without a runtime folder, and its library says so on stderr.
+    if (!o.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    SdlSession sdl;
+    // Declared before the engine: the window outlives the textures made for it.
+    eng::Display display;
+    auto engine = std::make_unique<eng::Engine>();
+    // The first scene's backdrop decodes while the input is checked, SDL starts, the store and the
+    // window open and the scene is built.
+    engine->sprites().decodeAhead(scenes::backdropPicture(o.scene));
+
     // Everything that can be wrong with the input is reported before the first frame.
     try {
         scenes::loadDataFiles();
@@ -176,18 +196,6 @@ int run(const Options& o) {
         if (!recorder.open(o.recordFile, seed, error)) return fail(error);
     }
 
-    if (o.headless) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    // Controllers report motion only while their events flow, and a headless window never has focus.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
-    plat::setScreenNeverSleeps(false);
-    // Wayland cannot be reached without a runtime folder, and its library says so on stderr.
-    if (!o.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
-    SdlSession sdl;
     const char* noDisplay = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY lead to none); "
                             "run with --headless to play without one";
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
@@ -204,9 +212,6 @@ int run(const Options& o) {
         if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return fail(noDisplay);
     }
 
-    // Declared before the engine: the window outlives the textures made for it.
-    eng::Display display;
-    auto engine = std::make_unique<eng::Engine>();
     const std::string dataDir = o.dataDir.empty() ? plat::defaultDataDirectory() : o.dataDir;
     eng::SettingsStore& store = engine->setSettings(eng::SettingsStore::open(dataDir));
     for (const auto& [k, v] : o.setStrings) store.setString(k, v);

@@ -20,6 +20,7 @@
 #include "scenes/camera_scene.h"
 #include "scenes/shop_scene.h"
 #include "scenes/ui_build.h"
+#include "scenes/scenes.h"
 
 namespace scenes {
 namespace {
@@ -73,7 +74,7 @@ void buildGameScene(eng::Engine& e) {
     // Back to front: the painted background, then the cameras (the drink's over the main one),
     // then the HUD.
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    ui::image(e, "Painted", &back->object(), ui::fill(), "bg_game");
+    ui::image(e, "Painted", &back->object(), ui::fill(), backdropPicture("Game"));
     const CameraViews cameraViews = addCameraViews(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
@@ -85,7 +86,7 @@ void buildGameScene(eng::Engine& e) {
     cam->clearMode = eng::Camera::ClearMode::Nothing;
 
     eng::SceneObject* bg = e.createObject("Background");
-    auto* bgRenderer = bg->addComponent<eng::SpriteRenderer>(e.sprites().get("bg_game"));
+    auto* bgRenderer = bg->addComponent<eng::SpriteRenderer>(e.sprites().get(backdropPicture("Game")));
     bgRenderer->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     bgRenderer->size = {kBackgroundWidth, 10.f};
 

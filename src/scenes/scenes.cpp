@@ -37,6 +37,13 @@ public:
 };
 }  // namespace
 
+const char* backdropPicture(const std::string& scene) {
+    if (scene == "Start") return "bg_start";
+    if (scene == "Select") return "bg_select";
+    if (scene == "Game") return "bg_game";
+    return "";
+}
+
 void registerAll(eng::Engine& engine) {
     if (!engine.system<OfferClosesWithItsScene>()) engine.addSystem<OfferClosesWithItsScene>();
     registerDrinkTemplates(engine);

@@ -9,6 +9,7 @@
 #include "platform/os/os.h"
 #include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
+#include "scenes/scenes.h"
 
 namespace scenes {
 namespace {
@@ -45,7 +46,7 @@ void buildSelectScene(eng::Engine& e) {
     const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    image(e, "Painted", &back->object(), fill(), "bg_select");
+    image(e, "Painted", &back->object(), fill(), backdropPicture("Select"));
     addBubbles(e, &back->object());
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);

@@ -21,6 +21,7 @@
 #include "scenes/data_file.h"
 #include "scenes/menu_motion.h"
 #include "scenes/ui_build.h"
+#include "scenes/scenes.h"
 
 namespace scenes {
 namespace {
@@ -78,7 +79,7 @@ void buildStartScene(eng::Engine& e) {
     const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    image(e, "Painted", &back->object(), fill(), "bg_start");
+    image(e, "Painted", &back->object(), fill(), backdropPicture("Start"));
     addBubbles(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");

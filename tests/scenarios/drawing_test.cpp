@@ -45,6 +45,7 @@ const json kNoGlass = json::array({{{"at", 2.9}, {"tap", "g_butoon"}}, {{"at", 3
 std::vector<View> views() {
     return {
         {"Start", "Start", json::array(), 90},
+        {"StartFadingIn", "Start", json::array(), 3},  // under the veil a loaded scene fades in from
         {"Select", "Select", json::array(), 90},
         {"GameNoGlass", "Game", kNoGlass, 420},
         {"GameGlassUpright", "Game", json::array(), 420},

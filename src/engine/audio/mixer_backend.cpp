@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/audio/audio_backend.h"
@@ -19,6 +21,68 @@ constexpr int kChannelGrowth = 8;
 
 bool g_mixerOpen = false;  // SDL_mixer has one output per process
 
+// SDL_mixer is opened with the first mixer output, not linked: its decoders bring some sixty
+// libraries (synthesisers, sound servers, codecs) that a run without sound, a headless one, never
+// needs to load before its first frame.
+struct MixerApi {
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+};
+
+MixerApi g_mixApi;
+
+const MixerApi& mix() { return g_mixApi; }
+
+// Loads the library and its functions once; false (with why) when it is not installed.
+bool loadMixer(std::string& error) {
+    static bool loaded = false;
+    if (loaded) return true;
+    static const char* const kNames[] = {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib",
+                                         "SDL2_mixer.dll"};
+    void* lib = nullptr;
+    for (const char* name : kNames)
+        if ((lib = SDL_LoadObject(name))) break;
+    if (!lib) {
+        error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
+        return false;
+    }
+    MixerApi api;
+    bool complete = true;
+    auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+        complete = complete && fn;
+    };
+    bind(api.AllocateChannels, "Mix_AllocateChannels");
+    bind(api.HaltChannel, "Mix_HaltChannel");
+    bind(api.FreeChunk, "Mix_FreeChunk");
+    bind(api.CloseAudio, "Mix_CloseAudio");
+    bind(api.Volume, "Mix_Volume");
+    bind(api.Pause, "Mix_Pause");
+    bind(api.Resume, "Mix_Resume");
+    bind(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    bind(api.PlayChannel, "Mix_PlayChannel");
+    bind(api.OpenAudio, "Mix_OpenAudio");
+    bind(api.QuerySpec, "Mix_QuerySpec");
+    if (!complete) {
+        error = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
+        SDL_UnloadObject(lib);
+        return false;
+    }
+    // Kept loaded for the rest of the run: a library unloaded and loaded again gains nothing.
+    g_mixApi = api;
+    loaded = true;
+    return true;
+}
+
 int toMixVolume(float gain) {
     const float g = std::clamp(gain, 0.f, 1.f);
     return static_cast<int>(std::lround(g * MIX_MAX_VOLUME));
@@ -30,15 +94,15 @@ class MixerBackend final : public AudioBackend {
 public:
     MixerBackend(int freq, Uint16 format, int channels) : freq_(freq), format_(format), channels_(channels) {
         frameBytes_ = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
-        allocated_ = Mix_AllocateChannels(-1);
+        allocated_ = mix().AllocateChannels(-1);
     }
 
     ~MixerBackend() override {
-        Mix_HaltChannel(-1);
+        mix().HaltChannel(-1);
         for (auto& v : voices_) freeTemp(v);
-        for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
+        for (auto& [id, c] : chunks_) mix().FreeChunk(c.chunk);
         chunks_.clear();
-        Mix_CloseAudio();
+        mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_mixerOpen = false;
     }
@@ -53,22 +117,22 @@ public:
         } else {
             ch = static_cast<int>(voices_.size());
             if (ch >= allocated_) {
-                allocated_ = Mix_AllocateChannels(ch + kChannelGrowth);
+                allocated_ = mix().AllocateChannels(ch + kChannelGrowth);
                 if (ch >= allocated_) return -1;
             }
             voices_.emplace_back();
         }
         Voice& v = voices_[static_cast<size_t>(ch)];
         v.open = true;
-        Mix_HaltChannel(ch);
-        Mix_Volume(ch, MIX_MAX_VOLUME);
+        mix().HaltChannel(ch);
+        mix().Volume(ch, MIX_MAX_VOLUME);
         return ch;
     }
 
     void closeVoice(int ch) override {
         Voice* v = voice(ch);
         if (!v) return;
-        Mix_HaltChannel(ch);
+        mix().HaltChannel(ch);
         freeTemp(*v);
         v->waiting = Waiting{};
         v->open = false;
@@ -89,7 +153,7 @@ public:
         v->waiting = Waiting{};
         if (!clip->decoded()) {
             // The game's clock runs on: the clip starts once decoded, as far in as the wait was.
-            Mix_HaltChannel(ch);
+            mix().HaltChannel(ch);
             freeTemp(*v);
             clip->decodeSoon();
             v->waiting = Waiting{clip, fromSeconds, loop, gain, SDL_GetTicks64(), 0.0, false};
@@ -101,7 +165,7 @@ public:
     void stop(int ch) override {
         if (Voice* v = voice(ch)) {
             v->waiting = Waiting{};
-            Mix_HaltChannel(ch);
+            mix().HaltChannel(ch);
         }
     }
     void pause(int ch) override {
@@ -111,7 +175,7 @@ public:
             v->waiting.waited += static_cast<double>(SDL_GetTicks64() - v->waiting.since) / 1000.0;
             v->waiting.paused = true;
         }
-        Mix_Pause(ch);
+        mix().Pause(ch);
     }
     void resume(int ch) override {
         Voice* v = voice(ch);
@@ -120,13 +184,13 @@ public:
             v->waiting.since = SDL_GetTicks64();
             v->waiting.paused = false;
         }
-        Mix_Resume(ch);
+        mix().Resume(ch);
     }
     void setGain(int ch, float gain) override {
         Voice* v = voice(ch);
         if (!v) return;
         v->waiting.gain = gain;
-        Mix_Volume(ch, toMixVolume(gain));
+        mix().Volume(ch, toMixVolume(gain));
     }
 
     // Starts what waited for its clip to decode.
@@ -148,9 +212,9 @@ private:
     void start(int ch, Voice& v, const ClipPtr& clip, double fromSeconds, bool loop, float gain) {
         Chunk* c = chunkFor(*clip);
         if (!c) return;
-        Mix_HaltChannel(ch);
+        mix().HaltChannel(ch);
         freeTemp(v);
-        Mix_Volume(ch, toMixVolume(gain));
+        mix().Volume(ch, toMixVolume(gain));
 
         const size_t total = c->pcm.size();
         size_t offset = 0;
@@ -165,16 +229,16 @@ private:
                 v.tempPcm.resize(total);
                 std::memcpy(v.tempPcm.data(), c->pcm.data() + offset, total - offset);
                 std::memcpy(v.tempPcm.data() + (total - offset), c->pcm.data(), offset);
-                v.temp = Mix_QuickLoad_RAW(v.tempPcm.data(), static_cast<Uint32>(total));
+                v.temp = mix().QuickLoad_RAW(v.tempPcm.data(), static_cast<Uint32>(total));
             } else {
-                v.temp = Mix_QuickLoad_RAW(c->pcm.data() + offset, static_cast<Uint32>(total - offset));
+                v.temp = mix().QuickLoad_RAW(c->pcm.data() + offset, static_cast<Uint32>(total - offset));
             }
             if (!v.temp) return;
             chunk = v.temp;
         } else if (offset >= total && !loop) {
             return;  // started at its very end: nothing left to hear
         }
-        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) noteError("cannot play on a mixer channel");
+        if (mix().PlayChannel(ch, chunk, loop ? -1 : 0) < 0) noteError("cannot play on a mixer channel");
     }
 
     // A play asked for while its clip was still to be decoded.
@@ -205,7 +269,7 @@ private:
     }
 
     static void freeTemp(Voice& v) {
-        if (v.temp) Mix_FreeChunk(v.temp);  // a quick-loaded chunk does not own its bytes
+        if (v.temp) mix().FreeChunk(v.temp);  // a quick-loaded chunk does not own its bytes
         v.temp = nullptr;
     }
 
@@ -234,7 +298,7 @@ private:
             c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
         }
         c.pcm.resize(c.pcm.size() - c.pcm.size() % frameBytes_);
-        c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
+        c.chunk = mix().QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
         return c.chunk ? &c : nullptr;
     }
 
@@ -262,20 +326,21 @@ std::unique_ptr<AudioBackend> openMixerBackend(std::string& error) {
         error = "the mixer output is already open";
         return nullptr;
     }
+    if (!loadMixer(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("cannot start SDL audio: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+    if (mix().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
         error = std::string("cannot open the audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&freq, &format, &channels) == 0) {
+    if (mix().QuerySpec(&freq, &format, &channels) == 0) {
         error = std::string("the audio device gave no format: ") + Mix_GetError();
-        Mix_CloseAudio();
+        mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

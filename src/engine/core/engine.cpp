@@ -368,6 +368,7 @@ void Engine::prefetchShownPictures() {
         if (img->color.a > 0.f) sprites_->prefetch(img->sprite);
     for (SpriteRenderer* r : findComponents<SpriteRenderer>())
         if (r->color.a > 0.f) sprites_->prefetch(r->sprite);
+    sprites_->dropDecodesAhead();  // asked for before the scene was built, and not shown by it
 }
 
 // ---------------------------------------------------------------- finding

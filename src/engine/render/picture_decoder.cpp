@@ -52,6 +52,7 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::submit(std::string path, bo
             const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
             for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { run(); });
         }
+        ++submitted_;
         if (urgent)
             queue_.push_front(job);
         else
@@ -59,6 +60,11 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::submit(std::string path, bo
     }
     wake_.notify_one();
     return job;
+}
+
+size_t PictureDecoder::submitted() const {
+    std::lock_guard lock(mutex_);
+    return submitted_;
 }
 
 SDL_Surface* PictureDecoder::decodeHere(const std::string& path, std::string& error) {

@@ -45,14 +45,18 @@ public:
     /// Queues a decode; an urgent one (a frame waits for it) goes before those asked for ahead.
     std::shared_ptr<Job> submit(std::string path, bool urgent);
 
+    /// How many decodes have been asked for so far.
+    size_t submitted() const;
+
     /// Decodes a picture file on the calling thread (null on failure, with why in error).
     static SDL_Surface* decodeHere(const std::string& path, std::string& error);
 
 private:
     void run();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
+    size_t submitted_ = 0;
     std::deque<std::weak_ptr<Job>> queue_;  // a job nobody holds any more is skipped
     bool stopping_ = false;
     std::vector<std::thread> workers_;

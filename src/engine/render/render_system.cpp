@@ -32,6 +32,21 @@ struct RenderSystem::SdlBuffers {
 
 namespace {
 
+// The smallest upright box holding a quad's corners.
+struct QuadBox {
+    float x0, y0, x1, y1;
+};
+QuadBox boxOf(const SDL_Vertex q[4]) {
+    QuadBox b{q[0].position.x, q[0].position.y, q[0].position.x, q[0].position.y};
+    for (int i = 1; i < 4; ++i) {
+        b.x0 = std::min(b.x0, q[i].position.x);
+        b.y0 = std::min(b.y0, q[i].position.y);
+        b.x1 = std::max(b.x1, q[i].position.x);
+        b.y1 = std::max(b.y1, q[i].position.y);
+    }
+    return b;
+}
+
 Uint8 to8(float v) { return static_cast<Uint8>(v <= 0.f ? 0 : v >= 1.f ? 255 : std::lround(v * 255.f)); }
 
 SDL_BlendMode sdlBlend(BlendMode b) {
@@ -244,6 +259,16 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         q[2].position = {xr, yt};
         q[3].position = {xl, yt};
     }
+    if (!texture && upright && !plainDrawing && blend == BlendMode::Normal) {
+        const SDL_Color c = q[0].color;
+        auto same = [&c](const SDL_Vertex& o) {
+            return o.color.r == c.r && o.color.g == c.g && o.color.b == c.b && o.color.a == c.a;
+        };
+        if (std::all_of(q + 1, q + 4, same)) {
+            fillUpright(q);
+            return;
+        }
+    }
     if (!texture) texture = white_.get();
     bool opaque = texture->opaque();
     if (upright && !plainDrawing) {
@@ -288,13 +313,7 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     const float du = 0.5f / static_cast<float>(std::max(tw, 1)), dv = 0.5f / static_cast<float>(std::max(th, 1));
-    float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, q[i].position.x);
-        maxX = std::max(maxX, q[i].position.x);
-        minY = std::min(minY, q[i].position.y);
-        maxY = std::max(maxY, q[i].position.y);
-    }
+    const auto [minX, minY, maxX, maxY] = boxOf(q);
     constexpr float kTile = 256.f;
     float left = 0.f, top = 0.f;
     float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
@@ -349,6 +368,27 @@ void RenderSystem::keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const {
     q[3].tex_coord = {ua, vb};
 }
 
+// One colour over an upright rectangle, filled row by row: the software renderer otherwise tests
+// every pixel of both triangles' boxes, or stretches its one-texel texture into a temporary
+// picture the size of the rectangle. A pixel is filled when its centre lies inside, as a triangle's would be.
+void RenderSystem::fillUpright(const SDL_Vertex q[4]) {
+    float left, top, right, bottom;
+    viewLimits(left, top, right, bottom);
+    auto [x0, y0, x1, y1] = boxOf(q);
+    auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+    const int px0 = edge(std::max(x0, left)), px1 = edge(std::min(x1, right));
+    const int py0 = edge(std::max(y0, top)), py1 = edge(std::min(y1, bottom));
+    if (px0 >= px1 || py0 >= py1) return;
+    const SDL_Color c = q[0].color;
+    SDL_Renderer* r = target_->sdlRenderer();
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    const SDL_Rect rect{px0, py0, px1 - px0, py1 - py0};
+    SDL_RenderFillRect(r, &rect);
+    stats_.triangles += 2;
+    if (c.a == 255) ++stats_.unblended;
+}
+
 void RenderSystem::viewLimits(float& left, float& top, float& right, float& bottom) const {
     left = 0.f;
     top = 0.f;
@@ -390,13 +430,7 @@ bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
 // Copies a picture made to the quad's size pixel for pixel, cut to the view and the clip in whole
 // pixels where SDL would put it, so that SDL neither scales nor makes a temporary picture.
 void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque) {
-    float x0 = q[0].position.x, y0 = q[0].position.y, x1 = x0, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, q[i].position.x);
-        y0 = std::min(y0, q[i].position.y);
-        x1 = std::max(x1, q[i].position.x);
-        y1 = std::max(y1, q[i].position.y);
-    }
+    auto [x0, y0, x1, y1] = boxOf(q);
     int pw = 0, ph = 0;
     SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
     // SDL drops the fractions of a copy's corner; so does this.
@@ -426,13 +460,7 @@ SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& textur
     if (texture.streaming()) return nullptr;  // its pixels change all the time
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     if (SDL_GetTextureScaleMode(tex, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
-    float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, q[i].position.x);
-        x1 = std::max(x1, q[i].position.x);
-        y0 = std::min(y0, q[i].position.y);
-        y1 = std::max(y1, q[i].position.y);
-    }
+    auto [x0, y0, x1, y1] = boxOf(q);
     // The size SDL gives the copy (it drops the fractions).
     const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     if (w <= 0 || h <= 0) return nullptr;

@@ -134,6 +134,7 @@ private:
     bool cutToView(SDL_Vertex q[4]) const;
     void keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const;
     void viewLimits(float& left, float& top, float& right, float& bottom) const;
+    void fillUpright(const SDL_Vertex q[4]);
     SDL_Texture* scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]);
     void dropUnusedScaled();
     void copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque);

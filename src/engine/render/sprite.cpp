@@ -145,6 +145,10 @@ void Texture::prefetch() {
     if (std::shared_ptr<PictureDecoder> d = decoder_.lock()) pending_ = d->submit(path_, false);
 }
 
+void Texture::adoptDecode(std::shared_ptr<PictureJob> job) {
+    if (!texture_ && !pending_ && !path_.empty()) pending_ = std::move(job);
+}
+
 void Texture::unload() {
     if (path_.empty()) return;
     pending_.reset();
@@ -321,6 +325,10 @@ Sprite SpriteLibrary::get(const std::string& name, float pixelsPerUnit) {
         }
         auto texture = Texture::fromFile(d, path, w, h, decoder_);
         if (!texture) return {};
+        if (const auto ahead = ahead_.find(name); ahead != ahead_.end()) {
+            texture->adoptDecode(std::move(ahead->second));
+            ahead_.erase(ahead);
+        }
         it = cache_.emplace(name, Sprite(std::move(texture), {}, {0.5f, 0.5f}, 100.f, name)).first;
     }
     Sprite s = it->second;
@@ -352,6 +360,13 @@ void SpriteLibrary::prefetch(const Sprite& sprite) {
     if (sprite.texture()) sprite.texture()->prefetch();
 }
 
+void SpriteLibrary::decodeAhead(const std::string& name) {
+    if (name.empty() || cache_.count(name) || ahead_.count(name) || missing_.count(name)) return;
+    ahead_.emplace(name, decoder_->submit(assetPath("sprites/" + name + ".png"), false));
+}
+
+size_t SpriteLibrary::decodesStarted() const { return decoder_->submitted(); }
+
 void SpriteLibrary::releasePictures() {
     for (auto& [name, sprite] : cache_) sprite.texture()->unload();
 }
@@ -365,6 +380,7 @@ std::vector<std::string> SpriteLibrary::decodedNames() const {
 }
 
 void SpriteLibrary::clear() {
+    ahead_.clear();
     cache_.clear();
     missing_.clear();
     renderer_.reset();

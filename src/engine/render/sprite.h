@@ -82,6 +82,9 @@ public:
     /// A file texture starts decoding its pixels on the decoder's thread, so the frame that first
     /// draws it does not wait for the disk; nothing for decoded or made textures.
     void prefetch();
+    /// A file texture takes a decode of its file that was started before it existed (when it
+    /// has none of its own under way).
+    void adoptDecode(std::shared_ptr<PictureJob> job);
     /// A file texture gives its pixels back (decoded again when next drawn); made textures keep theirs.
     void unload();
     /// Bytes of pixels held on the renderer (0 while a file texture is not decoded).
@@ -186,6 +189,13 @@ public:
 
     /// Starts decoding a file sprite's pixels on the decoder's thread (see Texture::prefetch).
     void prefetch(const Sprite& sprite);
+    /// Starts decoding sprites/<name>.png now, before any display is open or any scene asks for
+    /// it: the first get(name) takes that decode over, so a scene's first frame waits less.
+    void decodeAhead(const std::string& name);
+    /// Drops the decodes asked for ahead that no get() has taken (their pixels with them).
+    void dropDecodesAhead() { ahead_.clear(); }
+    /// How many picture decodes have been started.
+    size_t decodesStarted() const;
     /// Gives back the decoded pixels of every file sprite; each is decoded again when next drawn.
     void releasePictures();
     /// The names of the file sprites whose pixels are decoded now, sorted.
@@ -201,6 +211,7 @@ private:
 
     std::unordered_map<std::string, Sprite> cache_;
     std::unordered_set<std::string> missing_;
+    std::unordered_map<std::string, std::shared_ptr<PictureJob>> ahead_;  // decodeAhead's, by name
     std::weak_ptr<const void> renderer_;  // the display renderer the cache was loaded for
     const Display* display_ = nullptr;
 };

@@ -36,10 +36,17 @@ void UiPainter::drawQuad(const Affine2& m, const RectF& r, const Texture* tex, f
     if (tex) {
         system_.drawTexture(corners, *tex, u0, v0, u1, v1, color, BlendMode::Normal);
     } else {
-        const Vertex v[4] = {{corners[0], color, {}}, {corners[1], color, {}}, {corners[2], color, {}},
-                             {corners[3], color, {}}};
-        static const int kIdx[6] = {0, 1, 2, 0, 2, 3};
-        system_.drawTriangles(v, 4, kIdx, 6, nullptr, BlendMode::Normal);
+        // Upright (no turn in m): one filled rectangle. Turned: two triangles.
+        if (m.b == 0.f && m.c == 0.f) {
+            const float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
+            system_.fillRect({x0, y0, std::fabs(corners[2].x - corners[0].x), std::fabs(corners[2].y - corners[0].y)},
+                             color, BlendMode::Normal);
+        } else {
+            const Vertex v[4] = {{corners[0], color, {}}, {corners[1], color, {}}, {corners[2], color, {}},
+                                 {corners[3], color, {}}};
+            static const int kIdx[6] = {0, 1, 2, 0, 2, 3};
+            system_.drawTriangles(v, 4, kIdx, 6, nullptr, BlendMode::Normal);
+        }
     }
     ++quads_;
 }

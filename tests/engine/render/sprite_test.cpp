@@ -141,6 +141,34 @@ TEST_F(SpriteLibraryTest, PixelsAreDecodedWhenFirstDrawnAndGivenBackAtASceneEnd)
     EXPECT_FALSE(bg.texture()->decoded());
 }
 
+TEST_F(SpriteLibraryTest, ADecodeStartedAheadIsTheOneTheFirstDrawUses) {
+    writePng("bg", 30, 20);
+    eng::SpriteLibrary& lib = library;
+    lib.decodeAhead("bg");
+    lib.decodeAhead("bg");  // asked twice: decoded once
+    lib.decodeAhead("no_such_sprite");
+    lib.decodeAhead("");
+    EXPECT_EQ(lib.decodesStarted(), 2u);
+
+    const eng::Sprite bg = lib.get("bg");
+    ASSERT_TRUE(bg.valid());
+    ASSERT_NE(bg.texture()->sdlTexture(), nullptr);
+    EXPECT_EQ(lib.decodesStarted(), 2u) << "the first draw took the decode already under way";
+    int w = 0, h = 0;
+    SDL_QueryTexture(bg.texture()->sdlTexture(), nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
+    EXPECT_FALSE(lib.get("no_such_sprite").valid()) << "a missing file is still reported by get";
+
+    // Once a sprite is known, asking ahead does nothing; given back, it decodes anew when drawn.
+    lib.decodeAhead("bg");
+    lib.dropDecodesAhead();
+    EXPECT_EQ(lib.decodesStarted(), 2u);
+    lib.releasePictures();
+    ASSERT_NE(bg.texture()->sdlTexture(), nullptr);
+    EXPECT_EQ(lib.decodesStarted(), 3u);
+}
+
 TEST_F(SpriteLibraryTest, APictureThatStopsDecodingDrawsNothingAndSaysSoOnce) {
     // A PNG header over a body that is not a picture, and a file gone once its pixels were given back.
     writePng("cut", 16, 16);
