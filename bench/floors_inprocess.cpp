@@ -231,12 +231,13 @@ struct BarePhysics {
 
 }  // namespace
 
-std::vector<double> timeBarePhysicsFrames(int count, int warmupFrames, int frames) {
+std::vector<double> timeBarePhysicsFrames(int count, int warmupFrames, int frames, const std::function<void()>& between) {
     BarePhysics p(count);
     for (int i = 0; i < warmupFrames; ++i) p.frame();
     std::vector<double> out;
     out.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
+        if (between) between();
         const auto t0 = Clock::now();
         p.frame();
         out.push_back(microsSince(t0));

@@ -2,6 +2,7 @@
 // SQLite upsert, and the bare physics of a Game frame (Box2D, buoyancy, surface solve).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ WriteTimes timeSettingsWrites(const std::string& scratchDir, int writes, int blo
 
 /// Per-frame times in microseconds of the bare physics of a Game frame with `things` floating
 /// things, after `warmupFrames` frames to settle, at 60 frames a second (0.02 s fixed steps).
-std::vector<double> timeBarePhysicsFrames(int things, int warmupFrames, int frames);
+std::vector<double> timeBarePhysicsFrames(int things, int warmupFrames, int frames,
+                                          const std::function<void()>& between = {});
 
 }  // namespace bench

@@ -52,10 +52,11 @@ protected:
     virtual void onEnabled() {}
     /// Once, before its first fixed step or frame.
     virtual void onStart() {}
-    /// Every fixed physics step while active and enabled.
-    virtual void onFixedStep() {}
-    /// Every frame while active and enabled.
-    virtual void onFrame() {}
+    /// Every fixed physics step while active and enabled. A component that does not override it is
+    /// called once and then left out of the fixed steps (an override need not call this one).
+    virtual void onFixedStep() { noFixedStep_ = true; }
+    /// Every frame while active and enabled; left out, as above, where it is not overridden.
+    virtual void onFrame() { noFrame_ = true; }
     /// Each time it stops being active and enabled (also before destruction).
     virtual void onDisabled() {}
     /// Once, at the end of the frame in which it (or its object) was destroyed.
@@ -74,6 +75,8 @@ private:
     bool startQueued_ = false;
     bool destroying_ = false;
     bool inBuild_ = false;       // attached inside an open build scope
+    bool noFixedStep_ = false;   // onFixedStep is the empty one: the engine stops calling it
+    bool noFrame_ = false;       // the same for onFrame
     size_t registryIndex_ = 0;  // slot in the engine's live list
 };
 

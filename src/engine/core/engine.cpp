@@ -211,6 +211,7 @@ void Engine::deliverCreated(Component& c) {
     c.created_ = true;
     c.registryIndex_ = live_.size();
     live_.push_back(&c);
+    callListsDirty_ = true;
     byType_[c.type_].push_back(&c);
     c.onCreated();
 }
@@ -409,21 +410,36 @@ void Engine::startPending() {
     startQueue_.clear();
 }
 
-void Engine::runFixedStep() {
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->live_ && c->started_ && !c->destroying_) c->onFixedStep();
+void Engine::refreshCallLists() {
+    if (!callListsDirty_) return;
+    callListsDirty_ = false;
+    fixedCalls_.clear();
+    frameCalls_.clear();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        const Component* c = live_[i];
+        if (!c) continue;
+        if (!c->noFixedStep_) fixedCalls_.push_back(static_cast<uint32_t>(i));
+        if (!c->noFrame_) frameCalls_.push_back(static_cast<uint32_t>(i));
     }
 }
 
-void Engine::runFrameStep() {
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->live_ && c->started_ && !c->destroying_) c->onFrame();
+// Components created during a pass wait for the next one, as they are after the list's end.
+void Engine::runComponents(const std::vector<uint32_t>& calls, void (Component::*callback)(), bool Component::*empty) {
+    refreshCallLists();
+    const size_t n = calls.size();
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = calls[k];
+        Component* c = i < live_.size() ? live_[i] : nullptr;
+        if (c && c->live_ && c->started_ && !c->destroying_) {
+            (c->*callback)();
+            if (c->*empty) callListsDirty_ = true;
+        }
     }
 }
+
+void Engine::runFixedStep() { runComponents(fixedCalls_, &Component::onFixedStep, &Component::noFixedStep_); }
+
+void Engine::runFrameStep() { runComponents(frameCalls_, &Component::onFrame, &Component::noFrame_); }
 
 // The one place that says what a frame is: named phases, each running its parts in order. Input
 // is read first, then the UI routes the pointer (so a press it takes never reaches the game),
@@ -436,28 +452,36 @@ void Engine::buildPhases() {
     EngineSystem* ui = slotSystem(engine_detail::slotOf<UiSystem>());
     EngineSystem* physics = slotSystem(engine_detail::slotOf<PhysicsWorld>());
     EngineSystem* render = slotSystem(engine_detail::slotOf<RenderSystem>());
-    auto inOrder = [this](std::initializer_list<EngineSystem*> first) {
+    // A system whose call of a phase was found empty is left out of that phase.
+    auto inOrder = [this](std::initializer_list<EngineSystem*> first, bool EngineSystem::Idle::*idle) {
         std::vector<EngineSystem*> out;
         for (EngineSystem* s : first)
             if (s) out.push_back(s);
         for (const auto& s : systems_)
             if (std::find(out.begin(), out.end(), s.get()) == out.end()) out.push_back(s.get());
+        if (idle) out.erase(std::remove_if(out.begin(), out.end(), [idle](EngineSystem* s) { return s->idle_.*idle; }), out.end());
         return out;
     };
-    const std::vector<EngineSystem*> frameStart = inOrder({input, ui});
-    const std::vector<EngineSystem*> late = inOrder({ui});
-    const std::vector<EngineSystem*> draw = inOrder({render});
-    fixedOrder_ = inOrder({physics});
+    const std::vector<EngineSystem*> frameStart = inOrder({input, ui}, &EngineSystem::Idle::frameBegin);
+    const std::vector<EngineSystem*> late = inOrder({ui}, &EngineSystem::Idle::lateFrame);
+    const std::vector<EngineSystem*> draw = inOrder({render}, nullptr);
+    fixedOrder_ = inOrder({physics}, &EngineSystem::Idle::fixedStep);
 
     phases_.push_back({"input", {[this, frameStart] {
-                           for (EngineSystem* s : frameStart) s->onFrameBegin(*this);
+                           for (EngineSystem* s : frameStart) {
+                               s->onFrameBegin(*this);
+                               if (s->idle_.frameBegin) phasesDirty_ = true;
+                           }
                        }}});
     phases_.push_back({"fixed steps", {[this] { runFixedSteps(); }}});
     phases_.push_back({"start", {[this] { startPending(); }}});
     phases_.push_back({"frame", {[this] { runFrameStep(); }}});
     phases_.push_back({"routines", {[this] { resumeRoutines(); }}});
     phases_.push_back({"late work", {[this, late] {
-                           for (EngineSystem* s : late) s->onLateFrame(*this, time_.frameDeltaTime);
+                           for (EngineSystem* s : late) {
+                               s->onLateFrame(*this, time_.frameDeltaTime);
+                               if (s->idle_.lateFrame) phasesDirty_ = true;
+                           }
                        }}});
     phases_.push_back({"draw", {[this, draw] {
                            if (!drawing_) return;
@@ -489,7 +513,10 @@ void Engine::runFixedSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         runFixedStep();
-        for (EngineSystem* s : fixedOrder_) s->onFixedStep(*this, time_.fixedDeltaTime);
+        for (EngineSystem* s : fixedOrder_) {
+            s->onFixedStep(*this, time_.fixedDeltaTime);
+            if (s->idle_.fixedStep) phasesDirty_ = true;
+        }
         time_.fixedTime += fixedDt;
         time_.inFixedStep = false;
         time_.deltaTime = frameDt;
@@ -538,6 +565,7 @@ void Engine::compactRegistry() {
             live_[w++] = live_[r];
         }
     live_.resize(w);
+    callListsDirty_ = true;
 }
 
 void Engine::destroyNow(SceneObject& obj) {

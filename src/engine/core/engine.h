@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,18 +75,26 @@ public:
     virtual ~EngineSystem() = default;
     /// Once, when the system has been added to its engine (and put in its slots).
     virtual void onAdded(Engine&) {}
-    /// At the very start of a frame, before any step (input is read here).
-    virtual void onFrameBegin(Engine&) {}
+    /// At the very start of a frame, before any step (input is read here). A system that does
+    /// not override this, onFixedStep or onLateFrame is called there once and then no more (an
+    /// override need not call these).
+    virtual void onFrameBegin(Engine&) { idle_.frameBegin = true; }
     /// After every component's fixed step, once per fixed step (the physics step).
-    virtual void onFixedStep(Engine&, float /*dt*/) {}
+    virtual void onFixedStep(Engine&, float /*dt*/) { idle_.fixedStep = true; }
     /// After the frame steps and routines: late work such as tweens and layout.
-    virtual void onLateFrame(Engine&, float /*dt*/) {}
+    virtual void onLateFrame(Engine&, float /*dt*/) { idle_.lateFrame = true; }
     /// Drawing, after the late work.
     virtual void onDraw(Engine&) {}
     /// Just before the objects of the outgoing scene are destroyed by a scene load.
     virtual void onSceneUnloading(Engine&) {}
     /// After a scene has been built.
     virtual void onSceneLoaded(Engine&, const std::string& /*name*/) {}
+
+private:
+    friend class Engine;
+    struct Idle {
+        bool frameBegin = false, fixedStep = false, lateFrame = false;
+    } idle_;  // which of the per-frame calls turned out to be the empty ones
 };
 
 /// Builds the object tree of a template and returns its root (created as a root of the active scene).
@@ -300,6 +309,8 @@ private:
     void prefetchShownPictures();
     void unregister(Component& c);
     void compactRegistry();
+    void refreshCallLists();
+    void runComponents(const std::vector<uint32_t>& calls, void (Component::*callback)(), bool Component::*empty);
     void resumeOne(RoutineEntry& e);
     void markDestroying(SceneObject& obj);
 
@@ -320,6 +331,11 @@ private:
     std::string pendingScene_;
 
     std::vector<Component*> live_;  // created components in creation order (nullptr: removed)
+    // The places in live_ of the components whose fixed step and frame do something, in the same
+    // order: a frame then touches only those, not every component of the scene. Made again when
+    // live_ grows or is compacted, or when a component turns out to have nothing to do there.
+    std::vector<uint32_t> fixedCalls_, frameCalls_;
+    bool callListsDirty_ = true;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Component*> startQueue_;
     uint64_t structureVersion_ = 0;

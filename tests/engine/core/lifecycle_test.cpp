@@ -341,6 +341,53 @@ TEST_F(LifecycleTest, AFrameRunsItsNamedPhasesInOrderWhateverOrderSystemsWereAdd
                        }));
 }
 
+// Components and systems that leave a per-frame call empty are no longer called there; the
+// others keep their order through creations, destructions and the registry's compaction.
+class Quiet : public eng::Component {};
+class LateOnly : public eng::EngineSystem {
+public:
+    void onLateFrame(eng::Engine&, float) override { g_calls.push_back("late-only.late"); }
+};
+
+TEST_F(LifecycleTest, WhatHasNothingToDoEachFrameIsLeftOutAndTheRestKeepTheirOrder) {
+    engine.addSystem<LateOnly>();
+    eng::SceneObject* quiet = nullptr;
+    for (int i = 0; i < 3; ++i) quiet = engine.createObject("quiet");
+    quiet->addComponent<Quiet>();
+    auto* a = addRecorder(engine.createObject("a"), "a");
+    engine.createObject("quiet")->addComponent<Quiet>();
+    auto* b = addRecorder(engine.createObject("b"), "b");
+    engine.step(0.02f);
+    engine.step(0.02f);  // every empty call has been made once by now
+
+    int frame = 0;
+    a->atFrame = [&](Recorder& self) {
+        if (frame == 0) addRecorder(self.engine().createObject("c"), "c");
+        if (frame == 1) {
+            // Both ahead of c, one ahead of a too: the registry closes up at the frame's end.
+            self.engine().destroy(quiet);
+            self.engine().destroy(&b->object());
+        }
+    };
+    const std::vector<std::vector<std::string>> expected{
+        {"a.fixed", "b.fixed", "a.frame", "c.created", "c.enabled", "b.frame", "late-only.late"},
+        {"c.started", "a.fixed", "b.fixed", "c.fixed", "a.frame", "c.frame", "late-only.late", "b.disabled",
+         "b.destroyed"},
+        {"a.fixed", "c.fixed", "a.frame", "c.frame", "late-only.late"},
+    };
+    for (; frame < 3; ++frame) {
+        g_calls.clear();
+        engine.step(0.02f);
+        EXPECT_EQ(g_calls, expected[static_cast<size_t>(frame)]) << "frame " << frame;
+    }
+    // A system added later is called from its first frame.
+    engine.addSystem<NotingSystem>("later");
+    g_calls.clear();
+    engine.step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"later.begin", "a.fixed", "c.fixed", "later.fixed", "a.frame", "c.frame",
+                                                 "late-only.late", "later.late", "later.draw"}));
+}
+
 // ---------------------------------------------------------------- two engines
 
 eng::Routine noteAfter(float seconds, std::string tag) {
