@@ -32,7 +32,11 @@ float GameUI::hintAlpha(double t) {
 
 void GameUI::onFrame() {
     if (scorestextInGame) {
-        scorestextInGame->text = GlobalStatsLib::GlobalStats::ScoresText();
+        const double scores = GlobalStatsLib::GlobalStats::Scores;
+        if (scoresShown_ != scores) {
+            scorestextInGame->text = GlobalStatsLib::GlobalStats::ScoresText();
+            scoresShown_ = scores;
+        }
     }
     if (shakeText && shakeText->object().activeSelf())
         shakeText->color = {1.f, 1.f, 1.f, hintAlpha(engine().time().time)};

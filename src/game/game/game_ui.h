@@ -2,6 +2,7 @@
 // back to the start screen, and the stack of dropped additives that a swipe throws.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -45,4 +46,6 @@ private:
 
     std::vector<eng::Ref<eng::SceneObject>> GOList;
     bool isSwipe = false;
+    // The balance the score text was last written for: it is formatted again only when it changes.
+    std::optional<double> scoresShown_;
 };
