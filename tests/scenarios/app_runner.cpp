@@ -116,6 +116,15 @@ nlohmann::json recordLabelled(const AppRun& run, const std::string& label) {
     return nullptr;
 }
 
+nlohmann::json get(const nlohmann::json& rec, std::initializer_list<const char*> path) {
+    const nlohmann::json* j = &rec;
+    for (const char* k : path) {
+        if (!j->is_object() || !j->contains(k)) return nullptr;
+        j = &(*j)[k];
+    }
+    return *j;
+}
+
 bool traceLogContains(const AppRun& run, const std::string& text) {
     for (const auto& r : run.trace)
         if (r.is_object() && r.contains("log"))

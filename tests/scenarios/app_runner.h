@@ -2,6 +2,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ AppRun runWindowed(const std::vector<std::string>& args, const std::vector<std::
 
 /// The record with this label (the first one), or null json.
 nlohmann::json recordLabelled(const AppRun& run, const std::string& label);
+
+/// A field of a trace record by path, null when any step is missing (the record is printed by the
+/// failing expectation).
+nlohmann::json get(const nlohmann::json& rec, std::initializer_list<const char*> path);
 
 /// True when some log line of any record contains the text.
 bool traceLogContains(const AppRun& run, const std::string& text);

@@ -21,15 +21,6 @@ bool hasButtonEndingWith(const json& rec, const std::string& suffix) {
     return false;
 }
 
-// A field by path; null when a step is missing.
-json get(const json& rec, std::initializer_list<const char*> path) {
-    const json* j = &rec;
-    for (const char* k : path) {
-        if (!j->is_object() || !j->contains(k)) return nullptr;
-        j = &(*j)[k];
-    }
-    return *j;
-}
 
 // What is open over the screen in a trace record, top-most first, joined with ",".
 std::string openOver(const json& rec) {

@@ -11,16 +11,6 @@ using nlohmann::json;
 
 namespace {
 
-// A field of a trace record by path, null when any step is missing (the record is printed by the
-// failing expectation).
-json get(const json& rec, std::initializer_list<const char*> path) {
-    const json* j = &rec;
-    for (const char* k : path) {
-        if (!j->is_object() || !j->contains(k)) return nullptr;
-        j = &(*j)[k];
-    }
-    return *j;
-}
 
 const json kFreshLocks = json::array({1, 3, 5, 7, 8, 9, 10, 13});
 
