@@ -580,20 +580,27 @@ static void recordRects(SDL_Renderer* r, const SDL_FRect* rects, int count) {
     memcpy(at, rects, (size_t)count * sizeof(SDL_FRect));
 }
 
+// One filled rectangle; none means the whole viewport, as SDL fills it.
+static void recordFill(SDL_Renderer* r, const SDL_FRect* rect) {
+    SDL_FRect f;
+    if (rect) {
+        f = *rect;
+    } else {
+        SDL_Rect v;
+        SDL_RenderGetViewport(r, &v);
+        f = (SDL_FRect){0.f, 0.f, (float)v.w, (float)v.h};
+    }
+    recordRects(r, &f, 1);
+}
+
 int SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
     REAL(SDL_RenderFillRect);
     if (t_depth == 0) {
         markDraw();
         if (capturing()) {
             SDL_FRect f;
-            if (rect) {
-                f = (SDL_FRect){(float)rect->x, (float)rect->y, (float)rect->w, (float)rect->h};
-            } else {
-                SDL_Rect v;
-                SDL_RenderGetViewport(r, &v);
-                f = (SDL_FRect){0.f, 0.f, (float)v.w, (float)v.h};
-            }
-            recordRects(r, &f, 1);
+            if (rect) f = (SDL_FRect){(float)rect->x, (float)rect->y, (float)rect->w, (float)rect->h};
+            recordFill(r, rect ? &f : NULL);
         }
     }
     ++t_depth;
@@ -606,17 +613,7 @@ int SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
     REAL(SDL_RenderFillRectF);
     if (t_depth == 0) {
         markDraw();
-        if (capturing()) {
-            SDL_FRect f;
-            if (rect) {
-                f = *rect;
-            } else {
-                SDL_Rect v;
-                SDL_RenderGetViewport(r, &v);
-                f = (SDL_FRect){0.f, 0.f, (float)v.w, (float)v.h};
-            }
-            recordRects(r, &f, 1);
-        }
+        if (capturing()) recordFill(r, rect);
     }
     ++t_depth;
     int rc = real_SDL_RenderFillRectF(r, rect);

@@ -2,20 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "scenarios/app_runner.h"
 
 using namespace scenario_test;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 TEST(AppContract, OneSecondTraceHasTheContractFieldsAndRepeatsExactly) {
     const std::string dir = freshDir("contract");
@@ -33,7 +25,7 @@ TEST(AppContract, OneSecondTraceHasTheContractFieldsAndRepeatsExactly) {
         EXPECT_EQ(end["frame"], 60);
         EXPECT_DOUBLE_EQ(end["t"].get<double>(), 1.0);
         EXPECT_TRUE(end["settings"].is_object());
-        traces[i] = slurp(trace);
+        traces[i] = readFile(trace);
     }
     EXPECT_EQ(traces[0], traces[1]) << "two runs with the same seed write identical traces";
 }

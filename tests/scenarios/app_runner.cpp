@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string_view>
 
 extern char** environ;
@@ -41,6 +41,11 @@ std::string scenarioFile(const std::string& name) {
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
     f << text;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile) {
@@ -87,10 +92,7 @@ AppRun spawnGame(const std::vector<std::string>& args, bool headless, const std:
         out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&fa);
-    std::ifstream ef(errFile);
-    std::stringstream ss;
-    ss << ef.rdbuf();
-    out.stderrText = ss.str();
+    out.stderrText = readFile(errFile);
     if (!traceFile.empty()) {
         std::ifstream tf(traceFile);
         std::string line;

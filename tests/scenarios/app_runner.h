@@ -23,6 +23,8 @@ std::string scenarioFile(const std::string& name);
 
 /// Writes text to a file.
 void writeFile(const std::string& path, const std::string& text);
+/// A file's whole contents, byte for byte ("" when it cannot be read).
+std::string readFile(const std::string& path);
 
 /// Runs `quaffora --headless <args>`, with `--seed 1` unless args give a seed (a run is otherwise
 /// seeded from the clock); when traceFile is not empty it is read back into the result.

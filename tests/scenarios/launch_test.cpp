@@ -34,11 +34,6 @@ std::string assetsWith(const std::string& dir, const std::string& relative, cons
     return root.string();
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 // Every record without its log (which names files and times that differ between runs).
 std::vector<json> withoutLogs(std::vector<json> trace) {
     for (auto& r : trace) r.erase("log");
@@ -48,10 +43,10 @@ std::vector<json> withoutLogs(std::vector<json> trace) {
 }  // namespace
 
 TEST(Launch, MissingOrDamagedAssetsAndNoDisplayStopWithOneLine) {
-    const std::string png = fileText(kBuiltAssets + "/sprites/bg_game.png");
+    const std::string png = readFile(kBuiltAssets + "/sprites/bg_game.png");
     const std::string cutPng = png.substr(0, png.size() / 2);
     const std::string notSound = "RIFX this is not a sound";
-    const std::string ogg = fileText(kBuiltAssets + "/sounds/click.ogg");
+    const std::string ogg = readFile(kBuiltAssets + "/sounds/click.ogg");
     const std::string shortOgg = ogg.substr(0, ogg.size() / 2);
     struct Case {
         std::string file;             // replaced in a copy of the assets ("": none)
@@ -137,7 +132,7 @@ TEST(Launch, ARecordedSessionReplaysToTheSameTrace) {
     const AppRun played = runAppUnseeded(live, dir + "/live.jsonl");
     ASSERT_EQ(played.exitCode, 0) << played.stderrText;
 
-    const json session = json::parse(fileText(dir + "/session.json"));
+    const json session = json::parse(readFile(dir + "/session.json"));
     std::set<std::string> actions;
     for (const auto& step : session)
         for (const auto& [key, value] : step.items())

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "scenarios/app_runner.h"
 
@@ -14,13 +13,6 @@ using namespace scenario_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 // A copy of the built data folder, for a test to break one file of.
 std::string copyOfTheData(const std::string& dir) {
@@ -68,7 +60,7 @@ TEST(Reliability, AFifoWhereTheSettingsBelongNeitherBlocksNorStopsTheGame) {
     const std::string trace = dir + "/t.jsonl";
     const AppRun run = runApp({"--seconds", "0.5", "--data-dir", dir, "--trace", trace}, trace);
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_TRUE(traceLogContains(run, "is a FIFO")) << slurp(trace);
+    EXPECT_TRUE(traceLogContains(run, "is a FIFO")) << readFile(trace);
     EXPECT_TRUE(traceLogContains(run, "kept in memory only"));
 }
 
