@@ -34,6 +34,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
+#include "engine/render/picture_decoder.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_system.h"
 #include "platform/os/os.h"
@@ -275,6 +276,7 @@ int run(const Options& o) {
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         long frame = 0;
+        size_t picturesReported = 0;
         bool quit = false;
         while (!quit) {
             if (limitFrames >= 0 && frame >= limitFrames) break;
@@ -309,6 +311,13 @@ int run(const Options& o) {
             engine->step(dt);
             recorder.frame(frameStart, dt, display.width(), display.height(), *input);
             ++frame;
+            // A picture that does not decode ends the run before its first frame is shown; after
+            // that it is drawn blank, with one line.
+            for (; picturesReported < eng::PictureDecoder::failureCount(); ++picturesReported) {
+                const std::string what = eng::PictureDecoder::failure(picturesReported);
+                if (frame == 1) return fail("cannot decode the picture " + what);
+                std::fprintf(stderr, "quaffora: cannot decode the picture %s; it is drawn blank\n", what.c_str());
+            }
 
             ScenarioRunner::Due due = runner.takeDue();
             for (const auto& label : due.snapshots) trace.write(label, *engine);

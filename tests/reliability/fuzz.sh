@@ -6,7 +6,7 @@
 # Prints "fuzz <target>: N inputs in S s, 0 crashes" per target; exits non-zero on a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-targets=(scenario catalogue config settings_values)
+targets=(scenario catalogue config settings_values picture)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" $(printf -- '--target fuzz_%s ' "${targets[@]}") >/dev/null
 work=$(mktemp -d -t quaffora-fuzz-XXXXXX)
