@@ -52,8 +52,12 @@ struct SettingsStore::Db {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* selectAll = nullptr;
+    sqlite3_stmt* upsertIf = nullptr;
+    sqlite3_stmt* selectOne = nullptr;
 
     ~Db() {
+        sqlite3_finalize(upsertIf);
+        sqlite3_finalize(selectOne);
         sqlite3_finalize(upsert);
         sqlite3_finalize(erase);
         sqlite3_finalize(selectAll);
@@ -378,18 +382,22 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
+    // A last try for what is held; nobody is left to hear how it went.
+    listener_ = nullptr;
+    if (db_ && batchDepth_ == 0) flush();
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
-namespace {
-std::unique_ptr<SettingsStore> memoryOnly(const std::string& why) {
+std::unique_ptr<SettingsStore> SettingsStore::memoryOnly(const std::string& why) {
     logLine("settings: " + why + "; settings are kept in memory only and will not be saved");
-    return SettingsStore::inMemory();
+    std::unique_ptr<SettingsStore> store = inMemory();
+    store->unsavable_ = true;
+    store->unsavableWhy_ = why;
+    return store;
 }
-}  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     // Nothing about the data directory may end the game: every failure is one log line and a
@@ -441,6 +449,8 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         failure = inspect(path, true, &store->cache_, store->sqlStatements_, reason);
         if (failure == OpenFailure::None) {
             store->readOnly_ = true;
+            store->unsavable_ = true;
+            store->unsavableWhy_ = "\"" + path + "\" can be read but not written";
             logLine("settings: \"" + path + "\" can be read but not written; its " +
                     std::to_string(store->cache_.size()) + " entries are read, and progress will not be saved");
             return store;
@@ -526,6 +536,13 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst)
                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
                           "num = excluded.num",
                           &db_->upsert);
+    // The same, but an existing row is only replaced while it still holds ?6..?8 (and none is
+    // inserted over one when ?5 says the row was absent): nothing changes when another store wrote first.
+    ok = ok && op.prepare("INSERT INTO entries(key, kind, text, num) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
+                          "num = excluded.num WHERE ?5 AND entries.kind IS ?6 AND entries.text IS ?7 AND entries.num IS ?8",
+                          &db_->upsertIf);
+    ok = ok && op.prepare("SELECT kind, text, num FROM entries WHERE key = ?1", &db_->selectOne);
     ok = ok && op.prepare("DELETE FROM entries WHERE key = ?1", &db_->erase);
     ok = ok && op.prepare("SELECT key, kind, text, num FROM entries", &db_->selectAll);
     if (ok) {
@@ -591,39 +608,200 @@ void SettingsStore::write(std::string_view key, SettingKind kind, std::string_vi
     it->second.kind = kind;
     it->second.text.assign(text);
     it->second.num = num;
-    if (!db_) return;
-
-    sqlite3_stmt* st = db_->upsert;
-    sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, static_cast<int>(kind));
-    if (kind == SettingKind::String) {
-        sqlite3_bind_text(st, 3, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
-        sqlite3_bind_null(st, 4);
-    } else {
-        sqlite3_bind_null(st, 3);
-        sqlite3_bind_int64(st, 4, num);
+    if (!db_) {
+        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, false);
+        return;
     }
-    const int rc = sqlite3_step(st);
-    // The cache keeps the new value either way, so this run stays consistent; the line says what
-    // did not reach the disk.
-    if (rc != SQLITE_DONE)
-        logLine("settings: could not save \"" + std::string(key) + "\" to \"" + path_ + "\": " + sqlite3_errmsg(db_->handle));
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (batchDepth_ > 0 || !unsaved_.empty() || stepWrite(key, &it->second, false, nullptr) != SQLITE_DONE) {
+        // The cache keeps the new value either way, so this run stays consistent; it is held
+        // until it reaches the disk.
+        keep(key, &it->second);
+        flush();
+    }
 }
 
 void SettingsStore::remove(std::string_view key) {
     const auto it = cache_.find(key);
     if (it != cache_.end()) cache_.erase(it);
-    if (!db_) return;
-    sqlite3_stmt* st = db_->erase;
+    if (!db_) {
+        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, false);
+        return;
+    }
+    if (batchDepth_ > 0 || !unsaved_.empty() || stepWrite(key, nullptr, false, nullptr) != SQLITE_DONE) {
+        keep(key, nullptr);
+        flush();
+    }
+}
+
+bool SettingsStore::setStringIfUnchanged(std::string_view key, std::string_view value) {
+    if (!db_ || !unsaved_.empty() || (batchDepth_ > 0 && !batchOpen_)) {
+        // Nothing to compare with: the file is not ours to read now, or holds older values than ours.
+        setString(key, value);
+        return true;
+    }
+    const auto it = cache_.find(key);
+    const Value* expected = it == cache_.end() ? nullptr : &it->second;
+    if (batchDepth_ > 0) {
+        // The batch's transaction holds the file: what it reads cannot change before the commit.
+        bool ok = true;
+        const std::optional<Value> onFile = readFromFile(key, ok);
+        const bool same = !ok || (onFile.has_value() == (expected != nullptr) &&
+                                  (!onFile || (onFile->kind == expected->kind && onFile->text == expected->text &&
+                                               onFile->num == expected->num)));
+        if (!same) {
+            if (onFile) cache_.insert_or_assign(std::string(key), *onFile);
+            else cache_.erase(it);
+            return false;
+        }
+        setString(key, value);
+        return true;
+    }
+    const Value next{SettingKind::String, std::string(value), 0};
+    const int rc = stepWrite(key, &next, true, expected);
+    if (rc == SQLITE_DONE && sqlite3_changes(db_->handle) == 0) {
+        bool ok = true;
+        const std::optional<Value> onFile = readFromFile(key, ok);
+        if (ok) {
+            if (onFile) cache_.insert_or_assign(std::string(key), *onFile);
+            else if (it != cache_.end()) cache_.erase(it);
+            return false;
+        }
+    }
+    auto& slot = cache_[std::string(key)];
+    slot = next;
+    if (rc != SQLITE_DONE) {
+        keep(key, &slot);
+        flush();
+    }
+    return true;
+}
+
+std::optional<SettingsStore::Value> SettingsStore::readFromFile(std::string_view key, bool& ok) {
+    sqlite3_stmt* st = db_->selectOne;
     sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::optional<Value> out;
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE)
-        logLine("settings: could not remove \"" + std::string(key) + "\" from \"" + path_ + "\": " +
-                sqlite3_errmsg(db_->handle));
+    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc == SQLITE_ROW) {
+        Value v;
+        v.kind = sqlite3_column_int64(st, 0) == static_cast<int64_t>(SettingKind::Int) ? SettingKind::Int : SettingKind::String;
+        if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
+            v.text.assign(t, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        v.num = sqlite3_column_int64(st, 2);
+        out = std::move(v);
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    return out;
+}
+
+void SettingsStore::keep(std::string_view key, const Value* v) {
+    auto it = unsaved_.find(key);
+    if (it == unsaved_.end()) it = unsaved_.emplace(std::string(key), std::nullopt).first;
+    if (v) it->second = *v;
+    else it->second.reset();
+}
+
+int SettingsStore::stepWrite(std::string_view key, const Value* v, bool ifUnchanged, const Value* expected) {
+    sqlite3_stmt* st = !v ? db_->erase : ifUnchanged ? db_->upsertIf : db_->upsert;
+    sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (v) {
+        sqlite3_bind_int(st, 2, static_cast<int>(v->kind));
+        if (v->kind == SettingKind::String) {
+            sqlite3_bind_text(st, 3, textData(v->text), static_cast<int>(v->text.size()), SQLITE_STATIC);
+            sqlite3_bind_null(st, 4);
+        } else {
+            sqlite3_bind_null(st, 3);
+            sqlite3_bind_int64(st, 4, v->num);
+        }
+    }
+    if (ifUnchanged) {
+        sqlite3_bind_int(st, 5, expected ? 1 : 0);
+        if (expected) {
+            sqlite3_bind_int(st, 6, static_cast<int>(expected->kind));
+            if (expected->kind == SettingKind::String) {
+                sqlite3_bind_text(st, 7, textData(expected->text), static_cast<int>(expected->text.size()), SQLITE_STATIC);
+                sqlite3_bind_null(st, 8);
+            } else {
+                sqlite3_bind_null(st, 7);
+                sqlite3_bind_int64(st, 8, expected->num);
+            }
+        }
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc;
+}
+
+bool SettingsStore::runSql(const char* sql) { return sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Writes every held change in one transaction (begun already when the outermost Batch began it).
+int SettingsStore::commitHeld() {
+    sqlite3* h = db_->handle;
+    int rc = batchOpen_ ? SQLITE_OK : sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    batchOpen_ = false;
+    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
+        const int step = stepWrite(it->first, it->second ? &*it->second : nullptr, false, nullptr);
+        if (step != SQLITE_DONE) rc = step;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+namespace {
+// Out of room: a full disk, a file-size limit or a quota. The log this store writes ahead may be
+// what fills it, and a checkpoint that truncates it gives that room back.
+bool outOfRoom(int rc, int err) {
+    return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT;
+}
+}  // namespace
+
+void SettingsStore::flush() {
+    if (!db_ || unsaved_.empty()) return;
+    int rc = commitHeld();
+    int err = sqlite3_system_errno(db_->handle);
+    if (rc != SQLITE_OK && outOfRoom(rc, err)) {
+        sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = commitHeld();
+        err = sqlite3_system_errno(db_->handle);
+    }
+    if (rc == SQLITE_OK) {
+        unsaved_.clear();
+        setFailing(false, {}, false);
+        return;
+    }
+    std::string why = sqlite3_errstr(rc);
+    if (err != 0) why += std::string(" (") + std::strerror(err) + ")";
+    setFailing(true, why, outOfRoom(rc, err));
+}
+
+void SettingsStore::setFailing(bool failing, const std::string& why, bool full) {
+    if (failing == failing_) return;
+    failing_ = failing;
+    failureWhy_ = why;
+    diskFull_ = failing && full;
+    if (failing)
+        logLine("settings: cannot save to \"" + path_ + "\": " + why + "; " + std::to_string(unsaved_.size()) +
+                " changed entries are kept in memory and saved with the next change that can be");
+    else
+        logLine("settings: \"" + path_ + "\" takes writes again; every change held in memory is saved");
+    if (listener_) listener_(!failing, diskFull_);
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    if (store_.batchDepth_++ == 0 && store_.db_) store_.batchOpen_ = store_.runSql("BEGIN IMMEDIATE");
+}
+
+SettingsStore::Batch::~Batch() {
+    if (--store_.batchDepth_ > 0 || !store_.db_) return;
+    if (!store_.unsaved_.empty()) {
+        store_.flush();
+    } else if (store_.batchOpen_) {
+        store_.batchOpen_ = false;
+        store_.runSql("COMMIT");
+    }
 }
 
 std::vector<SettingEntry> SettingsStore::entries() const {

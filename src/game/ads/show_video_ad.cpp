@@ -60,7 +60,7 @@ void ShowVideoAd::onResult(ShowResult result, void (ShowVideoAd::*reward)()) {
 
 void ShowVideoAd::ADSSetParams() {
     using GlobalStatsLib::GlobalStats;
-    GlobalStats::Scores = GlobalStats::Scores + GlobalStats::popMoneyCoins;
+    GlobalStats::Scores += GlobalStats::popMoneyCoins;
     if (SoundController* sc = SoundController::Instance.get()) sc->Play("coins", false);
 }
 

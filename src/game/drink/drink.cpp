@@ -221,7 +221,7 @@ void Drink::Filling() {
 
     if (isEmpty) {
         if (!addedScores) {
-            GlobalStatsLib::GlobalStats::Scores = GlobalStatsLib::GlobalStats::Scores + (isC_thing ? 1.0 : 3.0);
+            GlobalStatsLib::GlobalStats::Scores += isC_thing ? 1.0 : 3.0;
             addedScores = true;
         }
         isC_thing = false;

@@ -41,7 +41,7 @@ void Thing::onFixedStep() {
     if (paid_) return;
     if (object().position().y < kLeaveY) {
         paid_ = true;
-        GlobalStatsLib::GlobalStats::Scores = GlobalStatsLib::GlobalStats::Scores + scoresAdded;
+        GlobalStatsLib::GlobalStats::Scores += scoresAdded;
         if (GameUI* ui = GameUI::Instance.get())
             ui->DestroyStack(&object());
         else

@@ -2,6 +2,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/settings/settings_store.h"
+#include "game/ads/native_featues.h"
+#include "game/localisation/localization.h"
 
 eng::SettingsStore* GameStore::get() {
     GameStore* g = Instance.get();
@@ -15,8 +18,18 @@ void GameStore::createIn(eng::Engine& engine) {
     engine.dontDestroyOnLoad(o);
 }
 
-void GameStore::onCreated() { Instance = this; }
+void GameStore::onCreated() {
+    Instance = this;
+    // Play goes on in memory when progress cannot be saved; the player is told once each time
+    // saving stops working.
+    engine().settings().setSaveListener([](bool saving, bool diskFull) {
+        if (saving) return;
+        NativeFeatues* toasts = NativeFeatues::inst.get();
+        if (toasts) toasts->ShowLongToast(Localization::inst->GetString(diskFull ? "SaveDiskFull" : "SaveFailed"));
+    });
+}
 
 void GameStore::onDestroyed() {
+    engine().settings().setSaveListener(nullptr);
     if (Instance.get() == this) Instance.reset();
 }

@@ -29,6 +29,9 @@ Localization::Localization() {
     add("do", "Yes", "Да");
     add("ErrAds", "Failed to load the video. Check internet connection",
         "Ошибка при загрузке видео. Проверьте интернет соединение");
+    add("SaveDiskFull", "Progress can't be saved: the disk is full",
+        "Прогресс не сохраняется: диск заполнен");
+    add("SaveFailed", "Progress can't be saved", "Прогресс не сохраняется");
     add("PrivPolice", "Privacy Policy", "Политика Конфеденциальности");
     add("share", "Share", "Поделиться");
     add("appName", "Quaffora ", "Quaffora ");

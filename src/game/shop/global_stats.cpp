@@ -123,6 +123,26 @@ void GlobalStats::ScoresProperty::set(double v) {
         eng::logLine("GlobalStats: no game runs; the balance is not stored");
 }
 
+void GlobalStats::ScoresProperty::add(double d) {
+    if (!std::isfinite(d)) {
+        eng::logLine("GlobalStats: refusing to add an amount that is not a finite number; the balance is unchanged");
+        return;
+    }
+    eng::SettingsStore* store = GameStore::get();
+    if (!store) {
+        eng::logLine("GlobalStats: no game runs; the balance is not stored");
+        return;
+    }
+    // Each failed try has read a balance another game wrote in between; a few are plenty.
+    for (int tries = 0; tries < 16; ++tries) {
+        char buf[kTextCap];
+        const size_t n = writeCoins(withinRange(get() + d, "a"), buf);
+        if (store->setStringIfUnchanged(kScoresKey, std::string_view(buf, n))) return;
+    }
+    eng::logLine("GlobalStats: the stored balance kept changing under another game; these coins are added to what was read last");
+    set(get() + d);
+}
+
 std::string GlobalStats::ScoresText() { return formatCoins(Scores, plat::decimalSeparator()); }
 
 double GlobalStats::GetPrceForType(coastType type_) {

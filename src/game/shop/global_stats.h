@@ -37,14 +37,23 @@ public:
             return *this;
         }
         ScoresProperty& operator=(const ScoresProperty& other) { return *this = other.get(); }
-        ScoresProperty& operator+=(double d) { return *this = get() + d; }
-        ScoresProperty& operator-=(double d) { return *this = get() - d; }
+        /// Adds to the balance as stored: when another game on the same store changed it since
+        /// this one read it, the stored balance is read again and the coins are added to that.
+        ScoresProperty& operator+=(double d) {
+            add(d);
+            return *this;
+        }
+        ScoresProperty& operator-=(double d) {
+            add(-d);
+            return *this;
+        }
         double operator()() const { return get(); }
         void operator()(double v) const { set(v); }
 
     private:
         static double get();
         static void set(double v);
+        static void add(double d);
     };
 
     static inline ScoresProperty Scores{};

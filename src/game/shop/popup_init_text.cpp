@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/show_video_ad.h"
@@ -77,8 +78,12 @@ void popupInitText::confirm() {
         case popupType::selector_buy:
             // The drink screen may not be loaded (the offer outlived it): leave the dialog to be closed.
             if (!engine().findComponent<SelectUI>()) return;
-            GlobalStats::Scores = GlobalStats::Scores - GlobalStats::DrinkCoast;
-            SelectUI::UnlockItem(engine(), selectorIndex);
+            {
+                // A purchase is one commit: the coins are taken and the item given, or neither.
+                eng::SettingsStore::Batch purchase(engine().settings());
+                GlobalStats::Scores -= GlobalStats::DrinkCoast;
+                SelectUI::UnlockItem(engine(), selectorIndex);
+            }
             break;
         case popupType::main_add:
         case popupType::main_need:
@@ -92,7 +97,8 @@ void popupInitText::confirm() {
         case popupType::game_bay_h: {
             InstFruitButton* b = fruit_object.get();
             if (!b) return;
-            GlobalStats::Scores = GlobalStats::Scores - b->price();
+            eng::SettingsStore::Batch purchase(engine().settings());
+            GlobalStats::Scores -= b->price();
             b->SetUpLockStatus(false);
             break;
         }
@@ -101,7 +107,8 @@ void popupInitText::confirm() {
         case popupType::glass_h: {
             glass_button* g = glass_object.get();
             if (!g) return;
-            GlobalStats::Scores = GlobalStats::Scores - g->price();
+            eng::SettingsStore::Batch purchase(engine().settings());
+            GlobalStats::Scores -= g->price();
             g->SetUpLockStatus(false);
             break;
         }
