@@ -736,8 +736,9 @@ int SettingsStore::stepWrite(std::string_view key, const Value* v, bool ifUnchan
 
 bool SettingsStore::runSql(const char* sql) { return sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// Writes every held change in one transaction (begun already when the outermost Batch began it).
-int SettingsStore::commitHeld() {
+// Writes every held change in one transaction (begun already when the outermost Batch began it);
+// err is the system's error number of the write that failed.
+int SettingsStore::commitHeld(int& err) {
     sqlite3* h = db_->handle;
     int rc = batchOpen_ ? SQLITE_OK : sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     batchOpen_ = false;
@@ -746,6 +747,7 @@ int SettingsStore::commitHeld() {
         if (step != SQLITE_DONE) rc = step;
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    err = rc == SQLITE_OK ? 0 : sqlite3_system_errno(h);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
@@ -756,16 +758,19 @@ namespace {
 bool outOfRoom(int rc, int err) {
     return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT;
 }
+// A failed write that room given back may cure (an I/O error of a write may be the limit itself).
+bool worthACheckpoint(int rc, int err) { return outOfRoom(rc, err) || (rc & 0xff) == SQLITE_IOERR; }
 }  // namespace
 
 void SettingsStore::flush() {
     if (!db_ || unsaved_.empty()) return;
-    int rc = commitHeld();
-    int err = sqlite3_system_errno(db_->handle);
-    if (rc != SQLITE_OK && outOfRoom(rc, err)) {
+    int err = 0;
+    int rc = commitHeld(err);
+    if (rc != SQLITE_OK && worthACheckpoint(rc, err)) {
+        const bool full = outOfRoom(rc, err);
         sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        rc = commitHeld();
-        err = sqlite3_system_errno(db_->handle);
+        rc = commitHeld(err);
+        if (rc != SQLITE_OK && full && !outOfRoom(rc, err)) err = ENOSPC;  // the same want of room, told otherwise
     }
     if (rc == SQLITE_OK) {
         unsaved_.clear();

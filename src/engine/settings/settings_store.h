@@ -167,7 +167,7 @@ private:
     void keep(std::string_view key, const Value* v);
     int stepWrite(std::string_view key, const Value* v, bool ifUnchanged, const Value* expected);
     bool runSql(const char* sql);
-    int commitHeld();
+    int commitHeld(int& err);
     void flush();
     void setFailing(bool failing, const std::string& why, bool full);
     static std::unique_ptr<SettingsStore> memoryOnly(const std::string& why);
