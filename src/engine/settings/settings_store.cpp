@@ -763,7 +763,8 @@ bool worthACheckpoint(int rc, int err) { return outOfRoom(rc, err) || (rc & 0xff
 }  // namespace
 
 void SettingsStore::flush() {
-    if (!db_ || unsaved_.empty()) return;
+    // Inside a batch everything waits for the outermost one to end.
+    if (!db_ || unsaved_.empty() || batchDepth_ > 0) return;
     int err = 0;
     int rc = commitHeld(err);
     if (rc != SQLITE_OK && worthACheckpoint(rc, err)) {
