@@ -179,6 +179,20 @@ std::string describeMode(mode_t m) {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+// A data directory or store file of the player's that others may read or write (made by another
+// program, or by an old version) is narrowed to the player alone, its owner's bits kept.
+// fd, when open, is the file itself (its name may have been swapped since it was looked at).
+void narrowMode(const std::string& path, const char* what, const struct stat& st, int fd = -1) {
+    const mode_t mode = st.st_mode & 07777;
+    if (st.st_uid != ::geteuid() || (mode & 077) == 0) return;
+    char before[8], after[8];
+    std::snprintf(before, sizeof before, "%04o", static_cast<unsigned>(mode));
+    std::snprintf(after, sizeof after, "%04o", static_cast<unsigned>(mode & 07700));
+    if ((fd >= 0 ? ::fchmod(fd, mode & 07700) : ::chmod(path.c_str(), mode & 07700)) == 0)
+        logLine(std::string("settings: the ") + what + " \"" + path + "\" was open to others (mode " + before +
+                "); narrowed it to " + after);
+}
+
 // Creates dir and its missing parents. Every directory made here is 0700 whatever the umask:
 // the settings are the player's own, and nobody else may plant files beside them.
 bool makeDataDir(const std::string& dir, std::string& why) {
@@ -209,6 +223,7 @@ bool makeDataDir(const std::string& dir, std::string& why) {
         why = "the data directory \"" + dir + "\" is " + describeMode(st.st_mode);
         return false;
     }
+    narrowMode(dir, "data directory", st);
     return true;
 }
 
@@ -253,6 +268,7 @@ Probe probe(const std::string& path, const std::string& dir) {
         p.why = describeMode(st.st_mode);
         return p;
     }
+    narrowMode(path, "store file", st, fd);
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
     char head[sizeof kMagic] = {};
     ssize_t n = 0;

@@ -574,3 +574,21 @@ TEST_F(SettingsStoreTest, WritesPastAFileSizeLimitAreHeldAndSavedWhenRoomReturns
               }),
               0);
 }
+
+TEST_F(SettingsStoreTest, WideModesOfThePlayersOwnAreNarrowedWithALine) {
+    const std::string data = dir + "/data";
+    SettingsStore::open(data)->setString("Scores", "42");
+    ASSERT_EQ(::chmod(data.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((data + "/settings.db").c_str(), 0666), 0);
+    eng::clearLog();
+    auto s = SettingsStore::open(data);
+    EXPECT_EQ(s->getString("Scores"), "42");
+    struct stat st {};
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((data + "/settings.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(eng::logContains("was open to others (mode 0777); narrowed it to 0700"));
+    EXPECT_TRUE(eng::logContains("was open to others (mode 0666); narrowed it to 0600"));
+    EXPECT_EQ(eng::logHistory().size(), 2u);
+}
