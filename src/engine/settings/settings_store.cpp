@@ -119,6 +119,10 @@ struct Opener {
     }
 };
 
+// How a file that is somebody else's database is described (it is moved aside, never read).
+constexpr const char* kForeignLayout = "its entries table has an unexpected layout";
+constexpr const char* kForeignTables = "it holds other tables";
+
 // The one table layout this store reads and writes: anything else is not ours to patch.
 bool tableIsOurs(Opener& op) {
     std::set<std::string> columns;
@@ -133,7 +137,7 @@ bool tableIsOurs(Opener& op) {
     if (!ok) return false;
     if (columns != std::set<std::string>{"key", "kind", "text", "num"} || !keyIsSoleKey) {
         op.failure = OpenFailure::Damaged;
-        op.reason = "its entries table has an unexpected layout";
+        op.reason = kForeignLayout;
         return false;
     }
     return true;
@@ -321,6 +325,91 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+
+// A free name for a file kept aside: stem and the time, and a number when that is taken.
+std::string asideName(const std::string& stem) {
+    const std::string base = stem + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string name = base;
+    for (int n = 2; fileExists(name) || fileExists(name + "-wal") || fileExists(name + "-journal"); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Reads every entry of a damaged database that still reads into out: the balance first by its key,
+// then the table from start to end, stepping over what does not read (by rowid, in growing strides
+// past a damaged stretch), then any key the index still names. Read-only: the file is not changed.
+template <class Map>
+void salvageEntries(const std::string& path, Map& out, uint64_t& statements) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        return;
+    }
+    countStatementsOf(h, statements);
+    auto take = [&](sqlite3_stmt* st, int at) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
+        if (!key) return;
+        typename Map::mapped_type v;
+        const int64_t kind = sqlite3_column_int64(st, at + 1);
+        if (kind == static_cast<int64_t>(SettingKind::Int)) {
+            v.kind = SettingKind::Int;
+            v.num = sqlite3_column_int64(st, at + 3);
+        } else if (kind == static_cast<int64_t>(SettingKind::String)) {
+            if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, at + 2)))
+                v.text.assign(t, static_cast<size_t>(sqlite3_column_bytes(st, at + 2)));
+        } else {
+            return;
+        }
+        out.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(st, at))), std::move(v));
+    };
+    sqlite3_stmt* one = nullptr;
+    sqlite3_prepare_v2(h, "SELECT key, kind, text, num FROM entries WHERE key = ?1", -1, &one, nullptr);
+    auto lookUp = [&](const std::string& key) {
+        if (!one) return;
+        sqlite3_bind_text(one, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(one) == SQLITE_ROW) take(one, 0);
+        sqlite3_reset(one);
+    };
+    lookUp("Scores");
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT rowid, key, kind, text, num FROM entries WHERE rowid > ?1 ORDER BY rowid", -1, &scan,
+                           nullptr) == SQLITE_OK) {
+        int64_t last = INT64_MIN;
+        int64_t stride = 1;
+        for (int restarts = 0; restarts < 4096;) {
+            sqlite3_bind_int64(scan, 1, last);
+            int rc;
+            bool any = false;
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(scan, 0);
+                take(scan, 1);
+                any = true;
+            }
+            if (any) stride = 1;
+            sqlite3_reset(scan);
+            if (rc == SQLITE_DONE) break;
+            // A damaged stretch: try past it, further each time nothing reads; what a stride
+            // steps over is found again through the index below.
+            if (!any) stride *= 2;
+            ++restarts;
+            if (last > INT64_MAX - stride) break;
+            last += stride;
+        }
+    }
+    sqlite3_finalize(scan);
+    sqlite3_stmt* keys = nullptr;
+    std::vector<std::string> named;
+    if (sqlite3_prepare_v2(h, "SELECT key FROM entries ORDER BY key", -1, &keys, nullptr) == SQLITE_OK)
+        while (sqlite3_step(keys) == SQLITE_ROW)
+            if (const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(keys, 0)))
+                named.emplace_back(k, static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+    sqlite3_finalize(keys);
+    for (const std::string& k : named)
+        if (out.find(k) == out.end()) lookUp(k);
+    sqlite3_finalize(one);
+    sqlite3_close_v2(h);
+}
+
 // The checks that come before anything writes: the file is sound, and it is ours or empty.
 bool checkDatabase(Opener& op, bool& hasEntries) {
     bool ok = true;
@@ -343,7 +432,7 @@ bool checkDatabase(Opener& op, bool& hasEntries) {
     });
     if (ok && !hasEntries && !otherTable.empty()) {
         op.failure = OpenFailure::Damaged;
-        op.reason = "it holds other tables (\"" + otherTable + "\") and no entries table";
+        op.reason = kForeignTables + (" (\"" + otherTable + "\") and no entries table");
         ok = false;
     }
     ok = ok && (!hasEntries || tableIsOurs(op));
@@ -440,6 +529,18 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
 
     Probe found = probe(path, dir);
     if (found.found == Probe::Found::Missing) {
+        // A log without its database may still hold committed changes: SQLite would reset it
+        // under a fresh file, so it is kept aside instead, untouched.
+        for (const char* journal : {"-wal", "-journal"}) {
+            const std::string orphan = path + journal;
+            if (!fileExists(orphan)) continue;
+            const std::string aside = asideName(path + ".orphan-") + journal;
+            std::error_code ec;
+            fs::rename(orphan, aside, ec);
+            if (ec) return memoryOnly("\"" + orphan + "\" lies there without its database and cannot be moved aside (" + ec.message() + ")");
+            logLine("settings: \"" + orphan + "\" lay there without its database; kept it as \"" + aside +
+                    "\" and started a fresh settings database");
+        }
         if (!createStoreFile(path, why)) return memoryOnly("cannot create \"" + path + "\" (" + why + ")");
         found = probe(path, dir);
     }
@@ -488,9 +589,12 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
     // Keep the damaged file (and its journals) for inspection rather than deleting what the
     // player had; a fresh database takes its place. A rename keeps every byte as it was.
     std::error_code ec;
-    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = stem;
-    for (int n = 2; fileExists(aside); ++n) aside = stem + "-" + std::to_string(n);
+    // What still reads of a damaged database is copied into the fresh one.
+    std::map<std::string, Value, std::less<>> salvaged;
+    // A file of another layout or of other tables is somebody else's, and is not read here.
+    const bool salvage = found.looksLikeDatabase && reason.rfind(kForeignLayout, 0) != 0 && reason.rfind(kForeignTables, 0) != 0;
+    if (salvage) salvageEntries(path, salvaged, store->sqlStatements_);
+    const std::string aside = asideName(path + ".corrupt-");
     fs::rename(path, aside, ec);
     if (ec) return memoryOnly("\"" + path + "\" is damaged (" + reason + ") and cannot be moved aside (" + ec.message() + ")");
     for (size_t i = 0; i < 3; ++i) {
@@ -507,11 +611,23 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         if (ec) return memoryOnly("cannot move \"" + from + "\" aside (" + ec.message() + ")");
     }
     logLine("settings: \"" + path + "\" is damaged (" + reason + "); moved it to \"" + aside +
-            "\" and started a fresh settings database");
+            "\" and started a fresh settings database" +
+            (salvage ? " holding the " + std::to_string(salvaged.size()) + " entries that still read" +
+                           (salvaged.count("Scores") ? " (the balance among them)" : "")
+                     : std::string()));
 
     if (!createStoreFile(path, why)) return memoryOnly("cannot create a fresh \"" + path + "\" (" + why + ")");
     failure = store->attachReadWrite(reason, false);
-    if (failure == OpenFailure::None) return store;
+    if (failure == OpenFailure::None) {
+        // The balance first, in a commit of its own; then everything else in one.
+        if (const auto coins = salvaged.find("Scores"); coins != salvaged.end()) {
+            store->write(coins->first, coins->second.kind, coins->second.text, coins->second.num);
+            salvaged.erase(coins);
+        }
+        Batch rest(*store);
+        for (const auto& [key, v] : salvaged) store->write(key, v.kind, v.text, v.num);
+        return store;
+    }
     return memoryOnly("cannot create a fresh \"" + path + "\" (" + reason + ")");
 }
 
