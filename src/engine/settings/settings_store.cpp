@@ -390,7 +390,10 @@ void salvageEntries(const std::string& path, Map& out, uint64_t& statements) {
             if (rc == SQLITE_DONE) break;
             // A damaged stretch: try past it, further each time nothing reads; what a stride
             // steps over is found again through the index below.
-            if (!any) stride *= 2;
+            if (!any) {
+                if (stride > (int64_t{1} << 40)) break;  // nothing reads anywhere past here
+                stride *= 2;
+            }
             ++restarts;
             if (last > INT64_MAX - stride) break;
             last += stride;
