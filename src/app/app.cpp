@@ -22,6 +22,7 @@
 #include "app/device_services.h"
 #include "app/game_files.h"
 #include "app/monkey.h"
+#include "app/output_files.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/session_recorder.h"
@@ -183,6 +184,19 @@ int run(const Options& o) {
     if (!o.screenshotFile.empty())
         if (const std::string why = whyNotWritable(o.screenshotFile); !why.empty())
             return fail("cannot save the screenshot '" + o.screenshotFile + "': " + why);
+    const std::string dataDir = o.dataDir.empty() ? plat::defaultDataDirectory() : o.dataDir;
+    {
+        // No output may overwrite what the run reads: the store, the scenario, the game's files.
+        const RunInputs inputs = runInputs(dataDir, o.scenarioFile);
+        std::vector<std::pair<std::string, const char*>> outputs = {
+            {o.traceFile, "--trace"}, {o.recordFile, "--record"}, {o.screenshotFile, "--screenshot"}};
+        if (steps)
+            for (const ScenarioStep& s : *steps)
+                if (s.kind == ScenarioStep::Kind::Screenshot) outputs.emplace_back(s.text, "a scenario's screenshot");
+        for (const auto& [file, option] : outputs)
+            if (!file.empty())
+                if (const std::string why = overwritesInput(file, option, inputs); !why.empty()) return fail(why);
+    }
     TraceWriter trace;
     if (!o.traceFile.empty()) {
         std::string error;
@@ -213,7 +227,6 @@ int run(const Options& o) {
         if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return fail(noDisplay);
     }
 
-    const std::string dataDir = o.dataDir.empty() ? plat::defaultDataDirectory() : o.dataDir;
     eng::SettingsStore& store = engine->setSettings(eng::SettingsStore::open(dataDir));
     for (const auto& [k, v] : o.setStrings) store.setString(k, v);
     for (const auto& [k, v] : o.setInts) store.setInt(k, v);
@@ -323,7 +336,7 @@ int run(const Options& o) {
             for (const auto& label : due.snapshots) trace.write(label, *engine);
             for (const auto& file : due.screenshots) {
                 std::string why;
-                if (!display.savePng(file, &why))
+                if (!saveScreenshot(display, file, why))
                     std::fprintf(stderr, "quaffora: cannot save the screenshot '%s': %s\n", file.c_str(), why.c_str());
             }
             if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", *engine);
@@ -352,7 +365,7 @@ int run(const Options& o) {
                                    (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds);
             if (lastFrame && !o.screenshotFile.empty()) {
                 std::string why;
-                if (!display.savePng(o.screenshotFile, &why)) {
+                if (!saveScreenshot(display, o.screenshotFile, why)) {
                     std::fprintf(stderr, "quaffora: cannot save the screenshot '%s': %s\n", o.screenshotFile.c_str(),
                                  why.c_str());
                     exitCode = 1;

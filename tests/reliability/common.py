@@ -53,3 +53,13 @@ def log_lines(records):
 
 def sanitizer_report(stderr):
     return any(m in stderr for m in SANITIZER_MARKS)
+
+
+def earning_steps(cycles=200, cycle=6.0):
+    """Scenario steps that drink the glass out upside down, wait empty (the glass pays 3 coins) and
+    shake it full again, cycle after cycle."""
+    steps = []
+    for k in range(cycles):
+        t = k * cycle
+        steps += [{"at": t + 0.2, "accel": [0, 1, 0]}, {"at": t + 3.5, "accel": [0, -1, 0]}, {"at": t + 3.7, "shake": True}]
+    return steps

@@ -16,13 +16,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
+from common import earning_steps, ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
 
-CYCLE = 6.0
-STEPS = []
-for k in range(400):
-    t = k * CYCLE
-    STEPS += [{"at": t + 0.2, "accel": [0, 1, 0]}, {"at": t + 3.5, "accel": [0, -1, 0]}, {"at": t + 3.7, "shake": True}]
+STEPS = earning_steps(400)
 
 
 def stored_coins(data):

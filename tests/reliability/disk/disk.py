@@ -24,14 +24,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from common import ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
+from common import earning_steps, ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
 
-# Drink it out upside down, wait empty (the glass pays 3), shake to pour it full, again and again.
-CYCLE = 6.0
-SCENARIO = []
-for k in range(200):
-    t = k * CYCLE
-    SCENARIO += [{"at": t + 0.2, "accel": [0, 1, 0]}, {"at": t + 3.5, "accel": [0, -1, 0]}, {"at": t + 3.7, "shake": True}]
+SCENARIO = earning_steps()
 TOASTS = ("Progress can't be saved: the disk is full", "Прогресс не сохраняется: диск заполнен")
 
 
