@@ -65,7 +65,7 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
         // A named tap lands on its button's centre, and what lies over it takes it (or the tap is
         // logged as not reachable); while the offer dialog is open only its own buttons are named.
         std::string within;
-        if (popupInitText* dialog = popupInitText::Instance.get(); dialog && dialog->isOpen())
+        if (popupInitText* dialog = popupInitText::Instance(engine).get(); dialog && dialog->isOpen())
             within = dialog->object().path() + "/";
         std::vector<std::string> paths;
         if (eng::UiSystem* ui = engine.ui())
@@ -122,7 +122,7 @@ void Monkey::beforeFrame(eng::Engine& engine) {
     things_.clear();
     for (Thing* t : engine.findComponents<Thing>()) things_.push_back({eng::Ref<Thing>(t), t->scoresAdded, t->hasPaid()});
     scene_ = engine.activeSceneName();
-    popupInitText* dialog = popupInitText::Instance.get();
+    popupInitText* dialog = popupInitText::Instance(engine).get();
     dialogOpen_ = dialog && dialog->isOpen();
 }
 
@@ -177,7 +177,7 @@ std::optional<std::string> Monkey::check(eng::Engine& engine, const TraceJson* r
     }
 
     if (engine.activeSceneName() != scene_ && dialogOpen_) {
-        popupInitText* dialog = popupInitText::Instance.get();
+        popupInitText* dialog = popupInitText::Instance(engine).get();
         if (dialog && dialog->isOpen()) return "the offer dialog stayed open from \"" + scene_ + "\" into \"" + engine.activeSceneName() + "\"";
     }
     if (record)

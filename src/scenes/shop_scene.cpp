@@ -179,7 +179,7 @@ void showFirstUnlockedGlass(eng::Image& picture) {
 
 void createShopPersistentObjects(eng::Engine& engine) {
     registerShopTemplates(engine);
-    if (!popupInitText::Instance) buildDialog(engine);
+    if (!popupInitText::Instance(engine)) buildDialog(engine);
     if (!Fruits::Instance) buildCatalogue(engine);
 }
 

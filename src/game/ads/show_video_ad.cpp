@@ -12,11 +12,7 @@
 using plat::ads::ShowResult;
 
 void ShowVideoAd::onCreated() {
-    if (inst) {
-        engine().destroy(&object());
-        return;
-    }
-    inst = this;
+    inst(engine()) = this;
     engine().dontDestroyOnLoad(&object());
     if (plat::ads::RewardedVideoService* service = plat::ads::rewardedVideoService(engine()))
         service->initialize(VideoKeyAndroid, VideoTestMode);
@@ -70,5 +66,5 @@ void ShowVideoAd::UnlockObjeckts() {
 }
 
 void ShowVideoAd::failureNotice() {
-    if (NativeFeatues* n = NativeFeatues::inst.get()) n->ShowLongToast(Localization::inst->GetString("ErrAds"));
+    if (NativeFeatues* n = NativeFeatues::inst(engine()).get()) n->ShowLongToast(Localization::inst->GetString("ErrAds"));
 }

@@ -43,7 +43,7 @@ void GameUI::onFrame() {
 
     if (BackKey::pressedForScreen(engine())) leaveGame();
 
-    switch (SwipeManager::swipeDirection) {
+    switch (SwipeManager::swipeDirection(engine())) {
         case Swipe::None: isSwipe = false; break;
         case Swipe::Up:
             if (!isSwipe) shakeSwipe({engine().random().range(-0.1f, 0.1f), 0.6f});
@@ -84,5 +84,5 @@ void GameUI::leaveGame() {
     if (SoundController* sc = SoundController::Instance.get()) sc->AllStop();
     playClick();
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
+    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }

@@ -131,11 +131,11 @@ void SelectUI::startAction(int itemIndex) {
     Game::itemIndex = itemIndex;
     click();
     engine().loadScene("Game");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
+    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
-    if (popupInitText* dialog = popupInitText::Instance.get()) {
+    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
         dialog->Init(popupType::ShowAdDesc);
         dialog->selectorInit(itemIndex);
     }
@@ -144,7 +144,7 @@ void SelectUI::videoUnlockAction(int itemIndex) {
 
 void SelectUI::purchaseAction(int itemIndex) {
     const double balance = GlobalStatsLib::GlobalStats::Scores();
-    if (popupInitText* dialog = popupInitText::Instance.get()) {
+    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
         if (balance >= GlobalStatsLib::GlobalStats::DrinkCoast) {
             dialog->Init(popupType::selector_buy);
             dialog->selectorInit(itemIndex);
@@ -165,7 +165,7 @@ void SelectUI::slideTo(float frame1X, float frame2X) {
 
 void SelectUI::goToStart() {
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
+    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::onFrame() {

@@ -60,5 +60,5 @@ void glass_button::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::glass_s_c, popupType::glass_s},
                                                {coastType::glass_m_c, popupType::glass_m},
                                                {coastType::glass_h_c, popupType::glass_h}}};
-    if (popupInitText* dialog = shop_offer::offerLocked(price(), coastType, kTiers)) dialog->glassInit(this);
+    if (popupInitText* dialog = shop_offer::offerLocked(engine(), price(), coastType, kTiers)) dialog->glassInit(this);
 }

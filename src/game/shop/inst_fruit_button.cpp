@@ -34,7 +34,7 @@ void InstFruitButton::SetUpLockStatus(bool value) {
 void InstFruitButton::press() {
     SoundPlayer::PlayClick();
     if (!isLock) {
-        popFruitHanddler* panel = popFruitHanddler::inst.get();
+        popFruitHanddler* panel = popFruitHanddler::inst(engine()).get();
         if (!panel) return;
         if (InstObjects.empty()) {
             engine().recorder().log("shop: additive button " + object().name() + " has nothing to drop");
@@ -46,5 +46,5 @@ void InstFruitButton::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::fruit, popupType::game_bay},
                                                {coastType::fruitMedium, popupType::game_bay_m},
                                                {coastType::fruitHard, popupType::game_bay_h}}};
-    if (popupInitText* dialog = shop_offer::offerLocked(price(), coastType, kTiers)) dialog->gameInit(this);
+    if (popupInitText* dialog = shop_offer::offerLocked(engine(), price(), coastType, kTiers)) dialog->gameInit(this);
 }

@@ -7,8 +7,8 @@ namespace shop_offer {
 using GlobalStatsLib::coastType;
 using GlobalStatsLib::GlobalStats;
 
-popupInitText* offerLocked(double price, coastType type, const Tiers& tiers) {
-    popupInitText* dialog = popupInitText::Instance.get();
+popupInitText* offerLocked(eng::Engine& engine, double price, coastType type, const Tiers& tiers) {
+    popupInitText* dialog = popupInitText::Instance(engine).get();
     if (GlobalStats::Scores - price < 0) {
         if (dialog) dialog->Init(popupType::main_need);
         return nullptr;

@@ -32,9 +32,7 @@ std::string_view popupTypeName(popupType type_) {
 }
 
 void popupInitText::onCreated() {
-    // The first dialog stays in charge for the whole run; a later copy stays in its scene unused.
-    if (Instance) return;
-    Instance = this;
+    Instance(engine()) = this;
     engine().dontDestroyOnLoad(&object());
 }
 
@@ -82,10 +80,10 @@ void popupInitText::confirm() {
             break;
         case popupType::main_add:
         case popupType::main_need:
-            if (ShowVideoAd* ads = ShowVideoAd::inst.get()) ads->ShowAd();
+            if (ShowVideoAd* ads = ShowVideoAd::inst(engine()).get()) ads->ShowAd();
             break;
         case popupType::ShowAdDesc:
-            if (ShowVideoAd* ads = ShowVideoAd::inst.get()) ads->ShowAdUnlock(selectorIndex);
+            if (ShowVideoAd* ads = ShowVideoAd::inst(engine()).get()) ads->ShowAdUnlock(selectorIndex);
             break;
         case popupType::game_bay:
         case popupType::game_bay_m:

@@ -125,7 +125,7 @@ TEST_F(SelectTest, UnlockItemHidesTheLockAndOnePressStartsTheDrinkForGood) {
     tap("ButtonRight");
     step(30);
     tap("Drink_09");
-    EXPECT_FALSE(popupInitText::Instance->isOpen()) << "the purchase action is gone";
+    EXPECT_FALSE(popupInitText::Instance(engine)->isOpen()) << "the purchase action is gone";
     EXPECT_EQ(engine.activeSceneName(), "Game");
     EXPECT_EQ(Game::itemIndex, 9);
 
@@ -142,7 +142,7 @@ TEST_F(SelectTest, UnlockWithoutTheScreenIsIgnored) {
 TEST_F(SelectTest, VideoDrinkOffersTheVideoUnlockForThatDrink) {
     load("Select");
     tap("Drink_05");
-    popupInitText* d = popupInitText::Instance.get();
+    popupInitText* d = popupInitText::Instance(engine).get();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(d->kind(), popupType::ShowAdDesc);
     EXPECT_EQ(d->selectedItem(), 5);
@@ -155,7 +155,7 @@ TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShor
     tap("ButtonRight");
     step(30);
     tap("Drink_10");
-    popupInitText* d = popupInitText::Instance.get();
+    popupInitText* d = popupInitText::Instance(engine).get();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(d->kind(), popupType::selector_buy);
     EXPECT_EQ(d->selectedItem(), 10);
@@ -175,12 +175,12 @@ TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShor
 TEST_F(SelectTest, BackKeyFirstClosesAnOpenDialogThenLeaves) {
     load("Select");
     tap("Drink_01");
-    ASSERT_TRUE(popupInitText::Instance->isOpen());
+    ASSERT_TRUE(popupInitText::Instance(engine)->isOpen());
     input->queueKey(eng::Key::Escape, true);
     step();
     input->queueKey(eng::Key::Escape, false);
     step();
-    EXPECT_FALSE(popupInitText::Instance->isOpen());
+    EXPECT_FALSE(popupInitText::Instance(engine)->isOpen());
     EXPECT_EQ(engine.activeSceneName(), "Select");
     input->queueKey(eng::Key::Escape, true);
     step();

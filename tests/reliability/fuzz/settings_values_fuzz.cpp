@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GlobalStatsLib::parseCoins(text);
 
     store->setString("mute_sound", text);
-    (void)SoundController::MuteState();
+    (void)SoundController::MuteState(engine);
     store->setString("lime_itsfruitCall", text);
     (void)shop_lock::readOrCreate("lime_itsfruitCall", true);
     eng::clearLog();
