@@ -10,7 +10,7 @@
 #include "game/drink/drink.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/button.h"
@@ -148,7 +148,7 @@ TraceJson boxesField(eng::Engine& e) {
 }  // namespace
 
 void addTraceFields(TraceWriter& trace, bool boxes) {
-    trace.addField("coins", [](eng::Engine&) { return TraceJson(GlobalStatsLib::GlobalStats::Scores()); });
+    trace.addField("coins", [](eng::Engine& e) { return TraceJson(Wallet::of(e).balance()); });
     trace.addField("settings", [](eng::Engine& engine) {
         TraceJson s = TraceJson::object();
         for (const auto& e : engine.settings().entries()) {

@@ -7,7 +7,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 using plat::ads::ShowResult;
 
@@ -55,8 +55,8 @@ void ShowVideoAd::onResult(ShowResult result, void (ShowVideoAd::*reward)()) {
 }
 
 void ShowVideoAd::ADSSetParams() {
-    using GlobalStatsLib::GlobalStats;
-    GlobalStats::Scores = GlobalStats::Scores + GlobalStats::popMoneyCoins;
+    Wallet& wallet = Wallet::of(engine());
+    wallet.earn(wallet.prices().videoReward);
     if (SoundController* sc = SoundController::Instance.get()) sc->Play("coins", false);
 }
 

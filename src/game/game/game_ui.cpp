@@ -12,7 +12,7 @@
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localization.h"
 #include "game/shop/back_key.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 void GameUI::onCreated() {
     Instance = this;
@@ -20,6 +20,8 @@ void GameUI::onCreated() {
 }
 
 void GameUI::onStart() {
+    if (scorestextInGame)
+        Wallet::of(engine()).listen(*this, [this](double coins) { scorestextInGame->text = Wallet::shownText(coins); });
     if (Back) Back->onClick.addListener([this] { leaveGame(); });
 }
 
@@ -31,13 +33,6 @@ float GameUI::hintAlpha(double t) {
 }
 
 void GameUI::onFrame() {
-    if (scorestextInGame) {
-        const double scores = GlobalStatsLib::GlobalStats::Scores;
-        if (scoresShown_ != scores) {
-            scorestextInGame->text = GlobalStatsLib::GlobalStats::ScoresText();
-            scoresShown_ = scores;
-        }
-    }
     if (shakeText && shakeText->object().activeSelf())
         shakeText->color = {1.f, 1.f, 1.f, hintAlpha(engine().time().time)};
 

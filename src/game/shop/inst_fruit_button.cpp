@@ -1,5 +1,6 @@
 #include "game/shop/inst_fruit_button.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -22,12 +23,12 @@ void InstFruitButton::onStart() {
 }
 
 void InstFruitButton::Unlock() {
-    isLock = shop_lock::readOrCreate(lockKey(), isLock);
+    isLock = shop_lock::readOrCreate(engine().settings(), lockKey(), isLock);
     if (lockObject) lockObject->setActive(isLock);
 }
 
 void InstFruitButton::SetUpLockStatus(bool value) {
-    shop_lock::store(lockKey(), value);
+    shop_lock::store(engine().settings(), lockKey(), value);
     Unlock();
 }
 
@@ -48,3 +49,5 @@ void InstFruitButton::press() {
                                                {coastType::fruitHard, popupType::game_bay_h}}};
     if (popupInitText* dialog = shop_offer::offerLocked(engine(), price(), coastType, kTiers)) dialog->gameInit(this);
 }
+
+double InstFruitButton::price() const { return Wallet::of(engine()).prices().of(coastType); }

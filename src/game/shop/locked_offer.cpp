@@ -5,11 +5,10 @@
 namespace shop_offer {
 
 using GlobalStatsLib::coastType;
-using GlobalStatsLib::GlobalStats;
 
 popupInitText* offerLocked(eng::Engine& engine, double price, coastType type, const Tiers& tiers) {
     popupInitText* dialog = popupInitText::Instance(engine).get();
-    if (GlobalStats::Scores - price < 0) {
+    if (!Wallet::of(engine).canPay(price)) {
         if (dialog) dialog->Init(popupType::main_need);
         return nullptr;
     }

@@ -4,7 +4,11 @@
 #include <array>
 #include <utility>
 
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
+
+namespace eng {
+class Engine;
+}
 #include "game/shop/popup_init_text.h"
 
 namespace shop_offer {

@@ -10,10 +10,9 @@
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
 #include "game/shop/glass_button.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "game/shop/inst_fruit_button.h"
 
-using GlobalStatsLib::GlobalStats;
 
 std::string_view popupTypeName(popupType type_) {
     switch (type_) {
@@ -75,7 +74,7 @@ void popupInitText::confirm() {
         case popupType::selector_buy:
             // The drink screen may not be loaded (the offer outlived it): leave the dialog to be closed.
             if (!engine().findComponent<SelectUI>()) return;
-            GlobalStats::Scores = GlobalStats::Scores - GlobalStats::DrinkCoast;
+            Wallet::of(engine()).spend(Wallet::of(engine()).prices().drink);
             SelectUI::UnlockItem(engine(), selectorIndex);
             break;
         case popupType::main_add:
@@ -90,7 +89,7 @@ void popupInitText::confirm() {
         case popupType::game_bay_h: {
             InstFruitButton* b = fruit_object.get();
             if (!b) return;
-            GlobalStats::Scores = GlobalStats::Scores - b->price();
+            Wallet::of(engine()).spend(b->price());
             b->SetUpLockStatus(false);
             break;
         }
@@ -99,7 +98,7 @@ void popupInitText::confirm() {
         case popupType::glass_h: {
             glass_button* g = glass_object.get();
             if (!g) return;
-            GlobalStats::Scores = GlobalStats::Scores - g->price();
+            Wallet::of(engine()).spend(g->price());
             g->SetUpLockStatus(false);
             break;
         }

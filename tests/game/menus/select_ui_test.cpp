@@ -8,12 +8,11 @@
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
 #include "game/menus/select_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "game/menus/menus_fixture.h"
 
 namespace {
 
-using GlobalStatsLib::GlobalStats;
 using Slot = SelectUI::Slot;
 
 // Rows of one frame as lists of item indices.
@@ -150,7 +149,7 @@ TEST_F(SelectTest, VideoDrinkOffersTheVideoUnlockForThatDrink) {
 }
 
 TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShort) {
-    GlobalStats::Scores = 50;
+    Wallet::of(engine).set(50);
     load("Select");
     tap("ButtonRight");
     step(30);
@@ -160,11 +159,11 @@ TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShor
     EXPECT_EQ(d->kind(), popupType::selector_buy);
     EXPECT_EQ(d->selectedItem(), 10);
     d->confirm();
-    EXPECT_DOUBLE_EQ(GlobalStats::Scores(), 0.0);
+    EXPECT_DOUBLE_EQ(Wallet::of(engine).balance(), 0.0);
     EXPECT_EQ(store->getInt("ItemLock_10", 1), 0);
     EXPECT_FALSE(item(10)->lockedImage->activeSelf());
 
-    GlobalStats::Scores = 49;
+    Wallet::of(engine).set(49);
     d->selectorInit(3);  // a stale target that the main_need offer leaves alone
     tap("Drink_13");
     EXPECT_EQ(d->kind(), popupType::main_need);
@@ -188,10 +187,10 @@ TEST_F(SelectTest, BackKeyFirstClosesAnOpenDialogThenLeaves) {
 }
 
 TEST_F(SelectTest, CoinTextFollowsTheBalance) {
-    GlobalStats::Scores = 12.5;
+    Wallet::of(engine).set(12.5);
     load("Select");
-    EXPECT_EQ(screen()->ScoresText->text, GlobalStats::ScoresText());
-    GlobalStats::Scores = 73;
+    EXPECT_EQ(screen()->ScoresText->text, Wallet::of(engine).balanceText());
+    Wallet::of(engine).set(73);
     step();
     EXPECT_EQ(screen()->ScoresText->text, "73");
 }

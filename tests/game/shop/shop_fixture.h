@@ -16,7 +16,7 @@
 #include "game/game/game.h"
 #include "game/game/game_ui.h"
 #include "game/shop/fruits.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "game/shop/popup_init_text.h"
 #include "platform/os/os.h"
 #include "scenes/scenes.h"
@@ -61,8 +61,8 @@ protected:
 
     popupInitText& dialog() { return *popupInitText::Instance(engine); }
 
-    static double coins() { return GlobalStatsLib::GlobalStats::Scores; }
-    static void setCoins(double v) { GlobalStatsLib::GlobalStats::Scores = v; }
+    double coins() const { return Wallet::of(engine).balance(); }
+    void setCoins(double v) { Wallet::of(engine).set(v); }
 
     eng::SettingsStore* store = nullptr;  // the engine's
 };
