@@ -22,9 +22,9 @@ void GameStore::onCreated() {
     Instance = this;
     // Play goes on in memory when progress cannot be saved; the player is told once each time
     // saving stops working.
-    engine().settings().setSaveListener([](bool saving, bool diskFull) {
+    engine().settings().setSaveListener([this](bool saving, bool diskFull) {
         if (saving) return;
-        NativeFeatues* toasts = NativeFeatues::inst.get();
+        NativeFeatues* toasts = NativeFeatues::inst(engine()).get();
         if (toasts) toasts->ShowLongToast(Localization::inst->GetString(diskFull ? "SaveDiskFull" : "SaveFailed"));
     });
 }
