@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -326,6 +327,12 @@ bool fileExists(const std::string& path) {
 }
 
 
+// No room left for anyone but the superuser on the file system holding dir.
+bool diskIsFull(const std::string& dir) {
+    struct statvfs st {};
+    return ::statvfs(dir.c_str(), &st) == 0 && st.f_bavail == 0;
+}
+
 // A free name for a file kept aside: stem and the time, and a number when that is taken.
 std::string asideName(const std::string& stem) {
     const std::string base = stem + std::to_string(static_cast<long long>(std::time(nullptr)));
@@ -475,9 +482,13 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
         return ok ? OpenFailure::None : op.failure;
     };
     OpenFailure f = attempt(false);
-    // A read-only directory cannot take the shared-memory file that WAL readers need. With no
-    // journal beside it the file holds everything committed, so it can be read as it stands.
-    if (f == OpenFailure::Unusable && load && !fileExists(path + "-wal")) {
+    // A read-only directory (or a full disk) cannot take the shared-memory file that WAL readers
+    // need. With no journal beside it the file holds everything committed, so it can be read as
+    // it stands.
+    // An empty log holds nothing committed either (a connection that could not go on leaves one).
+    struct stat wal {};
+    const bool walHoldsNothing = ::lstat((path + "-wal").c_str(), &wal) != 0 || (S_ISREG(wal.st_mode) && wal.st_size == 0);
+    if (f == OpenFailure::Unusable && load && walHoldsNothing) {
         std::string first = reason;
         f = attempt(true);
         if (f != OpenFailure::None && reason.empty()) reason = first;
@@ -587,7 +598,26 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         failure = store->attachReadWrite(reason, failure == OpenFailure::NeedsRecovery);
         if (failure == OpenFailure::None) return store;
     }
-    if (failure == OpenFailure::Unusable) return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
+    if (failure == OpenFailure::Unusable) {
+        // It cannot be written now (a full disk, media gone read-only), but what it holds is the
+        // player's: shown, and nothing saved. Journals the attempt made are dropped first, so
+        // that the file is read as it stands.
+        std::error_code gone;
+        for (size_t i = 0; i < 3; ++i)
+            if (!journalFound[i] && fileExists(path + kJournals[i])) fs::remove(path + kJournals[i], gone);
+        std::string readWhy;
+        if (inspect(path, true, &store->cache_, store->sqlStatements_, readWhy) == OpenFailure::None) {
+            store->readOnly_ = true;
+            store->unsavable_ = true;
+            store->unsavableFull_ = diskIsFull(dir);
+            store->unsavableWhy_ = "cannot write \"" + path + "\" (" + reason + ")";
+            logLine("settings: cannot write \"" + path + "\" (" + reason + (store->unsavableFull_ ? ", the disk is full" : "") +
+                    "); its " + std::to_string(store->cache_.size()) + " entries are read, and progress will not be saved");
+            return store;
+        }
+        store->cache_.clear();
+        return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
+    }
 
     // Keep the damaged file (and its journals) for inspection rather than deleting what the
     // player had; a fresh database takes its place. A rename keeps every byte as it was.
@@ -744,7 +774,7 @@ void SettingsStore::write(std::string_view key, SettingKind kind, std::string_vi
     it->second.text.assign(text);
     it->second.num = num;
     if (!db_) {
-        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, false);
+        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, unsavableFull_);
         return;
     }
     if (batchDepth_ > 0 || !unsaved_.empty() || stepWrite(key, &it->second, false, nullptr) != SQLITE_DONE) {
@@ -759,7 +789,7 @@ void SettingsStore::remove(std::string_view key) {
     const auto it = cache_.find(key);
     if (it != cache_.end()) cache_.erase(it);
     if (!db_) {
-        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, false);
+        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, unsavableFull_);
         return;
     }
     if (batchDepth_ > 0 || !unsaved_.empty() || stepWrite(key, nullptr, false, nullptr) != SQLITE_DONE) {
@@ -923,7 +953,9 @@ void SettingsStore::setFailing(bool failing, const std::string& why, bool full) 
     failing_ = failing;
     failureWhy_ = why;
     diskFull_ = failing && full;
-    if (failing)
+    if (failing && !db_)
+        logLine("settings: nothing can be saved (" + why + "); this game's changes are kept in memory only");
+    else if (failing)
         logLine("settings: cannot save to \"" + path_ + "\": " + why + "; " + std::to_string(unsaved_.size()) +
                 " changed entries are kept in memory and saved with the next change that can be");
     else

@@ -181,6 +181,7 @@ private:
     bool failing_ = false;
     bool diskFull_ = false;
     bool unsavable_ = false;  // opened without a file it can write
+    bool unsavableFull_ = false;  // for want of room
     std::string unsavableWhy_;
     std::string failureWhy_;
     SaveListener listener_;

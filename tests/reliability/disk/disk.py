@@ -6,6 +6,9 @@ earns coins another process fills the disk and keeps it full, then frees it. The
 with its toast, keep playing, and once space returns have every coin it showed on disk -- those
 shown before the disk filled and those earned since.
 
+full at the start (tmpfs): a store on a disk that is already full is read (its coins shown), the
+toast says the disk is full, and play goes on in memory.
+
 file-size limit (everywhere): the game runs under RLIMIT_FSIZE with settings written at its start
 that take its write-ahead log past the limit; it must not be killed (SIGXFSZ) and must keep every
 setting and coin.
@@ -137,6 +140,38 @@ def tmpfs_case(base):
         subprocess.run(["umount", "-l", mnt])
 
 
+def full_at_start_case(base):
+    """The disk is already full when the game starts: the stored coins are shown, the toast says
+    why nothing is saved, and play goes on."""
+    mnt = os.path.join(base, "mnt")
+    os.mkdir(mnt)
+    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k,mode=0700", "tmpfs", mnt],
+                                           stderr=subprocess.DEVNULL).returncode != 0:
+        return "skipped", "skipped (no tmpfs can be mounted here)"
+    try:
+        data = os.path.join(mnt, "data")
+        subprocess.run(GAME_CMD + ["--headless", "--frames", "1", "--data-dir", data, "--set-string", "Scores=42"],
+                       env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        filler = Filler(os.path.join(mnt, "filler"))
+        filler.start()
+        filler.full.wait(30)
+        trace = os.path.join(base, "s.jsonl")
+        p = game(base, data, ["--seconds", "8", "--trace-every", "5"], trace)
+        _, err = p.communicate(timeout=120)
+        filler.stop.set()
+        filler.join()
+        records = read_trace(trace)
+        coins = [r["coins"] for r in records if isinstance(r.get("coins"), (int, float))]
+        toasts = {r["toast"] for r in records if r.get("toast")}
+        if p.returncode != 0 or sanitizer_report(err.decode("utf-8", "replace")):
+            return False, "exit %s: %s" % (p.returncode, err.decode()[-300:])
+        if not coins or coins[0] != 42 or coins[-1] <= 42 or TOASTS[0] not in toasts:
+            return False, "coins %s, toasts %s" % (coins[:1] + coins[-1:], toasts)
+        return True, "42 stored coins shown on a full disk, %g at the end, the toast shown" % coins[-1]
+    finally:
+        subprocess.run(["umount", "-l", mnt])
+
+
 def fsize_case(base):
     data = os.path.join(base, "data")
     trace = os.path.join(base, "f.jsonl")
@@ -166,7 +201,7 @@ def fsize_case(base):
 
 def main():
     handled = total = 0
-    for name, case in (("tmpfs", tmpfs_case), ("file-size limit", fsize_case)):
+    for name, case in (("tmpfs", tmpfs_case), ("full at the start", full_at_start_case), ("file-size limit", fsize_case)):
         base = fresh_dir("disk")
         try:
             ok, text = case(base)
