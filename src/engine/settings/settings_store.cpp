@@ -733,6 +733,11 @@ void SettingsStore::reload() {
         logLine("settings: could not read \"" + path_ + "\": " + why + "; keeping the entries read so far");
         return;
     }
+    // What is held unsaved is newer than the file.
+    for (const auto& [key, v] : unsaved_) {
+        if (v) loaded.insert_or_assign(key, *v);
+        else loaded.erase(key);
+    }
     cache_ = std::move(loaded);
 }
 

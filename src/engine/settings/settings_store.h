@@ -139,7 +139,8 @@ public:
     /// Every entry, sorted by key.
     std::vector<SettingEntry> entries() const;
 
-    /// Re-reads every entry from the file, picking up other stores' writes (no-op in memory).
+    /// Re-reads every entry from the file, picking up other stores' writes (no-op in memory);
+    /// changes held unsaved stay as they are.
     void reload();
 
     /// Number of SQL statements SQLite has run for this store since it was opened (counted by
