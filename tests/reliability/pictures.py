@@ -21,7 +21,7 @@ from concurrent.futures import ThreadPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import ENV, GAME, GAME_CMD, fresh_dir, run_game, sanitizer_report  # noqa: E402
 
-ASSETS = os.path.join(os.path.dirname(GAME), "assets")
+ASSETS = os.environ.get("QUAFFORA_ASSETS") or os.path.join(os.path.dirname(GAME), "assets")
 
 
 def damage_trns(data):
