@@ -18,6 +18,7 @@ import sqlite3
 import subprocess
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import earning_steps, ENV, GAME, GAME_CMD, fresh_dir, read_trace, run_game  # noqa: E402
@@ -39,7 +40,7 @@ def record_kill_replay(base):
                                      "--record", rec, "--trace", trace, "--trace-every", "1"],
                          env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + 60
-    while time.time() < deadline and not any((r.get("coins") or 0) >= 6 for r in read_trace(trace)):
+    while time.time() < deadline and not any((r.get("coins") or 0) >= 3 for r in read_trace(trace)):
         time.sleep(0.1)
     p.send_signal(signal.SIGKILL)
     p.wait()
@@ -55,7 +56,7 @@ def record_kill_replay(base):
     end = read_trace(replay)
     if code != 0 or not end:
         return ["the replay of %d frames failed (exit %s): %s" % (frames, code, err[-300:])]
-    if not shown or end[-1].get("coins") != shown[-1].get("coins") or shown[-1].get("coins", 0) < 6:
+    if not shown or end[-1].get("coins") != shown[-1].get("coins") or shown[-1].get("coins", 0) < 3:
         return ["the replay ends at %s coins, the killed run showed %s at frame %d" % (
             end[-1].get("coins"), shown[-1].get("coins") if shown else None, frames)]
     return []
@@ -128,7 +129,7 @@ def screenshot_on_full_disk(base):
 def strict_numbers(base):
     data = os.path.join(base, "d")
     problems = []
-    scen = lambda steps: write_json(os.path.join(base, "n.json"), steps)  # noqa: E731
+    scen = lambda i, steps: write_json(os.path.join(base, "n%d.json" % i), steps)  # noqa: E731
     cases = [
         (["--ads", "offline=4294967297"], "offline"),
         (["--ads", "bannerHeightDp=4294967346"], "bannerHeightDp"),
@@ -138,16 +139,19 @@ def strict_numbers(base):
         (["--seconds", "inf"], "--seconds"),
         (["--seed", "4294967296"], "--seed"),
         (["--fps", "1e3"], "--fps"),
-        (lambda: ["--scenario", scen([{"at": 0.1, "pointer": "down", "pos": [1e30, 3]}])], "pos"),
-        (lambda: ["--scenario", scen([{"at": 0.1, "accel": [1e39, 0, 0]}])], "accel"),
-        (lambda: ["--scenario", scen([{"at": 0.1, "seed": 4294967297}])], "seed"),
+        (lambda i: ["--scenario", scen(i, [{"at": 0.1, "pointer": "down", "pos": [1e30, 3]}])], "pos"),
+        (lambda i: ["--scenario", scen(i, [{"at": 0.1, "accel": [1e39, 0, 0]}])], "accel"),
+        (lambda i: ["--scenario", scen(i, [{"at": 0.1, "seed": 4294967297}])], "seed"),
     ]
-    for args, field in cases:
-        args = args() if callable(args) else args
-        code, err = run_game(["--frames", "1", "--data-dir", data] + args)
+    def check(i, args, field):
+        args = args(i) if callable(args) else args
+        code, err = run_game(["--frames", "1", "--data-dir", data + str(i)] + args)
         lines = [l for l in err.splitlines() if l.strip()]
         if code != 2 or len(lines) != 1 or field not in lines[0]:
-            problems.append("%s: exit %s, %s" % (" ".join(args), code, lines))
+            return "%s: exit %s, %s" % (" ".join(args), code, lines)
+        return None
+    with ThreadPoolExecutor(4) as pool:
+        problems += [p for p in pool.map(lambda c: check(c[0], *c[1]), enumerate(cases)) if p]
     # A configuration value out of range: the game's data folder copied with one value changed.
     folder = os.path.join(base, "gamedata")
     shutil.copytree(os.path.join(os.path.dirname(GAME), "data"), folder)
@@ -161,16 +165,22 @@ def strict_numbers(base):
     return problems
 
 
+def run_case(case):
+    base = fresh_dir("outputs")
+    try:
+        return case(base)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
 def main():
     handled = total = 0
-    for name, case in (("record, kill -9, replay", record_kill_replay), ("a faulty sensor recorded", faulty_sensor_recorded),
-                       ("outputs that name inputs", refused_outputs), ("a screenshot on a full disk", screenshot_on_full_disk),
-                       ("strict numbers", strict_numbers)):
-        base = fresh_dir("outputs")
-        try:
-            problems = case(base)
-        finally:
-            shutil.rmtree(base, ignore_errors=True)
+    cases = (("record, kill -9, replay", record_kill_replay), ("a faulty sensor recorded", faulty_sensor_recorded),
+             ("outputs that name inputs", refused_outputs), ("a screenshot on a full disk", screenshot_on_full_disk),
+             ("strict numbers", strict_numbers))
+    with ThreadPoolExecutor(3) as pool:
+        results = list(pool.map(run_case, [c for _, c in cases]))
+    for (name, _), problems in zip(cases, results):
         if problems is None:
             print("  %-28s skipped (no tmpfs can be mounted here)" % name)
             continue

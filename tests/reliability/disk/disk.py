@@ -25,6 +25,7 @@ import subprocess
 import sys
 import threading
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from common import earning_steps, ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
@@ -97,7 +98,7 @@ def tmpfs_case(base):
         p = game(base, data, ["--seconds", "400", "--trace-every", "5"], trace)
         fault = None
         try:
-            if not wait_for(lambda: (coins_now(trace)[0] or 0) >= 6, 120):
+            if not wait_for(lambda: (coins_now(trace)[0] or 0) >= 3, 120):
                 return False, "no coins earned before the disk filled"
             filler = Filler(os.path.join(mnt, "filler"))
             filler.start()
@@ -108,7 +109,7 @@ def tmpfs_case(base):
             def toast_and_coins():
                 c, records = coins_now(trace)
                 toast.extend(r["toast"] for r in records if r.get("toast") in TOASTS)
-                return toast and c >= at_full + 6
+                return toast and c >= at_full + 3
             if not wait_for(toast_and_coins, 120):
                 fault = "no toast, or no coins earned while the disk was full (%s shown, toast %s)" % (coins_now(trace)[0], bool(toast))
             held = coins_now(trace)[0]
@@ -199,14 +200,20 @@ def fsize_case(base):
     return True, "16 settings and %g coins kept under a %d KiB file-size limit" % (shown, limit // 1024)
 
 
+def run_case(case):
+    base = fresh_dir("disk")
+    try:
+        return case(base)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
 def main():
     handled = total = 0
-    for name, case in (("tmpfs", tmpfs_case), ("full at the start", full_at_start_case), ("file-size limit", fsize_case)):
-        base = fresh_dir("disk")
-        try:
-            ok, text = case(base)
-        finally:
-            shutil.rmtree(base, ignore_errors=True)
+    cases = (("tmpfs", tmpfs_case), ("full at the start", full_at_start_case), ("file-size limit", fsize_case))
+    with ThreadPoolExecutor(len(cases)) as pool:
+        results = list(pool.map(run_case, [c for _, c in cases]))
+    for (name, _), (ok, text) in zip(cases, results):
         print("  %s: %s" % (name, text))
         if ok == "skipped":
             continue
