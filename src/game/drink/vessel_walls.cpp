@@ -24,8 +24,10 @@ void VesselWalls::onFixedStep() {
     eng::SceneObject* pictureObject = picture_.get();
     const std::string& now =
         PopGlassHandler::shownGlass(pictureObject ? pictureObject->getComponent<eng::Image>() : nullptr);
-    if (now == shown_) return;
+    const int layouts = drink ? drink->layouts() : 0;
+    if (now == shown_ && layouts == builtFor_) return;
     shown_ = now;
+    builtFor_ = layouts;
     const Outline* outline = &bareView();
     if (now != PopGlassHandler::shownGlass(nullptr)) {
         const Outline* known = nullptr;
@@ -41,21 +43,30 @@ void VesselWalls::onFixedStep() {
 
 void VesselWalls::build(const Outline& outline) {
     if (!chain || !drink || !drink->cam || outline.size() < 2) return;
-    // The view as the drink laid its vessel out around it: centred on x = 0 at the drink camera's
-    // height, in the drink root's frame (the walls' object sits at its origin, unturned).
+    // The picture frames the vessel, which the drink laid out around its camera's view: centred
+    // on x = 0 at the camera's height, in the drink root's frame (the walls' object sits at its
+    // origin, unturned).
     const eng::Camera& cam = *drink->cam;
-    const float o = cam.orthographicSize;
-    const float halfWidth = o * cam.aspect();
+    const float halfHeight = cam.orthographicSize + drink_math::kVesselMargin;
+    const float halfWidth = cam.orthographicSize * cam.aspect() + drink_math::kVesselMargin;
     const float cy = cam.object().localPosition().y;
-    auto toView = [&](eng::Vec2 uv) { return eng::Vec2{(uv.x - 0.5f) * 2.f * halfWidth, cy + (0.5f - uv.y) * 2.f * o}; };
-    // The walls go on up past the top edge to the vessel's own rim, where the pour begins; laid
-    // from the right rim corner round to the left one, the chain's inside faces the drink.
-    const float rimY = cy + o + drink_math::kVesselMargin;
+    auto toView = [&](eng::Vec2 uv) {
+        return eng::Vec2{(uv.x - 0.5f) * 2.f * halfWidth, cy + (0.5f - uv.y) * 2.f * halfHeight};
+    };
+    // The walls end at the vessel's rim, where the pour begins; laid from the right rim corner
+    // round to the left one, the chain's inside faces the drink.
+    const float rimY = cy + halfHeight;
     std::vector<eng::Vec2>& pts = chain->points;
     pts.clear();
-    pts.push_back({toView(outline.back()).x, rimY});
+    // A wall that ends below the rim is carried on up to it (a wall whose ends are on the rim
+    // already needs no second point there: points that close make the chain degenerate).
+    auto toRim = [&](eng::Vec2 end) {
+        const eng::Vec2 p = toView(end);
+        if (rimY - p.y > 0.01f) pts.push_back({p.x, rimY});
+    };
+    toRim(outline.back());
     for (auto it = outline.rbegin(); it != outline.rend(); ++it) pts.push_back(toView(*it));
-    pts.push_back({toView(outline.front()).x, rimY});
+    toRim(outline.front());
     // The template leaves the chain off until its first points are known.
     if (chain->enabled())
         chain->rebuild();

@@ -46,6 +46,7 @@ private:
     void build(const Outline& outline);
 
     std::string shown_;
+    int builtFor_ = -1;  // the drink's layout the walls were made for
     eng::Ref<eng::SceneObject> picture_;  // the glass picture's object
     bool searched_ = false;
 };
