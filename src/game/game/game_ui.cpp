@@ -11,7 +11,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localization.h"
-#include "game/shop/back_key.h"
+#include "game/shop/back_key_router.h"
 #include "game/wallet/wallet.h"
 
 void GameUI::onCreated() {

@@ -14,8 +14,9 @@
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
 #include "game/wallet/wallet.h"
-#include "game/shop/back_key.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/back_key_router.h"
+#include "game/ads/show_video_ad.h"
+#include "game/shop/locked_offer.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -136,23 +137,25 @@ void SelectUI::startAction(int itemIndex) {
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
-    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
-        dialog->Init(popupType::ShowAdDesc);
-        dialog->selectorInit(itemIndex);
-    }
+    shop_offer::open(engine(), {popupType::ShowAdDesc, 0, [&engine = engine(), itemIndex] {
+                             if (ShowVideoAd* ads = ShowVideoAd::inst(engine).get())
+                                 ads->ShowAdUnlock(itemIndex, [&engine](int earned) { UnlockItem(engine, earned); });
+                             return true;
+                         }});
     click();
 }
 
 void SelectUI::purchaseAction(int itemIndex) {
     Wallet& wallet = Wallet::of(engine());
-    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
-        if (wallet.canPay(wallet.prices().drink)) {
-            dialog->Init(popupType::selector_buy);
-            dialog->selectorInit(itemIndex);
-        } else {
-            dialog->Init(popupType::main_need);
-        }
-    }
+    if (wallet.canPay(wallet.prices().drink))
+        shop_offer::open(engine(), {popupType::selector_buy, wallet.prices().drink, [&engine = engine(), itemIndex] {
+                                        // The offer may outlive the drink screen: then it is left to be closed.
+                                        if (!engine.findComponent<SelectUI>()) return false;
+                                        UnlockItem(engine, itemIndex);
+                                        return true;
+                                    }});
+    else
+        shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_need));
     click();
 }
 

@@ -8,8 +8,8 @@
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
-#include "game/shop/back_key.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/back_key_router.h"
+#include "game/shop/offer_dialog.h"
 #include "platform/os/os.h"
 
 void StartUI::click() {
