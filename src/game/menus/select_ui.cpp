@@ -9,7 +9,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
@@ -133,7 +132,6 @@ void SelectUI::startAction(int itemIndex) {
     Game::itemIndex = itemIndex;
     click();
     engine().loadScene("Game");
-    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
@@ -169,7 +167,6 @@ void SelectUI::slideTo(float frame1X, float frame2X) {
 
 void SelectUI::goToStart() {
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::onFrame() {

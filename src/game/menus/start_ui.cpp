@@ -5,7 +5,6 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
 #include "game/shop/back_key_router.h"
@@ -21,7 +20,6 @@ void StartUI::onStart() {
         playButton->onClick.addListener([this] {
             click();
             engine().loadScene("Select");
-            if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
         });
     if (moreGamesButton)
         moreGamesButton->onClick.addListener([this] {
