@@ -45,7 +45,9 @@ if(NOT quantised)
   file(COPY_FILE ${raw} ${PNG})
 endif()
 file(REMOVE ${raw})
-execute_process(COMMAND ${OPTIPNG} -quiet -o2 -strip all ${PNG} RESULT_VARIABLE rc)
+# -o1: its one trial gives the same bytes as -o2's eight for nearly every sprite (3 of 132 come out
+# under 2 % larger) at a seventh of the time.
+execute_process(COMMAND ${OPTIPNG} -quiet -o1 -strip all ${PNG} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "optipng failed on ${PNG}")
 endif()
