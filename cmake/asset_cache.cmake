@@ -7,7 +7,8 @@
 # QUAFFORA_ASSET_CACHE (cache variable, or the environment variable of that name at the first
 # configure) moves the folder; by default it is build/asset-cache beside the preset trees.
 # Writers put a file (or the bank's folder) in place by renaming a finished copy, so trees that
-# build at the same time share it safely.
+# build at the same time share it safely. Old keys stay until the folder is deleted, which is always
+# safe: the next build makes what it needs again.
 if(DEFINED ENV{QUAFFORA_ASSET_CACHE})
   set(quaffora_asset_cache_default $ENV{QUAFFORA_ASSET_CACHE})
 else()

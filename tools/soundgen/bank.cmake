@@ -3,7 +3,7 @@
 #   cmake -DOUT=assets/sounds -DCACHE=folder -DNAMES="a;b" -DRECIPE="file;file..."
 #         -DHOST_SOURCE=tools/host -DHOST_CXX=c++ -P bank.cmake
 # The key is the hash of the recipe: every source of the synthesiser, the bank's list, this script,
-# the host-tools project and the host compiler's version. The synthesiser is the host-tools build
+# the host-tools project, the host compiler's version and the Ogg Vorbis libraries' versions. The synthesiser is the host-tools build
 # of tools/host (optimised, no sanitizer), built in CACHE/host-tools under a lock, so every tree,
 # cross builds included, gets the same bank from the same program.
 string(REPLACE "|" ";" RECIPE "${RECIPE}")
@@ -16,7 +16,9 @@ foreach(f ${RECIPE} ${CMAKE_CURRENT_LIST_FILE})
 endforeach()
 execute_process(COMMAND ${HOST_CXX} --version OUTPUT_VARIABLE cxx_version ERROR_QUIET)
 string(REGEX MATCH "[^\n]*" cxx_version "${cxx_version}")
-string(SHA256 key "${text}${cxx_version}")
+# The encoder's version too: a new libvorbis may write other bytes for the same samples.
+execute_process(COMMAND pkg-config --modversion vorbisenc vorbis ogg OUTPUT_VARIABLE codec_versions ERROR_QUIET)
+string(SHA256 key "${text}${cxx_version};${codec_versions}")
 set(bank ${CACHE}/sounds/${key})
 
 if(NOT EXISTS ${bank})
