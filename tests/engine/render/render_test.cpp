@@ -499,3 +499,32 @@ TEST_F(Draw, ScaledCopiesFollowTheSizesStillDrawn) {
     EXPECT_EQ(at(100, 30), kRed);
     EXPECT_EQ(at(100, 220), kBlack);
 }
+
+// In a window an unchanged frame is not drawn again: the same sprites in the same places are
+// skipped (and the screen keeps its pixels), a sprite moved or retinted is drawn, and one frame in
+// kRedrawEvery is drawn all the same.
+TEST_F(Draw, UnchangedFramesAreSkippedWhenAsked) {
+    eng::SpriteRenderer* s = addSprite("s", rtest::solidSprite(&display, kRed), {0.f, 1.f, 0.f});
+    render->skipUnchanged = true;
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped()) << "the first frame is drawn";
+    draw();
+    EXPECT_TRUE(render->lastFrameSkipped());
+    EXPECT_EQ(at(100, 300), kRed) << "the picture drawn before is still there";
+    s->object().setLocalPosition({0.5f, 1.f, 0.f});
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped()) << "a sprite moved";
+    EXPECT_EQ(at(150, 300), kRed);
+    s->color = eng::Color{0.f, 0.f, 1.f, 1.f};
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped()) << "a sprite retinted";
+    int drawn = 0;
+    for (int i = 0; i < 2 * eng::RenderSystem::kRedrawEvery; ++i) {
+        draw();
+        drawn += !render->lastFrameSkipped();
+    }
+    EXPECT_EQ(drawn, 2) << "one frame in kRedrawEvery is drawn however still the screen is";
+    render->skipUnchanged = false;
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped());
+}
