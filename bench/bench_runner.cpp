@@ -566,6 +566,44 @@ int main(int argc, char** argv) {
         if (oldBare.exitCode == 0) oldBareRss.push_back(oldBare.maxRssMb);
     }
 
+    // Scene changes: Start, then Select (a tap at 3 s), then Game (a tap at 6 s), with no ads to
+    // close; each change's worst frame (the probe's draw and rest of frame) within its first second,
+    // beside the new scene's steady frame (the median of its 2nd to 3rd second) in the same run.
+    struct Change {
+        std::string to;
+        long at;  // the frame of the tap
+        std::vector<double> worstMs, steadyMs;
+    };
+    std::vector<Change> changes = {{"Select", 180, {}, {}}, {"Game", 360, {}, {}}};
+    if (!smoke) {
+        const Scene tour{"Start", {"--scene", "Start", "--ads", "fill=0", "--scenario",
+                                   paths.source + "/bench/scenarios/scene_changes.json"}, 1};
+        for (int r = 0; r < runs; ++r) {
+            const std::string out = paths.scratch + "/changes.figures";
+            std::vector<std::string> env = probeEnv(paths);
+            env.push_back("QPROBE_OUT=" + out);
+            env.push_back("QPROBE_WARMUP=1");
+            const Child g = run(gameArgs(paths, tour, paths.scratch + "/data-changes", 545), env);
+            if (g.exitCode != 0) {
+                std::fprintf(stderr, "bench: the scene-change run failed (exit %d)\n", g.exitCode);
+                return 1;
+            }
+            const FrameFigures f = readFigures(out);
+            for (Change& c : changes) {
+                double worst = 0;
+                std::vector<double> steady;
+                for (size_t i = 0; i < f.drawMs.size(); ++i) {
+                    const long frame = static_cast<long>(i) + 1;  // the probe's first line is frame 1
+                    const double ms = f.drawMs[i] + f.otherUs[i] / 1e3;
+                    if (frame >= c.at && frame < c.at + 60) worst = std::max(worst, ms);
+                    if (frame >= c.at + 120 && frame < c.at + 180) steady.push_back(ms);
+                }
+                c.worstMs.push_back(worst);
+                c.steadyMs.push_back(median(steady));
+            }
+        }
+    }
+
     // Start-up: to the first presented frame, or to the end of a one-frame run where the game
     // cannot say when its first frame was presented.
     const Child help = run({paths.game(), "--help"}, {});
@@ -672,6 +710,10 @@ int main(int argc, char** argv) {
                       median(g.frameSweptUs) / std::max(1e-9, median(g.physicsFloorSweptUs)), median(g.otherUs));
         notes.push_back(line);
     }
+    for (const Change& c : changes)
+        if (!c.worstMs.empty())
+            rows.push_back(ratioRow("worst frame at the change to " + c.to + " (540x960; floor: its steady frame)",
+                                    median(c.worstMs), median(c.steadyMs), "%.2f ms", 2.0));
     rows.push_back(ratioRow(reports ? "start to first presented frame (dummy driver)" : "start to exit of a one-frame run (dummy driver)",
                             median(startGame), median(startBare), "%.0f ms", 2.0));
     for (const std::string& size : sizes) {

@@ -33,19 +33,21 @@ struct RenderSystem::SdlBuffers {
         float view[4]{};  // a turned one: the limits it was cut to (left, top, right, bottom)
     };
     std::vector<Scaled> scaled;
-    // Turned quads drawn as triangles, by shape: one drawn the same way in kStillFrames frames
-    // running has come to rest and gets its picture (a moving one would need a new one every
-    // frame, and one that bobs stands still for a frame now and then).
+    // Pictures drawn as they come, by shape, until they have stayed long enough to be made once
+    // (a turned one that moves would need a new picture every frame, and one that bobs stands
+    // still for a frame now and then).
     struct Seen {
         std::uint64_t serial;
         int w, h;
         std::uint32_t tint;
+        bool turned;
         SDL_FPoint at[4], uv[4];
         float view[4];
         std::uint64_t frame;
         int frames;  // drawn the same way in this many frames running
     };
     std::vector<Seen> seen;
+    long madePixels = 0;  // of pictures made in this frame
     std::uint64_t frame = 0;
 };
 
@@ -635,28 +637,38 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
                 break;
             }
     }
-    if (!hit && turned) {
+    if (!hit) {
+        // Made only once it stays: an upright picture drawn at the same size in the frame before
+        // (one that grows or shrinks, as a menu eases in, is copied scaled as it comes), a turned
+        // one with the same corners for kStillTurned frames running; and no more than a screen of
+        // new pictures in one frame (a new scene's pictures are made over its first frames).
+        constexpr int kStillUpright = 2, kStillTurned = 10;
+        SDL_FPoint keyUv[4]{};
+        if (turned) std::copy(uv, uv + 4, keyUv);
+        else keyUv[0] = a, keyUv[1] = b;
         auto& seen = sdl_->seen;
         auto same = [&](const SdlBuffers::Seen& o) {
-            if (o.serial != texture.serial() || o.w != w || o.h != h || o.tint != tint) return false;
+            if (o.serial != texture.serial() || o.w != w || o.h != h || o.tint != tint || o.turned != turned) return false;
             for (int i = 0; i < 4; ++i)
-                if (o.at[i].x != at[i].x || o.at[i].y != at[i].y || o.uv[i].x != uv[i].x || o.uv[i].y != uv[i].y)
+                if (o.at[i].x != at[i].x || o.at[i].y != at[i].y || o.uv[i].x != keyUv[i].x || o.uv[i].y != keyUv[i].y)
                     return false;
             return std::memcmp(o.view, view, sizeof view) == 0;
         };
         auto it = std::find_if(seen.begin(), seen.end(), same);
-        constexpr int kStillFrames = 10;
         if (it == seen.end()) {
-            SdlBuffers::Seen one{texture.serial(), w, h, tint, {}, {}, {}, frame, 1};
+            SdlBuffers::Seen one{texture.serial(), w, h, tint, turned, {}, {}, {}, frame, 1};
             std::copy(at, at + 4, one.at);
-            std::copy(uv, uv + 4, one.uv);
+            std::copy(keyUv, keyUv + 4, one.uv);
             std::copy(view, view + 4, one.view);
             seen.push_back(one);
-            return nullptr;  // new, or moving: drawn as triangles this time
+            return nullptr;  // new, or moving: drawn as it comes this time
         }
         if (it->frame != frame) it->frames = it->frame + 1 == frame ? it->frames + 1 : 1;
         it->frame = frame;
-        if (it->frames < kStillFrames) return nullptr;
+        if (it->frames < (turned ? kStillTurned : kStillUpright)) return nullptr;
+        const long screen = static_cast<long>(target_->width()) * target_->height();
+        if (sdl_->madePixels > 0 && sdl_->madePixels + static_cast<long>(w) * h > screen) return nullptr;
+        sdl_->madePixels += static_cast<long>(w) * h;
     }
     if (!hit && !turned) {
         // A picture that grows or shrinks is made again at every size it passes through: its
@@ -760,6 +772,7 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
 void RenderSystem::dropUnusedScaled() {
     auto& cache = sdl_->scaled;
     ++sdl_->frame;
+    sdl_->madePixels = 0;
     // Kept while drawn, and a little after (a picture that blinks or a scene that comes back).
     constexpr std::uint64_t kKeepFrames = 120;
     cache.erase(std::remove_if(cache.begin(), cache.end(),
