@@ -10,7 +10,7 @@
 #include "game/drink/drink.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/button.h"
@@ -65,7 +65,7 @@ TraceJson drinkField(eng::Engine& e) {
 
 TraceJson adsField(eng::Engine& e) {
     auto* service = e.system<plat::ads::TestAdService>();
-    AdController* controller = AdController::Instance.get();
+    AdController* controller = AdController::Instance(e).get();
     if (!service && !controller) return nullptr;
     TraceJson j;
     if (service) {
@@ -148,7 +148,7 @@ TraceJson boxesField(eng::Engine& e) {
 }  // namespace
 
 void addTraceFields(TraceWriter& trace, bool boxes) {
-    trace.addField("coins", [](eng::Engine&) { return TraceJson(GlobalStatsLib::GlobalStats::Scores()); });
+    trace.addField("coins", [](eng::Engine& e) { return TraceJson(Wallet::of(e).balance()); });
     trace.addField("settings", [](eng::Engine& engine) {
         TraceJson s = TraceJson::object();
         for (const auto& e : engine.settings().entries()) {
@@ -167,7 +167,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     });
     trace.addField("scenes", [](eng::Engine& e) { return TraceJson(e.drainSceneRequests()); });
     trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
-    trace.addField("mute", [](eng::Engine&) { return TraceJson(SoundController::MuteState()); });
+    trace.addField("mute", [](eng::Engine& e) { return TraceJson(SoundController::MuteState(e)); });
     trace.addField("drink", drinkField);
     trace.addField("focus", [](eng::Engine& e) {
         eng::UiSystem* ui = e.ui();
@@ -179,7 +179,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         j["ring"] = TraceJson::array({ring.x, h - ring.yMax(), ring.w, ring.h});
         return j;
     });
-    trace.addField("swipe", [](eng::Engine&) { return TraceJson(swipeName(SwipeManager::swipeDirection)); });
+    trace.addField("swipe", [](eng::Engine& e) { return TraceJson(swipeName(SwipeManager::swipeDirection(e))); });
     trace.addField("stack", [](eng::Engine&) {
         GameUI* ui = GameUI::Instance.get();
         return ui ? TraceJson(ui->ReturnList().size()) : TraceJson(nullptr);
@@ -214,8 +214,8 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         return j;
     });
     trace.addField("itemIndex", [](eng::Engine&) { return TraceJson(Game::itemIndex); });
-    trace.addField("dialog", [](eng::Engine&) {
-        popupInitText* d = popupInitText::Instance.get();
+    trace.addField("dialog", [](eng::Engine& e) {
+        popupInitText* d = popupInitText::Instance(e).get();
         if (!d) return TraceJson(nullptr);
         TraceJson j;
         j["open"] = d->isOpen();

@@ -110,7 +110,7 @@ void buildGameScene(eng::Engine& e) {
         ui->setArrowKeysToGame([&e, panels = eng::Ref<checker_popup>()]() mutable {
             if (!panels.get()) panels = e.findComponent<checker_popup>();
             const checker_popup* c = panels.get();
-            const popupInitText* d = popupInitText::Instance.get();
+            const popupInitText* d = popupInitText::Instance(e).get();
             return (!c || c->status == popup_stat::all_close) && !(d && d->isOpen());
         });
     }

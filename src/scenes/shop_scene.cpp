@@ -167,7 +167,7 @@ void showFirstUnlockedGlass(eng::Image& picture) {
         if (shop.drink != Game::itemIndex) continue;
         for (int k : shop.numeric_glass) {
             const GlassEntry* g = cat.glass(k);
-            if (k == 6 || !g || glass_button::lockedNow(k)) continue;
+            if (k == 6 || !g || glass_button::lockedNow(picture.engine(), k)) continue;
             picture.sprite = picture.engine().sprites().get(g->picture);
             picture.color = {1.f, 1.f, 1.f, 1.f};
             return;
@@ -179,7 +179,7 @@ void showFirstUnlockedGlass(eng::Image& picture) {
 
 void createShopPersistentObjects(eng::Engine& engine) {
     registerShopTemplates(engine);
-    if (!popupInitText::Instance) buildDialog(engine);
+    if (!popupInitText::Instance(engine)) buildDialog(engine);
     if (!Fruits::Instance) buildCatalogue(engine);
 }
 

@@ -66,7 +66,7 @@ public:
             if (!panel && o.name() == "FruitPanel") panel = &o;
         });
         if (panel) panel->setActive(true);
-        popFruitHanddler* shop = popFruitHanddler::inst.get();
+        popFruitHanddler* shop = popFruitHanddler::inst(engine).get();
         const auto& additives = scenes::shopCatalogue().additives;
         if (!shop || additives.empty()) return 0;
         shop->MaxFruitCount = n;

@@ -26,14 +26,6 @@ std::size_t nextSlot() {
 }
 }  // namespace engine_detail
 
-namespace {
-std::vector<Routine::Handle> g_runningRoutines;  // the stack of routines being resumed
-
-bool isRunning(Routine::Handle h) {
-    return std::find(g_runningRoutines.begin(), g_runningRoutines.end(), h) != g_runningRoutines.end();
-}
-}  // namespace
-
 // ---------------------------------------------------------------- Component
 
 Engine& Component::engine() const { return owner_->engine(); }
@@ -643,9 +635,9 @@ void Engine::startRoutine(Component& owner, Routine routine) {
     h.promise().engine = this;
     routines_.push_back({&owner, h, false});
     const size_t index = routines_.size() - 1;
-    g_runningRoutines.push_back(h);
+    runningRoutines_.push_back(h);
     h.resume();
-    g_runningRoutines.pop_back();
+    runningRoutines_.pop_back();
     RoutineEntry& e = routines_[index];
     if (e.handle == h && (h.done() || e.cancelled)) {
         if (h.promise().error) recorder().log("routine ended with an error");
@@ -657,7 +649,7 @@ void Engine::startRoutine(Component& owner, Routine routine) {
 void Engine::stopRoutines(Component& owner) {
     for (auto& e : routines_) {
         if (e.owner != &owner || !e.handle) continue;
-        if (isRunning(e.handle)) {
+        if (std::find(runningRoutines_.begin(), runningRoutines_.end(), e.handle) != runningRoutines_.end()) {
             e.cancelled = true;  // destroyed once it suspends
         } else {
             e.handle.destroy();
@@ -683,16 +675,16 @@ void Engine::resumeRoutines() {
         if (w.kind == RoutineWait::Kind::NextFrame) due = time_.frameCount > w.afterFrame;
         if (w.kind == RoutineWait::Kind::Seconds) due = time_.time + 1e-9 >= w.until;
         if (!due) continue;
-        g_runningRoutines.push_back(h);
+        runningRoutines_.push_back(h);
         h.resume();
-        g_runningRoutines.pop_back();
+        runningRoutines_.pop_back();
         if (routines_[i].handle == h && (h.done() || routines_[i].cancelled)) {
             if (h.promise().error) recorder().log("routine ended with an error");
             h.destroy();
             routines_[i].handle = {};
         }
     }
-    if (g_runningRoutines.empty())
+    if (runningRoutines_.empty())
         routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
                         routines_.end());
 }

@@ -219,6 +219,24 @@ public:
         return i < slots_.size() ? static_cast<S*>(slots_[i].typed) : nullptr;
     }
 
+    // --- values held per engine
+    /// This engine's value of type T, value-initialised on first use and destroyed with the engine.
+    /// The game's "one X" and its per-run state live here, so that two engines in one process
+    /// never see each other's.
+    template <class T>
+    T& held() const {
+        const std::size_t i = engine_detail::slotOf<T>();
+        if (i >= held_.size()) held_.resize(i + 1);
+        if (!held_[i]) held_[i] = std::make_shared<T>();
+        return *static_cast<T*>(held_[i].get());
+    }
+    /// The slot of the one component of type T this engine's game reaches by name; it reads empty
+    /// until one is put there and once that component is destroyed.
+    template <class T>
+    Ref<T>& one() const {
+        return held<Ref<T>>();
+    }
+
     // --- the services every engine owns
     /// The record of this engine's log lines, sounds started and scene requests, which traces
     /// drain. Free eng::logLine calls land here while this is the first engine alive (log.h).
@@ -311,7 +329,6 @@ private:
     void compactRegistry();
     void refreshCallLists();
     void runComponents(const std::vector<uint32_t>& calls, void (Component::*callback)(), bool Component::*empty);
-    void resumeOne(RoutineEntry& e);
     void markDestroying(SceneObject& obj);
 
     /// The recorder, registered as the free log's sink for the engine's whole life: first made
@@ -324,6 +341,7 @@ private:
         Recorder recorder;
     };
     mutable OwnedRecorder recorder_;
+    mutable std::vector<std::shared_ptr<void>> held_;  // by slot number; see held()
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
@@ -347,7 +365,7 @@ private:
     bool registryDirty_ = false;
 
     std::vector<RoutineEntry> routines_;
-    Routine::Handle runningRoutine_{};
+    std::vector<Routine::Handle> runningRoutines_;  // the stack of routines being resumed
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<Slot> slots_;

@@ -9,7 +9,7 @@ void AboveBanner::onFrame() {
     auto* r = object().getComponent<eng::UiRect>();
     const eng::Canvas* canvas = r ? r->canvas() : nullptr;
     if (!canvas) return;
-    const AdController* ads = AdController::Instance.get();
+    const AdController* ads = AdController::Instance(engine()).get();
     const float scale = canvas->scaleFactor();
     const float banner = ads && scale > 0.f ? static_cast<float>(ads->bannerHeightPx()) / scale : 0.f;
     const float y = banner + margin;

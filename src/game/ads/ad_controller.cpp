@@ -6,11 +6,7 @@
 using namespace plat::ads;
 
 void AdController::onStart() {
-    if (Instance) {
-        engine().destroy(&object());
-        return;
-    }
-    Instance = this;
+    Instance(engine()) = this;
     engine().dontDestroyOnLoad(&object());
     Init(true);
 }

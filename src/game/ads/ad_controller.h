@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "platform/ads/banner_interstitial.h"
 
-/// Wraps the banner-and-interstitial SDK. The first instance to start is the one in charge and
-/// survives scene loads; a later copy removes its own object and never counts.
+/// Wraps the banner-and-interstitial SDK. It survives scene loads; the scenes make one per engine.
 class AdController : public eng::Component {
 public:
     // Set with the scene.
@@ -26,8 +26,8 @@ public:
     /// Ads are on; once false it stays false for the rest of the run.
     bool isEnabled = true;
 
-    /// The instance in charge.
-    static inline eng::Ref<AdController> Instance;
+    /// The one AdController of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<AdController>& Instance(const eng::Engine& engine) { return engine.one<AdController>(); }
 
     /// Reports a scene change; every second one shows the interstitial if it is loaded.
     void SceneLoading();

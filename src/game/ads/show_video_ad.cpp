@@ -7,16 +7,12 @@
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 using plat::ads::ShowResult;
 
 void ShowVideoAd::onCreated() {
-    if (inst) {
-        engine().destroy(&object());
-        return;
-    }
-    inst = this;
+    inst(engine()) = this;
     engine().dontDestroyOnLoad(&object());
     if (plat::ads::RewardedVideoService* service = plat::ads::rewardedVideoService(engine()))
         service->initialize(VideoKeyAndroid, VideoTestMode);
@@ -59,8 +55,8 @@ void ShowVideoAd::onResult(ShowResult result, void (ShowVideoAd::*reward)()) {
 }
 
 void ShowVideoAd::ADSSetParams() {
-    using GlobalStatsLib::GlobalStats;
-    GlobalStats::Scores = GlobalStats::Scores + GlobalStats::popMoneyCoins;
+    Wallet& wallet = Wallet::of(engine());
+    wallet.earn(wallet.prices().videoReward);
     if (SoundController* sc = SoundController::Instance.get()) sc->Play("coins", false);
 }
 
@@ -70,5 +66,5 @@ void ShowVideoAd::UnlockObjeckts() {
 }
 
 void ShowVideoAd::failureNotice() {
-    if (NativeFeatues* n = NativeFeatues::inst.get()) n->ShowLongToast(Localization::inst->GetString("ErrAds"));
+    if (NativeFeatues* n = NativeFeatues::inst(engine()).get()) n->ShowLongToast(Localization::inst->GetString("ErrAds"));
 }

@@ -14,7 +14,7 @@ std::string Game::DrinkPath(int32_t index) {
     return std::string("Prefabs/Items/Drink_") + digits;
 }
 
-void Game::onCreated() { Instance = this; }
+void Game::onCreated() { Instance(engine()) = this; }
 
 void Game::onStart() {
     UPDbackAndCam();

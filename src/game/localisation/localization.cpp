@@ -1,13 +1,13 @@
 #include "game/localisation/localization.h"
 
 #include "engine/core/log.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "platform/os/os.h"
 
 namespace {
 
-using GlobalStatsLib::GlobalStats;
-
+// The prices the questions quote: the table every wallet starts with.
+const Prices kPrices{};
 // A price as the platform writes a number: whole prices read "50", "20".
 std::string priceText(double price) { return GlobalStatsLib::formatCoins(price, plat::decimalSeparator()); }
 
@@ -33,25 +33,25 @@ Localization::Localization() {
     add("share", "Share", "Поделиться");
     add("appName", "Quaffora ", "Quaffora ");
     add("shake", "Shake!!!", "Потряси!!!");
-    add("main_add", "Viewing ads for " + priceText(GlobalStats::popMoneyCoins) + " coins?",
-        "Посмотреть рекламу за " + priceText(GlobalStats::popMoneyCoins) + " монет?");
+    add("main_add", "Viewing ads for " + priceText(kPrices.videoReward) + " coins?",
+        "Посмотреть рекламу за " + priceText(kPrices.videoReward) + " монет?");
     add("main_need",
-        "You don't have enough coins. Viewing ads for " + priceText(GlobalStats::popMoneyCoins) + " coins?",
-        "Не хватает монет. Посмотреть рекламу за " + priceText(GlobalStats::popMoneyCoins) + " монет?");
-    add("selector_buy", "The drink cost " + priceText(GlobalStats::DrinkCoast) + " coins. Buy?",
-        "Напиток стоит " + priceText(GlobalStats::DrinkCoast) + " монет. Купить?");
-    add("game_bay", "The additive cost " + priceText(GlobalStats::fruitCoast) + " coins. Buy?",
-        "Добавка стоит " + priceText(GlobalStats::fruitCoast) + " монет. Купить?");
-    add("game_bay_m", "The additive cost " + priceText(GlobalStats::fruitCoastMedium) + " coins. Buy?",
-        "Добавка стоит " + priceText(GlobalStats::fruitCoastMedium) + " монет. Купить?");
-    add("game_bay_h", "The additive cost " + priceText(GlobalStats::fruitCoastHard) + " coins. Buy?",
-        "Добавка стоит " + priceText(GlobalStats::fruitCoastHard) + " монет. Купить?");
-    add("glass_s", "The glass cost " + priceText(GlobalStats::glass_s_coast) + " coins. Buy?",
-        "Бокал стоит " + priceText(GlobalStats::glass_s_coast) + " монет. Купить?");
-    add("glass_m", "The glass cost " + priceText(GlobalStats::glass_m_cost) + " coins. Buy?",
-        "Бокал стоит " + priceText(GlobalStats::glass_m_cost) + " монет. Купить?");
-    add("glass_h", "The glass cost " + priceText(GlobalStats::glass_h_coast) + " coins. Buy?",
-        "Бокал стоит " + priceText(GlobalStats::glass_h_coast) + " монет. Купить?");
+        "You don't have enough coins. Viewing ads for " + priceText(kPrices.videoReward) + " coins?",
+        "Не хватает монет. Посмотреть рекламу за " + priceText(kPrices.videoReward) + " монет?");
+    add("selector_buy", "The drink cost " + priceText(kPrices.drink) + " coins. Buy?",
+        "Напиток стоит " + priceText(kPrices.drink) + " монет. Купить?");
+    add("game_bay", "The additive cost " + priceText(kPrices.fruit) + " coins. Buy?",
+        "Добавка стоит " + priceText(kPrices.fruit) + " монет. Купить?");
+    add("game_bay_m", "The additive cost " + priceText(kPrices.fruitMedium) + " coins. Buy?",
+        "Добавка стоит " + priceText(kPrices.fruitMedium) + " монет. Купить?");
+    add("game_bay_h", "The additive cost " + priceText(kPrices.fruitHard) + " coins. Buy?",
+        "Добавка стоит " + priceText(kPrices.fruitHard) + " монет. Купить?");
+    add("glass_s", "The glass cost " + priceText(kPrices.glassS) + " coins. Buy?",
+        "Бокал стоит " + priceText(kPrices.glassS) + " монет. Купить?");
+    add("glass_m", "The glass cost " + priceText(kPrices.glassM) + " coins. Buy?",
+        "Бокал стоит " + priceText(kPrices.glassM) + " монет. Купить?");
+    add("glass_h", "The glass cost " + priceText(kPrices.glassH) + " coins. Buy?",
+        "Бокал стоит " + priceText(kPrices.glassH) + " монет. Купить?");
     // The camera's consent dialog.
     add("camera_ask", "Allow Quaffora to use the camera?", "Разрешить Quaffora использовать камеру?");
     add("camera_allow", "Allow", "Разрешить");

@@ -13,7 +13,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "game/shop/back_key.h"
 #include "game/shop/popup_init_text.h"
 #include "platform/os/os.h"
@@ -57,6 +57,7 @@ std::vector<SelectUI::Slot> SelectUI::Layout(int n) {
 }
 
 void SelectUI::onStart() {
+    if (ScoresText) Wallet::of(engine()).listen(*this, [this](double coins) { ScoresText->text = Wallet::shownText(coins); });
     // From the first visit on the screen stays awake for the rest of the run.
     plat::setScreenNeverSleeps(true);
     buildItemLayer();
@@ -131,11 +132,11 @@ void SelectUI::startAction(int itemIndex) {
     Game::itemIndex = itemIndex;
     click();
     engine().loadScene("Game");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
+    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
-    if (popupInitText* dialog = popupInitText::Instance.get()) {
+    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
         dialog->Init(popupType::ShowAdDesc);
         dialog->selectorInit(itemIndex);
     }
@@ -143,9 +144,9 @@ void SelectUI::videoUnlockAction(int itemIndex) {
 }
 
 void SelectUI::purchaseAction(int itemIndex) {
-    const double balance = GlobalStatsLib::GlobalStats::Scores();
-    if (popupInitText* dialog = popupInitText::Instance.get()) {
-        if (balance >= GlobalStatsLib::GlobalStats::DrinkCoast) {
+    Wallet& wallet = Wallet::of(engine());
+    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
+        if (wallet.canPay(wallet.prices().drink)) {
             dialog->Init(popupType::selector_buy);
             dialog->selectorInit(itemIndex);
         } else {
@@ -165,18 +166,13 @@ void SelectUI::slideTo(float frame1X, float frame2X) {
 
 void SelectUI::goToStart() {
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
+    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::onFrame() {
     if (BackKey::pressedForScreen(engine())) {
         click();
         goToStart();
-    }
-    if (ScoresText) {
-        // Only a changed balance touches the label, so a steady screen builds no strings.
-        std::string shown = GlobalStatsLib::GlobalStats::ScoresText();
-        if (shown != ScoresText->text) ScoresText->text = std::move(shown);
     }
 }
 

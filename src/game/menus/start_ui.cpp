@@ -21,7 +21,7 @@ void StartUI::onStart() {
         playButton->onClick.addListener([this] {
             click();
             engine().loadScene("Select");
-            if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
+            if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
         });
     if (moreGamesButton)
         moreGamesButton->onClick.addListener([this] {
@@ -32,7 +32,7 @@ void StartUI::onStart() {
     if (LicensButton)
         LicensButton->onClick.addListener([this] {
             click();
-            if (popupInitText* dialog = popupInitText::Instance.get()) dialog->OpenPopUpLIcens();
+            if (popupInitText* dialog = popupInitText::Instance(engine()).get()) dialog->OpenPopUpLIcens();
         });
     if (policyButton)
         policyButton->onClick.addListener([this] {

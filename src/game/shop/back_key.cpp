@@ -20,7 +20,7 @@ struct LastAnswer : eng::EngineSystem {
 }  // namespace
 
 bool closeTopmost(eng::Engine& engine) {
-    popupInitText* dialog = popupInitText::Instance.get();
+    popupInitText* dialog = popupInitText::Instance(engine).get();
     // The licence panel is drawn above the offer, so it goes first.
     if (dialog && dialog->popupLicensBody && dialog->popupLicensBody->activeSelf()) {
         if (auto* panel = dialog->popupLicensBody->getComponent<LicencePanel>())

@@ -5,11 +5,10 @@
 namespace shop_offer {
 
 using GlobalStatsLib::coastType;
-using GlobalStatsLib::GlobalStats;
 
-popupInitText* offerLocked(double price, coastType type, const Tiers& tiers) {
-    popupInitText* dialog = popupInitText::Instance.get();
-    if (GlobalStats::Scores - price < 0) {
+popupInitText* offerLocked(eng::Engine& engine, double price, coastType type, const Tiers& tiers) {
+    popupInitText* dialog = popupInitText::Instance(engine).get();
+    if (!Wallet::of(engine).canPay(price)) {
         if (dialog) dialog->Init(popupType::main_need);
         return nullptr;
     }

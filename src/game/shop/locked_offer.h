@@ -4,7 +4,11 @@
 #include <array>
 #include <utility>
 
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
+
+namespace eng {
+class Engine;
+}
 #include "game/shop/popup_init_text.h"
 
 namespace shop_offer {
@@ -16,6 +20,6 @@ using Tiers = std::array<std::pair<GlobalStatsLib::coastType, popupType>, 3>;
 /// item's tier (`coastType::none` asks nothing) and is returned, for the item to bind itself to it
 /// as the thing bought; a tier of another kind of item throws std::out_of_range. Without enough
 /// coins the dialog offers coins for a video, and nullptr is returned. No dialog: nullptr.
-popupInitText* offerLocked(double price, GlobalStatsLib::coastType type, const Tiers& tiers);
+popupInitText* offerLocked(eng::Engine& engine, double price, GlobalStatsLib::coastType type, const Tiers& tiers);
 
 }  // namespace shop_offer

@@ -10,10 +10,9 @@
 #include "game/localisation/localization.h"
 #include "game/menus/select_ui.h"
 #include "game/shop/glass_button.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "game/shop/inst_fruit_button.h"
 
-using GlobalStatsLib::GlobalStats;
 
 std::string_view popupTypeName(popupType type_) {
     switch (type_) {
@@ -32,9 +31,7 @@ std::string_view popupTypeName(popupType type_) {
 }
 
 void popupInitText::onCreated() {
-    // The first dialog stays in charge for the whole run; a later copy stays in its scene unused.
-    if (Instance) return;
-    Instance = this;
+    Instance(engine()) = this;
     engine().dontDestroyOnLoad(&object());
 }
 
@@ -77,22 +74,22 @@ void popupInitText::confirm() {
         case popupType::selector_buy:
             // The drink screen may not be loaded (the offer outlived it): leave the dialog to be closed.
             if (!engine().findComponent<SelectUI>()) return;
-            GlobalStats::Scores = GlobalStats::Scores - GlobalStats::DrinkCoast;
+            Wallet::of(engine()).spend(Wallet::of(engine()).prices().drink);
             SelectUI::UnlockItem(engine(), selectorIndex);
             break;
         case popupType::main_add:
         case popupType::main_need:
-            if (ShowVideoAd* ads = ShowVideoAd::inst.get()) ads->ShowAd();
+            if (ShowVideoAd* ads = ShowVideoAd::inst(engine()).get()) ads->ShowAd();
             break;
         case popupType::ShowAdDesc:
-            if (ShowVideoAd* ads = ShowVideoAd::inst.get()) ads->ShowAdUnlock(selectorIndex);
+            if (ShowVideoAd* ads = ShowVideoAd::inst(engine()).get()) ads->ShowAdUnlock(selectorIndex);
             break;
         case popupType::game_bay:
         case popupType::game_bay_m:
         case popupType::game_bay_h: {
             InstFruitButton* b = fruit_object.get();
             if (!b) return;
-            GlobalStats::Scores = GlobalStats::Scores - b->price();
+            Wallet::of(engine()).spend(b->price());
             b->SetUpLockStatus(false);
             break;
         }
@@ -101,7 +98,7 @@ void popupInitText::confirm() {
         case popupType::glass_h: {
             glass_button* g = glass_object.get();
             if (!g) return;
-            GlobalStats::Scores = GlobalStats::Scores - g->price();
+            Wallet::of(engine()).spend(g->price());
             g->SetUpLockStatus(false);
             break;
         }

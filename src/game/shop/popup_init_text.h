@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 
 namespace eng {
@@ -34,11 +35,11 @@ enum class popupType : int32_t {
 std::string_view popupTypeName(popupType type_);
 
 /// Shows the localised question of an offer and carries the offer out on confirm.
-/// The first dialog created is the one in charge and survives scene loads.
+/// It survives scene loads; the scenes make one per engine.
 class popupInitText : public eng::Component {
 public:
-    /// The dialog in charge; empty until the first one is created.
-    static inline eng::Ref<popupInitText> Instance;
+    /// The one popupInitText of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<popupInitText>& Instance(const eng::Engine& engine) { return engine.one<popupInitText>(); }
 
     eng::Text* description = nullptr;             ///< shows the question
     eng::Text* DoText = nullptr;                  ///< the confirm button's label

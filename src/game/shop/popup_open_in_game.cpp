@@ -8,8 +8,8 @@
 void popupOpenInGame::onStart() {
     auto* b = object().getComponent<eng::Button>();
     if (!b) return;
-    b->onClick.addListener([] {
+    b->onClick.addListener([this] {
         playClick();
-        if (popupInitText* d = popupInitText::Instance.get()) d->Init(popupType::main_add);
+        if (popupInitText* d = popupInitText::Instance(engine()).get()) d->Init(popupType::main_add);
     });
 }

@@ -25,7 +25,7 @@ protected:
         store = &engine.settings();
         scenes::registerAll(engine);
         scenes::createPersistentObjects(engine);
-        ASSERT_TRUE(popupInitText::Instance) << "the offer dialog lives from the first scene on";
+        ASSERT_TRUE(popupInitText::Instance(engine)) << "the offer dialog lives from the first scene on";
     }
     void TearDown() override {
         plat::setSystemLanguageOverride(std::nullopt);

@@ -24,7 +24,7 @@ namespace {
 class AdditiveShopTest : public shoptest::ShopTest {
 protected:
     // The scene's additive panel (known once it has been shown).
-    static popFruitHanddler* panel() { return popFruitHanddler::inst.get(); }
+    popFruitHanddler* panel() const { return popFruitHanddler::inst(engine).get(); }
     InstFruitButton* button(const std::string& name) const {
         for (InstFruitButton* b : engine.allComponents<InstFruitButton>())
             if (b->object().name() == name) return b;

@@ -15,11 +15,11 @@ namespace {
 using OfferDialogTest = shoptest::ShopTest;
 
 TEST_F(OfferDialogTest, TheFirstDialogStaysInChargeAcrossSceneLoads) {
-    popupInitText* first = popupInitText::Instance.get();
+    popupInitText* first = popupInitText::Instance(engine).get();
     ASSERT_TRUE(loadGame(0));
     engine.loadSceneNow("Start");
     step();
-    EXPECT_EQ(popupInitText::Instance.get(), first);
+    EXPECT_EQ(popupInitText::Instance(engine).get(), first);
     EXPECT_EQ(engine.allComponents<popupInitText>().size(), 1u) << "the scenes make no second dialog";
     EXPECT_EQ(engine.allComponents<Fruits>().size(), 1u);
     EXPECT_FALSE(first->isOpen()) << "closed until an offer opens it";
