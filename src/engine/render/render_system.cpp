@@ -668,7 +668,6 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
         if (it->frames < (turned ? kStillTurned : kStillUpright)) return nullptr;
         const long screen = static_cast<long>(target_->width()) * target_->height();
         if (sdl_->madePixels > 0 && sdl_->madePixels + static_cast<long>(w) * h > screen) return nullptr;
-        sdl_->madePixels += static_cast<long>(w) * h;
     }
     if (!hit && !turned) {
         // A picture that grows or shrinks is made again at every size it passes through: its
@@ -763,6 +762,7 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
         cache.push_back(std::move(made_));
         hit = &cache.back();
         ++stats_.picturesMade;
+        sdl_->madePixels += static_cast<long>(w) * h;  // counted once made (a coloured one's white one first)
     }
     hit->lastUsed = frame;
     tinted = tint != kWhite;
