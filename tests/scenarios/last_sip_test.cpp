@@ -58,9 +58,9 @@ public:
         drink_ = game_.engine().findComponent<Drink>();
         picture_ = PopGlassHandler::pictureOf(game_.engine());
     }
-    bool ready() const { return drink_ && picture_ && bannerPx() > 0; }
-    int bannerPx() const {
-        const AdController* ads = AdController::Instance.get();
+    bool ready() { return drink_ && picture_ && bannerPx() > 0; }
+    int bannerPx() {
+        const AdController* ads = AdController::Instance(game_.engine()).get();
         return ads ? ads->bannerHeightPx() : 0;
     }
     InProcessGame& game() { return game_; }
@@ -234,7 +234,7 @@ TEST(LastSip, WhatIsLeftAfterDrinkingAt84DegreesIsInViewAndCanBeDrunkOff) {
     game.frames(600);  // stood up again for a second
     Drink* drink = game.engine().findComponent<Drink>();
     ASSERT_NE(drink, nullptr);
-    const AdController* ads = AdController::Instance.get();
+    const AdController* ads = AdController::Instance(game.engine()).get();
     ASSERT_TRUE(ads && ads->bannerHeightPx() > 0) << "with the banner showing";
     EXPECT_GE(drink->relativeSpace, 0.08f);
     EXPECT_LE(drink->relativeSpace, 0.115f);
@@ -259,7 +259,8 @@ TEST(LastSip, ThePourStartsAtThePaintedRim) {
     Drink* drink = game.engine().findComponent<Drink>();
     eng::Image* picture = PopGlassHandler::pictureOf(game.engine());
     ASSERT_TRUE(drink && picture);
-    ASSERT_TRUE(AdController::Instance && AdController::Instance->bannerHeightPx() > 0);
+    const AdController* ads = AdController::Instance(game.engine()).get();
+    ASSERT_TRUE(ads && ads->bannerHeightPx() > 0);
     int pours = 0;
     for (float deg = -150.f; deg <= 150.f; deg += 7.5f) {
         game.engine().system<eng::Input>()->setAccelerationOverride(gravityAt(deg));

@@ -87,7 +87,7 @@ eng::Vec2 Drink::ScreenSize() const {
 }
 
 float Drink::BannerHeight() const {
-    const AdController* ads = AdController::Instance.get();
+    const AdController* ads = AdController::Instance(engine()).get();
     return ads ? static_cast<float>(ads->bannerHeightPx()) : 0.f;
 }
 
