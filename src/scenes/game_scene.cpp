@@ -14,7 +14,7 @@
 #include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
 #include "game/shop/checker_popup.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "scenes/ads_setup.h"
 #include "scenes/camera_scene.h"
 #include "scenes/shop_scene.h"

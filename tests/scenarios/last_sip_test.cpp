@@ -259,8 +259,7 @@ TEST(LastSip, ThePourStartsAtThePaintedRim) {
     Drink* drink = game.engine().findComponent<Drink>();
     eng::Image* picture = PopGlassHandler::pictureOf(game.engine());
     ASSERT_TRUE(drink && picture);
-    const AdController* ads = AdController::Instance(game.engine()).get();
-    ASSERT_TRUE(ads && ads->bannerHeightPx() > 0);
+    ASSERT_TRUE(AdController::Instance(game.engine()) && AdController::Instance(game.engine())->bannerHeightPx() > 0);
     int pours = 0;
     for (float deg = -150.f; deg <= 150.f; deg += 7.5f) {
         game.engine().system<eng::Input>()->setAccelerationOverride(gravityAt(deg));
