@@ -36,6 +36,7 @@
 #include "engine/input/input.h"
 #include "engine/render/display.h"
 #include "engine/render/picture_decoder.h"
+#include "engine/render/render_system.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_system.h"
 #include "platform/os/os.h"
@@ -46,6 +47,23 @@
 
 namespace app {
 namespace {
+
+// A menu left alone draws its ambient motion at 20 frames a second.
+constexpr double kCalmMenuFrame = 1.0 / 20.0;
+
+// An event watch: notes when the player last did something (a key, the mouse, a touch, a controller).
+int noteInput(void* lastInputMs, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+        case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERSENSORUPDATE: case SDL_WINDOWEVENT:
+            *static_cast<Uint64*>(lastInputMs) = SDL_GetTicks64();
+            break;
+        default: break;
+    }
+    return 0;
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "quaffora: %s\n", message.c_str());
@@ -286,6 +304,10 @@ int run(const Options& o) {
             if (o.headless && !o.seconds && !o.frames) limitSeconds = 100.0;
         }
 
+        // When input last came (windowed runs pace their menus' ambient motion by it).
+        Uint64 lastInputMs = SDL_GetTicks64();
+        if (!o.headless) SDL_AddEventWatch(noteInput, &lastInputMs);
+
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         long frame = 0;
@@ -321,7 +343,12 @@ int run(const Options& o) {
                                      (limitSeconds >= 0 && engine->time().time + dt + 1e-9 >= limitSeconds);
             if (runner.screenshotDue() || (lastByLimit && !o.screenshotFile.empty()))
                 if (eng::UiSystem* ui = engine->ui()) ui->settleBeforeDraw();
+            // In a window, a frame that would draw what is on the screen already is not drawn (a
+            // run headless, or one that saves a picture, draws every frame).
+            eng::RenderSystem* render = engine->system<eng::RenderSystem>();
+            if (render) render->skipUnchanged = !o.headless && o.screenshotFile.empty() && !runner.screenshotDue();
             engine->step(dt);
+            const bool unchanged = render && render->lastFrameSkipped();
             recorder.frame(frameStart, dt, display.width(), display.height(), *input);
             ++frame;
             // A picture that does not decode ends the run before its first frame is shown; after
@@ -371,13 +398,24 @@ int run(const Options& o) {
                     exitCode = 1;
                 }
             }
-            display.present();
+            if (!unchanged) display.present();
             if (o.reportFirstFrame && frame == 1) {
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
             }
-            if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
+            if (!o.headless && !quit) {
+                // Nothing new on the screen: wait for input, or until the next frame is due. A menu
+                // left alone for a second moves at a lower rate (its motion is only ambient).
+                const bool calm = SDL_GetTicks64() - lastInputMs > 1000 && engine->activeSceneName() != "Game";
+                const double period = unchanged ? frameTime : calm ? kCalmMenuFrame : 0.0;
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+                if (period > spent)
+                    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>((period - spent) * 1000.0)));
+                else
+                    SDL_Delay(1);  // vsync paces the window; this yields when it does not
+            }
         }
+        if (!o.headless) SDL_DelEventWatch(noteInput, &lastInputMs);
         recorder.finish();
         trace.write("end", *engine);
         // Components are destroyed (sounds stop, nothing else is written) before the store closes.

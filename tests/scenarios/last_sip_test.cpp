@@ -1,6 +1,6 @@
 // Nothing of the drink hides: with the banner showing, every glass lets the liquid be seen at
 // every fill above the empty mark and every turn, the surface line among it, and what lies in an
-// empty glass lies in view. The game runs in this process at a ninth of a phone's pixels; each
+// empty glass lies in view. The game runs in this process at a sixteenth of a phone's pixels; each
 // case is drawn twice, with the liquid and without it, and the pixels that differ are the liquid
 // that shows: what the banner, the HUD or the glass's opaque parts cover differs in neither.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ using scenario_test::InProcessGame;
 
 namespace {
 
-constexpr int kWidth = 180, kHeight = 320;
+constexpr int kWidth = 135, kHeight = 240;
 constexpr int kGlasses = 23;
 
 std::string glassName(int n) {
@@ -78,7 +78,7 @@ public:
         drink_->isFilling = false;
         drink_->bandwidth = 0.f;  // the last case's pour ends with it
         drink_->relativeSpace = fill;
-        game_.frames(2);  // at least one fixed step places the surface
+        game_.frame(0.021f);  // a frame a little longer than a fixed step places the surface
     }
 private:
     InProcessGame game_;

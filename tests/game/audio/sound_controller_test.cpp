@@ -40,7 +40,7 @@ protected:
         GameStore::createIn(engine);
         eng::clearLog();
         engine.recorder().drainSounds();
-        engine.registerScene("Start", [this](eng::Engine& e) { addController(e, bank()); });
+        engine.registerScene("Start", [](eng::Engine& e) { addController(e, bank()); });
         engine.registerScene("Game", [](eng::Engine& e) { e.createObject("Drink"); });
     }
 
