@@ -37,9 +37,6 @@ protected:
         service = &engine.addSystem<TestAdService>(engine, s);
         bridge = &plat::native::addDesktopNativeBridge(engine);
     }
-    void TearDown() override {
-        plat::setSystemLanguageOverride(std::nullopt);
-    }
 
     NativeFeatues* addBridge(const std::string& className = kDesktopFeatureClassName) {
         eng::Engine::BuildScope scope(engine);
