@@ -262,9 +262,14 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("walls", [](eng::Engine& e) {
         const VesselWalls* w = e.findComponent<VesselWalls>();
         if (!w || !w->chain) return TraceJson(nullptr);
-        TraceJson pts = TraceJson::array();
-        for (eng::Vec2 p : w->chain->points) pts.push_back(TraceJson::array({p.x, p.y}));
-        return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
+        auto points = [](const std::vector<eng::Vec2>& from) {
+            TraceJson pts = TraceJson::array();
+            for (eng::Vec2 p : from) pts.push_back(TraceJson::array({p.x, p.y}));
+            return pts;
+        };
+        TraceJson ceiling = nullptr;
+        if (w->ceiling) ceiling = TraceJson{{"on", w->ceiling->enabled()}, {"points", points(w->ceiling->points)}};
+        return TraceJson{{"glass", w->shownGlass()}, {"points", points(w->chain->points)}, {"ceiling", std::move(ceiling)}};
     });
     trace.addField("camera", cameraField);
     trace.addField("sound", soundField);
