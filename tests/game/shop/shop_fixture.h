@@ -19,12 +19,12 @@ class ShopTest : public gametest::GameTest {
 protected:
     void SetUp() override {
         gametest::GameTest::SetUp();
-        ASSERT_TRUE(Fruits::Instance);
+        ASSERT_TRUE(Fruits::Instance(engine));
     }
 
     /// Loads the game scene for a drink and runs until the drink exists and has started.
     Drink* loadGame(int itemIndex) {
-        Game::itemIndex = itemIndex;
+        Game::itemIndex(engine) = itemIndex;
         engine.loadSceneNow("Game");
         for (int i = 0; i < 10 && !(Game::Instance(engine) && Game::Instance(engine)->drink); ++i) step();
         step();
