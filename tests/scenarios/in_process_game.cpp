@@ -78,11 +78,11 @@ InProcessGame::~InProcessGame() {
     display_.close();
 }
 
-void InProcessGame::frame() {
+void InProcessGame::frame(float seconds) {
     eng::Input& input = *engine_->system<eng::Input>();
     runner_->beforeFrame(*engine_, input);
     input.setScreenSize(display_.width(), display_.height());
-    engine_->step(1.f / 60.f);
+    engine_->step(seconds);
     runner_->takeDue();
     display_.present();
 }

@@ -24,7 +24,7 @@ namespace scenario_test {
 
 class InProcessGame {
 public:
-    /// Opens a headless window (540x960 unless asked) and arrives at the scene with the chosen
+    /// Opens a headless window (540x960 unless told) and arrives at the scene with the chosen
     /// drink; the scenario (a JSON array of steps, as for --scenario) plays from the first frame.
     InProcessGame(const std::string& scene, int drink, const std::string& scenarioJson, int width = 540,
                   int height = 960);
@@ -32,8 +32,9 @@ public:
     InProcessGame(const InProcessGame&) = delete;
     InProcessGame& operator=(const InProcessGame&) = delete;
 
-    /// One frame of 1/60 s as the app runs it: the scenario's input, the engine's step, present.
-    void frame();
+    /// One frame (of 1/60 s unless told) as the app runs it: the scenario's input, the engine's
+    /// step, present.
+    void frame(float seconds = 1.f / 60.f);
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

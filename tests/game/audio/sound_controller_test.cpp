@@ -16,7 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/audio/my_utils.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/sound_player.h"
 
@@ -40,7 +40,7 @@ protected:
         GameStore::createIn(engine);
         eng::clearLog();
         engine.recorder().drainSounds();
-        engine.registerScene("Start", [this](eng::Engine& e) { addController(e, bank()); });
+        engine.registerScene("Start", [](eng::Engine& e) { addController(e, bank()); });
         engine.registerScene("Game", [](eng::Engine& e) { e.createObject("Drink"); });
     }
 

@@ -1,4 +1,4 @@
-// The keyed texts in both languages (with the prices composed in), the language each device
+// The keyed texts of data/strings.json in both languages (with the prices put in), the language each device
 // language gets, the absent key, and scene labels that switch only for Russian.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
+#include "game/wallet/wallet.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -53,7 +54,9 @@ TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
     const auto& dict = Localization::inst->LocalizationDict;
     // Beside these rows the table holds only our own labels (below), each in both languages.
     std::size_t ownLabels = 0;
-    for (const auto& [key, f] : dict) {
+    for (const auto& entry : dict) {
+        const auto& key = entry.first;  // not a structured binding: clang 14 cannot capture one
+        const auto& f = entry.second;
         if (std::any_of(std::begin(rows), std::end(rows), [&](const Row& r) { return key == r.key; })) continue;
         ++ownLabels;
         EXPECT_FALSE(f.EngBody.empty()) << key;
@@ -64,12 +67,12 @@ TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
     for (const Row& r : rows) {
         const auto it = dict.find(r.key);
         ASSERT_NE(it, dict.end()) << r.key;
-        EXPECT_EQ(it->second.EngBody, r.eng) << r.key;
-        EXPECT_EQ(it->second.RuBody, r.ru) << r.key;
+        EXPECT_EQ(Prices::standard().fill(it->second.EngBody), r.eng) << r.key;
+        EXPECT_EQ(Prices::standard().fill(it->second.RuBody), r.ru) << r.key;
         plat::setSystemLanguageOverride("English");
-        EXPECT_EQ(Localization::inst->GetString(r.key), r.eng);
+        EXPECT_EQ(Prices::standard().fill(Localization::inst->GetString(r.key)), r.eng);
         plat::setSystemLanguageOverride("Russian");
-        EXPECT_EQ(Localization::inst->GetString(r.key), r.ru);
+        EXPECT_EQ(Prices::standard().fill(Localization::inst->GetString(r.key)), r.ru);
     }
     EXPECT_EQ(&*Localization::inst, &Localization::Inst::get()) << "one table";
 }
@@ -92,7 +95,7 @@ TEST_F(LocalizationTest, RussianAndUkrainianReadRussianAndEveryOtherLanguageEngl
         plat::setSystemLanguageOverride(c.language);
         eng::clearLog();
         EXPECT_EQ(Localization::inst->GetLanguage(), c.lang) << c.language;
-        EXPECT_EQ(Localization::inst->GetString("selector_buy"), c.selectorBuy) << c.language;
+        EXPECT_EQ(Prices::standard().fill(Localization::inst->GetString("selector_buy")), c.selectorBuy) << c.language;
         // The language is read and logged by name on every lookup.
         EXPECT_EQ(eng::logHistory(), (std::vector<std::string>{c.language, c.language})) << c.language;
     }

@@ -88,6 +88,26 @@ TEST_F(ThingTest, LyingInAnEmptyGlassLosesTheValueAfterThreeSecondsUntilThePour)
     }
 }
 
+// The edge of the grace, frame by frame: the value holds through every frame up to 3 s after the
+// glass went empty and is gone in the first frame past them (the thing sees the empty glass in the
+// frame that emptied it or the next, so within two frames of 3 s).
+TEST_F(ThingTest, TheValueHoldsUpToThreeSecondsAndGoesInTheFirstFramePast) {
+    Thing* t = still({0.f, 0.f, 0.f}, 5);
+    empty();
+    const double emptied = engine.time().time;
+    const double frame = 1.0 / 60.0;
+    double lastHeld = emptied;
+    for (int i = 0; i < 400 && t->scoresAdded != 0; ++i) {
+        lastHeld = engine.time().time;
+        engine.step(static_cast<float>(frame));
+    }
+    const double lost = engine.time().time;
+    ASSERT_DOUBLE_EQ(t->scoresAdded, 0) << "the value never went";
+    EXPECT_LE(lastHeld - emptied, 3.0 + frame + 1e-4) << "held past the grace";
+    EXPECT_GT(lost - emptied, 3.0) << "gone before the grace ran out";
+    EXPECT_LE(lost - emptied, 3.0 + 2 * frame + 1e-4) << "gone only well after the grace";
+}
+
 TEST_F(ThingTest, AValueLostInAnEmptyGlassComesBackWithTheNextPour) {
     Thing* t = still({0.f, 0.f, 0.f}, 5);
     empty();
