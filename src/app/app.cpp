@@ -268,7 +268,7 @@ int run(const Options& o) {
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(*engine);
         if (!engine->hasScene(o.scene)) return fail("there is no scene '" + o.scene + "' (Start, Select or Game)");
-        if (o.drink) scenes::setChosenDrink(*o.drink);
+        if (o.drink) scenes::setChosenDrink(*engine, *o.drink);
         addTraceFields(trace, o.traceBoxes);
         trace.addField("seed", [seed](eng::Engine&) { return TraceJson(seed); });
 

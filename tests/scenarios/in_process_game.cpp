@@ -67,7 +67,7 @@ InProcessGame::InProcessGame(const std::string& scene, int drink, const std::str
     engine_->addSystem<DrawingEdges>(*this);
     engine_->system<eng::Input>()->setScreenSize(display_.width(), display_.height());
     scenes::registerAll(*engine_);
-    scenes::setChosenDrink(drink);
+    scenes::setChosenDrink(*engine_, drink);
     scenes::createPersistentObjects(*engine_);
     engine_->loadSceneNow(scene);
     runner_ = std::make_unique<app::ScenarioRunner>(std::move(*steps));

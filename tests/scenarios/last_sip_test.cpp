@@ -246,7 +246,7 @@ TEST(LastSip, WhatIsLeftAfterDrinkingAt84DegreesIsInViewAndCanBeDrunkOff) {
 
     game.frames(240);  // drunk off at 100 degrees and stood up again
     EXPECT_TRUE(drink->isEmpty);
-    EXPECT_TRUE(GameUI::Instance && GameUI::Instance->shakeText->object().activeSelf()) << "\"Shake!\"";
+    EXPECT_TRUE(GameUI::Instance(game.engine()) && GameUI::Instance(game.engine())->shakeText->object().activeSelf()) << "\"Shake!\"";
     game.frames(12);
     EXPECT_TRUE(drink->isFilling) << "and a shake pours again";
 }
@@ -289,11 +289,11 @@ TEST(LastSip, FloatingThingsStayClearOfTheButtons) {
     InProcessGame game("Game", 0, steps.dump(), kWidth, kHeight);
     game.frames(540);
     Drink* drink = game.engine().findComponent<Drink>();
-    ASSERT_TRUE(drink && GameUI::Instance);
+    ASSERT_TRUE(drink && GameUI::Instance(game.engine()));
     EXPECT_GT(drink->relativeSpace, 0.79f) << "full";
     std::vector<std::pair<std::string, Box>> buttons;
     std::vector<eng::Button*> all;
-    GameUI::Instance->object().getComponentsInChildren(all);
+    GameUI::Instance(game.engine())->object().getComponentsInChildren(all);
     for (eng::Button* b : all) {
         const auto* r = b->object().getComponent<eng::UiRect>();
         Box box;
