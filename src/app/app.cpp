@@ -20,6 +20,7 @@
 
 #include "app/asset_check.h"
 #include "app/device_services.h"
+#include "app/frame_loop.h"
 #include "app/game_files.h"
 #include "app/monkey.h"
 #include "app/scenario.h"
@@ -276,9 +277,10 @@ int run(const Options& o) {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         long frame = 0;
         bool quit = false;
-        while (!quit) {
-            if (limitFrames >= 0 && frame >= limitFrames) break;
-            if (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds) break;
+        // One pass of the frame loop; false once the run ends.
+        const auto frameOnce = [&]() -> bool {
+            if (limitFrames >= 0 && frame >= limitFrames) return false;
+            if (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds) return false;
 
             float dt = static_cast<float>(frameTime);
             if (!o.headless) {
@@ -354,15 +356,20 @@ int run(const Options& o) {
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
             }
-            if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
-        }
-        recorder.finish();
-        trace.write("end", *engine);
-        // Components are destroyed (sounds stop, nothing else is written) before the store closes.
-        engine.reset();
+            if (!o.headless && !quit && !kBrowserFrames) SDL_Delay(1);  // vsync paces the window; this yields when it does not
+            return !quit;
+        };
+        const auto finish = [&] {
+            recorder.finish();
+            trace.write("end", *engine);
+            // Components are destroyed (sounds stop, nothing else is written) before the store closes.
+            engine.reset();
+            display.close();
+            return exitCode;
+        };
+        // In a browser the page's animation frames call frameOnce, and run() does not return.
+        return runFrameLoop(frameOnce, finish);
     }
-    display.close();
-    return exitCode;
 }
 
 }  // namespace app
