@@ -41,6 +41,9 @@ function(quaffora_web_page)
     "SHELL:-s PTHREAD_POOL_SIZE=6"          # workers made before main: a browser starts one only between frames
     "SHELL:-s INITIAL_MEMORY=268435456" "SHELL:-s ALLOW_MEMORY_GROWTH=1" -Wno-pthreads-mem-growth
     "SHELL:-s FORCE_FILESYSTEM=1" -lidbfs.js
+    # SDL's audio resumes the page's audio context on the first touch or key (browsers start it muted).
+    # (the names begin with $, which a shell would expand: they are read from a file)
+    "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/default_library_funcs.json"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "SHELL:-s ENVIRONMENT=web,worker" "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=2"

@@ -49,7 +49,11 @@
     canvas: canvas,
     arguments: args,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    // The game's own refusals ("quaffora: ...") end the run before its first frame: shown on the page.
+    printErr: function (text) {
+      console.warn(text);
+      if (/^quaffora: /.test(text) && !document.body.classList.contains('running')) stop(text.slice(10));
+    },
     setStatus: function (text) {
       // "Downloading data... (got/total)"
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);

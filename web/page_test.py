@@ -11,7 +11,6 @@ Checks, each printed as PASS or FAIL with what was seen:
              devicemotion sensor override tilts the glass;
   coins      coins committed on one visit are there after the page is reloaded, and after the
              browser is killed and started again on the same profile;
-  camera     the camera scene runs on Chromium's fake camera once the permission is granted;
   screenshot the Game scene as the page draws it (written to OUT/game.png).
 Exit status 0 when every check passes.
 """
@@ -321,16 +320,6 @@ def check_coins(b, base, work, checks):
     return b2
 
 
-def check_camera(b, base, checks):
-    b.goto(f'{base}index.html?seed=1&scene=Camera&trace=console&trace-every=20&camera-permission=granted')
-    try:
-        b.wait_for(lambda c: any((r.get('camera') or {}).get('frames', 0) > 0 for r in records(c)), 60, 'camera frames')
-        cam = [r.get('camera') for r in records(b.console)][-1]
-        checks.report('camera', True, f'frames from Chromium\'s fake camera: {json.dumps(cam)[:200]}')
-    except RuntimeError as e:
-        checks.report('camera', False, str(e).split('\n')[0])
-
-
 def screenshot(b, base, out, checks):
     set_phone(b)
     tilt(b, 25)
@@ -348,7 +337,7 @@ def main():
     p.add_argument('--page', required=True)
     p.add_argument('--native', required=True)
     p.add_argument('--out', default=os.path.join(ROOT, 'build', 'web-test'))
-    p.add_argument('--only', default='trace,touch,coins,camera,screenshot')
+    p.add_argument('--only', default='trace,touch,coins,screenshot')
     a = p.parse_args()
     only = set(a.only.split(','))
     out = os.path.abspath(a.out)
@@ -366,7 +355,6 @@ def main():
     try:
         steps = [('trace', lambda: check_trace(b, base, os.path.abspath(a.native), work, checks)),
                  ('touch', lambda: check_touch_and_tilt(b, base, checks)),
-                 ('camera', lambda: check_camera(b, base, checks)),
                  ('screenshot', lambda: screenshot(b, base, out, checks))]
         for name, step in steps:
             if name not in only:

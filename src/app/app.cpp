@@ -137,7 +137,7 @@ int run(const Options& o) {
     // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
     plat::setScreenNeverSleeps(false);
     // Wayland cannot be reached without a runtime folder, and its library says so on stderr.
-    if (!o.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
+    if (!o.headless && !kBrowserFrames && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     SdlSession sdl;
     // Declared before the engine: the window outlives the textures made for it.
@@ -226,6 +226,7 @@ int run(const Options& o) {
         cfg.headless = o.headless;
         cfg.fullscreen = o.fullscreen;
         cfg.aspect = kGameAspect;
+        if (kBrowserFrames) cfg.maxScreenShare = 1.f;  // a page's canvas is the whole screen
         // A replayed session opens at the size it was recorded at.
         for (const ScenarioStep& s : runner.steps())
             if (s.kind == ScenarioStep::Kind::View && s.at == 0 && !o.sizeGiven) {
