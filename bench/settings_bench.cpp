@@ -13,11 +13,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/settings/settings_store.h"
-#include "game/game/game_store.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 namespace fs = std::filesystem;
-using GlobalStatsLib::GlobalStats;
 
 namespace {
 
@@ -74,9 +72,8 @@ void BM_BalanceWrite(benchmark::State& state) {
     if (!opened) return;
     eng::Engine engine;  // the balance is the running game's: its engine's store
     engine.setSettings(std::move(opened));
-    GameStore::createIn(engine);
     WriteTimer timer;
-    for (auto _ : state) timer.time([] { GlobalStats::Scores = GlobalStats::Scores + 3; });
+    for (auto _ : state) timer.time([&] { Wallet::of(engine).earn(3); });
     timer.publish(state);
 }
 BENCHMARK(BM_BalanceWrite);
@@ -105,12 +102,11 @@ void BM_BalanceRead1000(benchmark::State& state) {
     if (!opened) return;
     eng::Engine engine;
     eng::SettingsStore* store = &engine.setSettings(std::move(opened));
-    GameStore::createIn(engine);
-    GlobalStats::Scores = 1234.5;
+    Wallet::of(engine).set(1234.5);
     const uint64_t before = store->sqlStatementCount();
     double sum = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) sum += GlobalStats::Scores;
+        for (int i = 0; i < 1000; ++i) sum += Wallet::of(engine).balance();
         benchmark::DoNotOptimize(sum);
     }
     const uint64_t ran = store->sqlStatementCount() - before;

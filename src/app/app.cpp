@@ -246,7 +246,7 @@ int run(const Options& o) {
         eng::logLine("seed: " + std::to_string(seed) + (o.seed ? "" : runner.seed() ? " (the scenario's)" : " (from the clock)"));
         addEngineSystems(*engine, o.headless);
         addPlatformServices(*engine, o.ads);
-        if (o.nativeClass) scenes::overrideNativeClassName(*o.nativeClass);
+        if (o.nativeClass) scenes::overrideNativeClassName(*engine, *o.nativeClass);
         addDeviceServices(*engine, o);
         eng::Input* input = engine->system<eng::Input>();
         input->setScreenSize(display.width(), display.height());

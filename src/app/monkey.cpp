@@ -10,13 +10,12 @@
 #include "game/drink/drink.h"
 #include "game/drink/thing.h"
 #include "game/game/game_ui.h"
-#include "game/shop/global_stats.h"
-#include "game/shop/popup_init_text.h"
+#include "game/wallet/wallet.h"
+#include "game/shop/offer_dialog.h"
 
 namespace app {
 namespace {
 
-using GlobalStatsLib::GlobalStats;
 
 bool finite(float v) { return std::isfinite(v); }
 bool finite(eng::Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
@@ -65,7 +64,7 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
         // A named tap lands on its button's centre, and what lies over it takes it (or the tap is
         // logged as not reachable); while the offer dialog is open only its own buttons are named.
         std::string within;
-        if (popupInitText* dialog = popupInitText::Instance.get(); dialog && dialog->isOpen())
+        if (popupInitText* dialog = popupInitText::Instance(engine).get(); dialog && dialog->isOpen())
             within = dialog->object().path() + "/";
         std::vector<std::string> paths;
         if (eng::UiSystem* ui = engine.ui())
@@ -115,14 +114,14 @@ std::vector<ScenarioStep> Monkey::actionsFor(eng::Engine& engine) {
 }
 
 void Monkey::beforeFrame(eng::Engine& engine) {
-    coins_ = GlobalStats::Scores();
+    coins_ = Wallet::of(engine).balance();
     Drink* d = engine.findComponent<Drink>();
     hadDrink_ = d != nullptr;
     glassPaid_ = d && d->addedScores;
     things_.clear();
     for (Thing* t : engine.findComponents<Thing>()) things_.push_back({eng::Ref<Thing>(t), t->scoresAdded, t->hasPaid()});
     scene_ = engine.activeSceneName();
-    popupInitText* dialog = popupInitText::Instance.get();
+    popupInitText* dialog = popupInitText::Instance(engine).get();
     dialogOpen_ = dialog && dialog->isOpen();
 }
 
@@ -141,7 +140,8 @@ std::optional<std::string> Monkey::check(eng::Engine& engine, const TraceJson* r
 
     // Coins move only by the rules: a paid thing (its value), an emptied glass (1 or 3), a
     // purchase (one price) or a watched video (its reward), possibly several in one frame.
-    const double coins = GlobalStats::Scores();
+    Wallet& wallet = Wallet::of(engine);
+    const double coins = wallet.balance();
     if (!std::isfinite(coins)) return "the balance is not a number";
     if (!near(coins, coins_)) {
         Drink* d = engine.findComponent<Drink>();
@@ -150,16 +150,11 @@ std::optional<std::string> Monkey::check(eng::Engine& engine, const TraceJson* r
             if (!s.paid && (!s.thing || s.thing->hasPaid())) thingPays.push_back(s.value);
         std::vector<double> glass{0};
         // A glass may empty in the very frame that leaves the game: its drink is gone by now.
-        if ((d && d->addedScores && !glassPaid_) || (!d && hadDrink_ && !glassPaid_)) glass = {0, 1, 3};
-        static constexpr double kSpends[] = {0,
-                                             -GlobalStats::DrinkCoast,
-                                             -GlobalStats::fruitCoast,
-                                             -GlobalStats::fruitCoastMedium,
-                                             -GlobalStats::fruitCoastHard,
-                                             -GlobalStats::glass_s_coast,
-                                             -GlobalStats::glass_m_cost,
-                                             -GlobalStats::glass_h_coast,
-                                             GlobalStats::popMoneyCoins};
+        if ((d && d->addedScores && !glassPaid_) || (!d && hadDrink_ && !glassPaid_))
+            glass = {0, wallet.prices().emptiedGlassCThing, wallet.prices().emptiedGlass};
+        const Prices& p = wallet.prices();
+        const double kSpends[] = {0,         -p.drink,  -p.fruit,  -p.fruitMedium, -p.fruitHard,
+                                  -p.glassS, -p.glassM, -p.glassH, p.videoReward};
         const double delta = coins - coins_;
         bool explained = false;
         const size_t subsets = thingPays.size() < 16 ? (size_t{1} << thingPays.size()) : 1;
@@ -171,13 +166,13 @@ std::optional<std::string> Monkey::check(eng::Engine& engine, const TraceJson* r
                 for (double spend : kSpends) explained = explained || near(delta, paid + g + spend);
         }
         // At the balance's limit an earning is held back; that is a rule too.
-        if (!explained && !(std::abs(coins) == GlobalStats::kMaxBalance))
+        if (!explained && !(std::abs(coins) == Wallet::kMaxBalance))
             return "the balance went from " + GlobalStatsLib::formatCoins(coins_) + " to " +
                    GlobalStatsLib::formatCoins(coins) + ", which no pay, purchase or reward explains";
     }
 
     if (engine.activeSceneName() != scene_ && dialogOpen_) {
-        popupInitText* dialog = popupInitText::Instance.get();
+        popupInitText* dialog = popupInitText::Instance(engine).get();
         if (dialog && dialog->isOpen()) return "the offer dialog stayed open from \"" + scene_ + "\" into \"" + engine.activeSceneName() + "\"";
     }
     if (record)

@@ -10,14 +10,14 @@
 #include "game/drink/drink.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/core/scene_object.h"
 #include "game/audio/sound_controller.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_mute_toggle.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_clip.h"
@@ -32,7 +32,7 @@
 #include "engine/physics/collider.h"
 #include "game/shop/checker_popup.h"
 #include "game/shop/pop_glass_handler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "game/ads/ad_controller.h"
 #include "platform/ads/test_ad_service.h"
 #include "platform/native/desktop_native.h"
@@ -65,7 +65,7 @@ TraceJson drinkField(eng::Engine& e) {
 
 TraceJson adsField(eng::Engine& e) {
     auto* service = e.system<plat::ads::TestAdService>();
-    AdController* controller = AdController::Instance.get();
+    AdController* controller = AdController::Instance(e).get();
     if (!service && !controller) return nullptr;
     TraceJson j;
     if (service) {
@@ -148,7 +148,7 @@ TraceJson boxesField(eng::Engine& e) {
 }  // namespace
 
 void addTraceFields(TraceWriter& trace, bool boxes) {
-    trace.addField("coins", [](eng::Engine&) { return TraceJson(GlobalStatsLib::GlobalStats::Scores()); });
+    trace.addField("coins", [](eng::Engine& e) { return TraceJson(Wallet::of(e).balance()); });
     trace.addField("settings", [](eng::Engine& engine) {
         TraceJson s = TraceJson::object();
         for (const auto& e : engine.settings().entries()) {
@@ -167,7 +167,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     });
     trace.addField("scenes", [](eng::Engine& e) { return TraceJson(e.drainSceneRequests()); });
     trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
-    trace.addField("mute", [](eng::Engine&) { return TraceJson(SoundController::MuteState()); });
+    trace.addField("mute", [](eng::Engine& e) { return TraceJson(SoundController::MuteState(e)); });
     trace.addField("drink", drinkField);
     trace.addField("focus", [](eng::Engine& e) {
         eng::UiSystem* ui = e.ui();
@@ -179,7 +179,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         j["ring"] = TraceJson::array({ring.x, h - ring.yMax(), ring.w, ring.h});
         return j;
     });
-    trace.addField("swipe", [](eng::Engine&) { return TraceJson(swipeName(SwipeManager::swipeDirection)); });
+    trace.addField("swipe", [](eng::Engine& e) { return TraceJson(swipeName(SwipeManager::swipeDirection(e))); });
     trace.addField("stack", [](eng::Engine&) {
         GameUI* ui = GameUI::Instance.get();
         return ui ? TraceJson(ui->ReturnList().size()) : TraceJson(nullptr);
@@ -214,8 +214,8 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         return j;
     });
     trace.addField("itemIndex", [](eng::Engine&) { return TraceJson(Game::itemIndex); });
-    trace.addField("dialog", [](eng::Engine&) {
-        popupInitText* d = popupInitText::Instance.get();
+    trace.addField("dialog", [](eng::Engine& e) {
+        popupInitText* d = popupInitText::Instance(e).get();
         if (!d) return TraceJson(nullptr);
         TraceJson j;
         j["open"] = d->isOpen();
@@ -262,9 +262,14 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("walls", [](eng::Engine& e) {
         const VesselWalls* w = e.findComponent<VesselWalls>();
         if (!w || !w->chain) return TraceJson(nullptr);
-        TraceJson pts = TraceJson::array();
-        for (eng::Vec2 p : w->chain->points) pts.push_back(TraceJson::array({p.x, p.y}));
-        return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
+        auto points = [](const std::vector<eng::Vec2>& from) {
+            TraceJson pts = TraceJson::array();
+            for (eng::Vec2 p : from) pts.push_back(TraceJson::array({p.x, p.y}));
+            return pts;
+        };
+        TraceJson ceiling = nullptr;
+        if (w->ceiling) ceiling = TraceJson{{"on", w->ceiling->enabled()}, {"points", points(w->ceiling->points)}};
+        return TraceJson{{"glass", w->shownGlass()}, {"points", points(w->chain->points)}, {"ceiling", std::move(ceiling)}};
     });
     trace.addField("camera", cameraField);
     trace.addField("sound", soundField);

@@ -13,10 +13,10 @@
 namespace scenes {
 namespace {
 
-std::optional<std::string>& nativeClassOverride() {
-    static std::optional<std::string> name;
-    return name;
-}
+struct NativeClassOverride {
+    std::optional<std::string> name;
+};
+std::optional<std::string>& nativeClassOverride(eng::Engine& engine) { return engine.held<NativeClassOverride>().name; }
 
 std::string text(const nlohmann::json& section, const char* key) {
     auto it = section.find(key);
@@ -58,21 +58,24 @@ const nlohmann::json& adsConfig() {
     return it != root.end() && it->is_object() ? *it : empty;
 }
 
-void overrideNativeClassName(std::optional<std::string> name) { nativeClassOverride() = std::move(name); }
+void overrideNativeClassName(eng::Engine& engine, std::optional<std::string> name) {
+    nativeClassOverride(engine) = std::move(name);
+}
 
-void createAdsControllers(eng::Engine& engine, bool copies) {
+void createAdsControllers(eng::Engine& engine) {
     const nlohmann::json& ads = adsConfig();
     const nlohmann::json rewarded = ads.contains("rewardedVideo") && ads["rewardedVideo"].is_object()
                                         ? ads["rewardedVideo"]
                                         : nlohmann::json::object();
+    AdController::countSceneChanges(engine);
     eng::Engine::BuildScope scope(engine);
 
     // The toast bridge first: the video controller reports through it.
-    if (copies || engine.allComponents<NativeFeatues>().empty()) {
+    if (!NativeFeatues::inst(engine) && engine.allComponents<NativeFeatues>().empty()) {
         auto* native = engine.createObject("NativeFeatues")->addComponent<NativeFeatues>();
-        native->nativeClassName = nativeClassOverride().value_or(text(ads, "nativeClass"));
+        native->nativeClassName = nativeClassOverride(engine).value_or(text(ads, "nativeClass"));
     }
-    if (copies || engine.allComponents<ShowVideoAd>().empty()) {
+    if (!ShowVideoAd::inst(engine) && engine.allComponents<ShowVideoAd>().empty()) {
         auto* video = engine.createObject("ShowVideoAd")->addComponent<ShowVideoAd>();
         if (rewarded.contains("zoneId")) video->ZoneID = text(rewarded, "zoneId");
         video->VideoKeyAndroid = text(rewarded, "gameIdAndroid");
@@ -80,8 +83,8 @@ void createAdsControllers(eng::Engine& engine, bool copies) {
         video->VideoTestMode =
             rewarded.contains("testMode") && rewarded["testMode"].is_boolean() && rewarded["testMode"].get<bool>();
     }
-    // It takes charge when it starts, so one made earlier may not be in charge yet: look for any.
-    if (copies || (!AdController::Instance && engine.allComponents<AdController>().empty())) {
+    // It takes its slot when it starts, so one made earlier may not be in it yet: look for any.
+    if (!AdController::Instance(engine) && engine.allComponents<AdController>().empty()) {
         auto* controller = engine.createObject("AdController")->addComponent<AdController>();
         controller->bannerIdAndroid = text(ads, "bannerIdAndroid");
         controller->interIdAndroid = text(ads, "interIdAndroid");

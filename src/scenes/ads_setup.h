@@ -17,11 +17,10 @@ const nlohmann::json& adsConfig();
 
 /// Looks the native feature class up under this name instead of the configured one
 /// (--native-class); nullopt goes back to the configured name.
-void overrideNativeClassName(std::optional<std::string> name);
+void overrideNativeClassName(eng::Engine& engine, std::optional<std::string> name);
 
 /// Creates the interstitial controller, the rewarded-video controller and the toast bridge, each
-/// on an object of its own: all three when `copies` is set (the first scene's own; copies made
-/// while the first ones live remove themselves), else only those of which none exists yet.
-void createAdsControllers(eng::Engine& engine, bool copies);
+/// on an object of its own, those of which the engine has none yet.
+void createAdsControllers(eng::Engine& engine);
 
 }  // namespace scenes

@@ -7,7 +7,7 @@
 #include "game/localisation/localization.h"
 #include "game/menus/select_item_button.h"
 #include "game/menus/select_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "platform/os/os.h"
 #include "scenes/catalogue.h"
 #include "scenes/menu_motion.h"
@@ -36,7 +36,7 @@ void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& 
     if (slot.frame == 2) {
         image(e, "PriceCoin", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-30.f, 0.f}, {40.f, 40.f}), "ui_icon_coin");
         text(e, "Price", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {70.f, 40.f}),
-             GlobalStatsLib::formatCoins(GlobalStatsLib::GlobalStats::DrinkCoast), 30.f, kLight, true,
+             GlobalStatsLib::formatCoins(Wallet::of(e).prices().drink), 30.f, kLight, true,
              eng::HorizontalAlign::Left);
     } else {
         image(e, "VideoIcon", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-52.f, 0.f}, {44.f, 44.f}), "ui_icon_video");

@@ -3,7 +3,7 @@
 #include "game/game/game_store.h"
 
 #include "engine/core/engine.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "game/game/game.h"
 #include "scenes/ads_setup.h"
 #include "scenes/drink_templates.h"
@@ -23,7 +23,7 @@ void createPersistentObjects(eng::Engine& engine) {
     // In the order the others need them: the sound controller before the offer dialog that clicks.
     createSoundController(engine);
     createShopPersistentObjects(engine);
-    createAdsControllers(engine, false);
+    createAdsControllers(engine);
 }
 
 namespace {
@@ -31,8 +31,8 @@ namespace {
 // (the back key leaves the game whatever is open): when that screen goes, the offer goes with it.
 class OfferClosesWithItsScene : public eng::EngineSystem {
 public:
-    void onSceneUnloading(eng::Engine&) override {
-        if (popupInitText* d = popupInitText::Instance.get()) d->closeForSceneChange();
+    void onSceneUnloading(eng::Engine& engine) override {
+        if (popupInitText* d = popupInitText::Instance(engine).get()) d->closeForSceneChange();
     }
 };
 }  // namespace
@@ -50,8 +50,6 @@ void registerAll(eng::Engine& engine) {
     registerMenuTemplates(engine);
     engine.registerScene("Start", [](eng::Engine& e) {
         createPersistentObjects(e);
-        // The first scene holds the ads controllers; on a later visit its copies remove themselves.
-        createAdsControllers(e, true);
         buildStartScene(e);
     });
     engine.registerScene("Select", [](eng::Engine& e) {

@@ -10,7 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/ads/ad_controller.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_mute_toggle.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
@@ -146,13 +146,13 @@ void buildStartScene(eng::Engine& e) {
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
 
     // Turning the ads off for the rest of the run, in the top-left corner while they are on.
-    AdController* ads = AdController::Instance.get();
+    AdController* ads = AdController::Instance(e).get();
     if (!ads || ads->isEnabled) {
         eng::Button* noAds = iconButton(e, "RemoveAds", root, at({0.f, 1.f}, {40.f, -40.f}, {150.f, 150.f}, {0.f, 1.f}),
                                         "ui_icon_noads");
         noAds->onClick.addListener([noAds] {
             playClick();
-            if (AdController* c = AdController::Instance.get()) c->RemoveAds();
+            if (AdController* c = AdController::Instance(noAds->engine()).get()) c->RemoveAds();
             noAds->object().setActive(false);
         });
         easeIn(noAds->object());

@@ -54,7 +54,7 @@ TEST(SameOnEveryCpu, ScenarioFiguresMatchThePinnedDigest) {
 
     std::uint32_t h = 2166136261u;
     for (const json& r : run.trace) h = fnv1a(figures(r).dump() + "\n", h);
-    EXPECT_EQ(h, 0x474ef65u) << std::hex << "digest 0x" << h
+    EXPECT_EQ(h, 0xac8d550bu) << std::hex << "digest 0x" << h
                               << ": a float result changed (compiler, flags, libraries or the game itself); "
                                  "if the game changed on purpose, pin the new digest";
 }

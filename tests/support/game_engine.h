@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 #include "scenes/scenes.h"
 #include "scenes/shop_catalogue.h"
 #include "scenes/shop_templates.h"
@@ -66,7 +66,7 @@ public:
             if (!panel && o.name() == "FruitPanel") panel = &o;
         });
         if (panel) panel->setActive(true);
-        popFruitHanddler* shop = popFruitHanddler::inst.get();
+        popFruitHanddler* shop = popFruitHanddler::inst(engine).get();
         const auto& additives = scenes::shopCatalogue().additives;
         if (!shop || additives.empty()) return 0;
         shop->MaxFruitCount = n;

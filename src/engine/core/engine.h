@@ -89,6 +89,8 @@ public:
     virtual void onSceneUnloading(Engine&) {}
     /// After a scene has been built.
     virtual void onSceneLoaded(Engine&, const std::string& /*name*/) {}
+    /// Right after a scene load has been asked for (loadScene), before the frame goes on.
+    virtual void onSceneRequested(Engine&, const std::string& /*name*/) {}
 
 private:
     friend class Engine;
@@ -208,7 +210,7 @@ public:
         fillSlot(engine_detail::slotOf<S>(), &ref, &ref);
         if constexpr (engine_detail::DeclaresInterfaces<S>) provideAll(ref, typename S::Interfaces{});
         systems_.push_back(std::move(s));
-        phasesDirty_ = true;
+        systemsDirty_ = true;
         ref.onAdded(*this);
         return ref;
     }
@@ -217,6 +219,24 @@ public:
     S* system() const {
         const std::size_t i = engine_detail::slotOf<S>();
         return i < slots_.size() ? static_cast<S*>(slots_[i].typed) : nullptr;
+    }
+
+    // --- values held per engine
+    /// This engine's value of type T, value-initialised on first use and destroyed with the engine.
+    /// The game's "one X" and its per-run state live here, so that two engines in one process
+    /// never see each other's.
+    template <class T>
+    T& held() const {
+        const std::size_t i = engine_detail::slotOf<T>();
+        if (i >= held_.size()) held_.resize(i + 1);
+        if (!held_[i]) held_[i] = std::make_shared<T>();
+        return *static_cast<T*>(held_[i].get());
+    }
+    /// The slot of the one component of type T this engine's game reaches by name; it reads empty
+    /// until one is put there and once that component is destroyed.
+    template <class T>
+    Ref<T>& one() const {
+        return held<Ref<T>>();
     }
 
     // --- the services every engine owns
@@ -264,20 +284,19 @@ private:
         void* typed = nullptr;
         EngineSystem* system = nullptr;
     };
-    /// One named phase of a frame: what it runs, in order.
-    struct Phase {
-        std::string name;
-        std::vector<std::function<void()>> run;
-    };
-
     void fillSlot(std::size_t slot, void* typed, EngineSystem* system);
     template <class S, class... I>
     void provideAll(S& s, Provides<I...>) {
         (fillSlot(engine_detail::slotOf<I>(), static_cast<I*>(&s), &s), ...);
     }
     EngineSystem* slotSystem(std::size_t slot) const { return slot < slots_.size() ? slots_[slot].system : nullptr; }
-    /// Builds the named phases of a frame from the systems in their slots.
-    void buildPhases();
+    /// Orders the systems each phase calls, from the systems in their slots.
+    void orderSystems();
+    // The phases of a frame that call systems.
+    void readInput();
+    void runLateWork();
+    void draw();
+    void loadRequestedScene();
     void runFixedSteps();
 
     friend class SceneObject;
@@ -311,7 +330,6 @@ private:
     void compactRegistry();
     void refreshCallLists();
     void runComponents(const std::vector<uint32_t>& calls, void (Component::*callback)(), bool Component::*empty);
-    void resumeOne(RoutineEntry& e);
     void markDestroying(SceneObject& obj);
 
     /// The recorder, registered as the free log's sink for the engine's whole life: first made
@@ -324,6 +342,7 @@ private:
         Recorder recorder;
     };
     mutable OwnedRecorder recorder_;
+    mutable std::vector<std::shared_ptr<void>> held_;  // by slot number; see held()
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
@@ -347,14 +366,12 @@ private:
     bool registryDirty_ = false;
 
     std::vector<RoutineEntry> routines_;
-    Routine::Handle runningRoutine_{};
+    std::vector<Routine::Handle> runningRoutines_;  // the stack of routines being resumed
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<Slot> slots_;
-    std::vector<Phase> phases_;
-    std::vector<EngineSystem*> fixedOrder_;
-    bool phasesDirty_ = true;
-    bool stepping_ = false;
+    std::vector<EngineSystem*> frameBeginOrder_, fixedOrder_, lateOrder_, drawOrder_;
+    bool systemsDirty_ = true;
     Display* display_ = nullptr;
     // The services, destroyed after the objects and systems that use them.
     std::unique_ptr<SettingsStore> settings_;

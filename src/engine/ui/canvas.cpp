@@ -11,11 +11,11 @@
 
 namespace eng {
 namespace {
-// Enabled canvases of every engine, in the order they were enabled.
-std::vector<Canvas*>& registry() {
-    static std::vector<Canvas*> list;
-    return list;
-}
+// An engine's enabled canvases, in the order they were enabled.
+struct EnabledCanvases {
+    std::vector<Canvas*> list;
+};
+std::vector<Canvas*>& registry(const Engine& engine) { return engine.held<EnabledCanvases>().list; }
 }  // namespace
 
 Canvas* Canvas::create(Engine& engine, std::string name, int order, SceneObject* parent) {
@@ -70,13 +70,13 @@ void Canvas::onCreated() {
 }
 
 void Canvas::onEnabled() {
-    auto& list = registry();
+    auto& list = registry(engine());
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
     registerOverlay();
 }
 
 void Canvas::onDisabled() {
-    auto& list = registry();
+    auto& list = registry(engine());
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     if (overlayHost_) overlayHost_->removeOverlay(this);
     overlayHost_ = nullptr;
@@ -103,8 +103,8 @@ void Canvas::drawOverlay(RenderSystem& system) {
 
 void Canvas::sortedCanvases(const Engine& engine, std::vector<Canvas*>& out) {
     out.clear();
-    for (Canvas* c : registry())
-        if (&c->engine() == &engine && c->isActiveAndEnabled()) out.push_back(c);
+    for (Canvas* c : registry(engine))
+        if (c->isActiveAndEnabled()) out.push_back(c);
     // Insertion sort: stable, in place, and there are only a handful of canvases.
     for (size_t i = 1; i < out.size(); ++i) {
         Canvas* c = out[i];

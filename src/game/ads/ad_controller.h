@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "platform/ads/banner_interstitial.h"
 
-/// Wraps the banner-and-interstitial SDK. The first instance to start is the one in charge and
-/// survives scene loads; a later copy removes its own object and never counts.
+/// Wraps the banner-and-interstitial SDK. It survives scene loads; the scenes make one per engine.
 class AdController : public eng::Component {
 public:
     // Set with the scene.
@@ -26,11 +26,14 @@ public:
     /// Ads are on; once false it stays false for the rest of the run.
     bool isEnabled = true;
 
-    /// The instance in charge.
-    static inline eng::Ref<AdController> Instance;
+    /// The one AdController of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<AdController>& Instance(const eng::Engine& engine) { return engine.one<AdController>(); }
 
     /// Reports a scene change; every second one shows the interstitial if it is loaded.
     void SceneLoading();
+    /// Makes every scene change asked for on `engine` report itself to the engine's controller,
+    /// right after it is asked for (once per engine).
+    static void countSceneChanges(eng::Engine& engine);
     /// Shows the interstitial at once (time <= 0) or after `time` seconds, if it is loaded then.
     void Show(float time);
     /// Initialises the ads (need, first call), or turns them off (any other call).

@@ -8,11 +8,7 @@ using plat::native::NativeArgs;
 using plat::native::NativeValue;
 
 void NativeFeatues::onCreated() {
-    if (inst) {
-        engine().destroy(&object());
-        return;
-    }
-    inst = this;
+    inst(engine()) = this;
     engine().dontDestroyOnLoad(&object());
 
     plat::native::NativeBridge* bridge = plat::native::nativeBridge(engine());
@@ -26,11 +22,9 @@ void NativeFeatues::onCreated() {
     nativeJavaClass->callStatic("SetContext", {activity});
 }
 
-void NativeFeatues::call(std::string_view method, NativeArgs args) {
+void NativeFeatues::call(std::string_view method, NativeArgs args) const {
     if (nativeJavaClass) nativeJavaClass->callStatic(method, std::move(args));
 }
-
-void NativeFeatues::ShowShortToast(const std::string& mes) { call("ShowToast", {mes, false}); }
 
 void NativeFeatues::ShowLongToast(const std::string& mes) { call("ShowToast", {mes, true}); }
 

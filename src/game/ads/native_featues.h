@@ -6,22 +6,21 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "platform/native/native_bridge.h"
 
-/// Calls the native class's static methods. The first instance created looks the class up, hands
-/// it the current activity and survives scene loads; a later copy removes its own object before it
-/// touches the class. Without the class every call does nothing.
+/// Calls the native class's static methods. When created it looks the class up, hands it the
+/// current activity and survives scene loads. Without the class every call does nothing.
+/// Design name, kept as the design spells it (docs/names.md).
 class NativeFeatues : public eng::Component {
 public:
-    /// The instance in charge.
-    static inline eng::Ref<NativeFeatues> inst;
+    /// The one NativeFeatues of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<NativeFeatues>& inst(const eng::Engine& engine) { return engine.one<NativeFeatues>(); }
 
     /// The native class's fully qualified name, a build setting; set with the scene.
     std::string nativeClassName;
 
-    /// "ShowToast"(mes, false).
-    void ShowShortToast(const std::string& mes);
     /// "ShowToast"(mes, true).
     void ShowLongToast(const std::string& mes);
     /// "ShowAlertDialog" with the fixed title, message and button label.
@@ -34,14 +33,14 @@ public:
     void SendNotification();
 
     /// Whether the native class was reached (tests, traces).
-    static bool hasNativeClass() { return nativeJavaClass != nullptr; }
+    bool hasNativeClass() const { return nativeJavaClass != nullptr; }
 
 protected:
     void onCreated() override;
 
 private:
-    static void call(std::string_view method, plat::native::NativeArgs args);
+    void call(std::string_view method, plat::native::NativeArgs args) const;
 
-    /// The native class; empty until the first instance is created, and for good when unreachable.
-    static inline std::shared_ptr<const plat::native::NativeClassHandle> nativeJavaClass;
+    /// The native class; empty until this bridge is created, and for good when unreachable.
+    std::shared_ptr<const plat::native::NativeClassHandle> nativeJavaClass;
 };

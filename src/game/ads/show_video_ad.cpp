@@ -6,17 +6,12 @@
 #include "game/ads/native_featues.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
-#include "game/menus/select_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 using plat::ads::ShowResult;
 
 void ShowVideoAd::onCreated() {
-    if (inst) {
-        engine().destroy(&object());
-        return;
-    }
-    inst = this;
+    inst(engine()) = this;
     engine().dontDestroyOnLoad(&object());
     if (plat::ads::RewardedVideoService* service = plat::ads::rewardedVideoService(engine()))
         service->initialize(VideoKeyAndroid, VideoTestMode);
@@ -24,9 +19,10 @@ void ShowVideoAd::onCreated() {
 
 void ShowVideoAd::ShowAd() { request(&ShowVideoAd::AdCallbackhandler); }
 
-void ShowVideoAd::ShowAdUnlock(int index) {
+void ShowVideoAd::ShowAdUnlock(int index, std::function<void(int)> unlock) {
     // Written before the ready check: the result handler reads it, whatever happened in between.
     indexElement = index;
+    unlockEarned = std::move(unlock);
     request(&ShowVideoAd::AdCallbackhandlerIndex);
 }
 
@@ -59,16 +55,15 @@ void ShowVideoAd::onResult(ShowResult result, void (ShowVideoAd::*reward)()) {
 }
 
 void ShowVideoAd::ADSSetParams() {
-    using GlobalStatsLib::GlobalStats;
-    GlobalStats::Scores = GlobalStats::Scores + GlobalStats::popMoneyCoins;
+    Wallet& wallet = Wallet::of(engine());
+    wallet.earn(wallet.prices().videoReward);
     if (SoundController* sc = SoundController::Instance.get()) sc->Play("coins", false);
 }
 
 void ShowVideoAd::UnlockObjeckts() {
-    // The video covers the screen while it plays, so its result finds the screen it was asked on.
-    if (engine().findComponent<SelectUI>()) SelectUI::UnlockItem(engine(), indexElement);
+    if (unlockEarned) unlockEarned(indexElement);
 }
 
 void ShowVideoAd::failureNotice() {
-    if (NativeFeatues* n = NativeFeatues::inst.get()) n->ShowLongToast(Localization::inst->GetString("ErrAds"));
+    if (NativeFeatues* n = NativeFeatues::inst(engine()).get()) n->ShowLongToast(Localization::inst->GetString("ErrAds"));
 }

@@ -1,15 +1,17 @@
 // Rewarded videos: a video watched to the end pays coins or unlocks a drink.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "platform/ads/rewarded_video.h"
 
-/// Wraps the rewarded-video service, which it initialises once. The first instance created is the
-/// one in charge and survives scene loads; a later copy removes its own object.
+/// Wraps the rewarded-video service, which it initialises once. It survives scene loads; the
+/// scenes make one per engine.
 class ShowVideoAd : public eng::Component {
 public:
     /// The service's placement id; an empty string is replaced by none on first use.
@@ -21,13 +23,13 @@ public:
     /// Whether the service is initialised in test mode; set with the scene.
     bool VideoTestMode = false;
 
-    /// The instance in charge.
-    static inline eng::Ref<ShowVideoAd> inst;
+    /// The one ShowVideoAd of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<ShowVideoAd>& inst(const eng::Engine& engine) { return engine.one<ShowVideoAd>(); }
 
     /// Asks for a video for coins: one watched to the end adds popMoneyCoins to the balance.
     void ShowAd();
-    /// Asks for a video that unlocks drink `index` on the drink selection screen.
-    void ShowAdUnlock(int index);
+    /// Asks for a video that unlocks drink `index`: one watched to the end calls `unlock(index)`.
+    void ShowAdUnlock(int index, std::function<void(int)> unlock);
 
     /// The drink the pending unlock video is for (traces, tests).
     int pendingUnlockIndex() const { return indexElement; }
@@ -46,4 +48,5 @@ private:
     void failureNotice();
 
     int indexElement = 0;
+    std::function<void(int)> unlockEarned;  // what the pending unlock video does when watched
 };

@@ -8,7 +8,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/settings/settings_store.h"
 #include "game/audio/my_utils.h"
-#include "game/game/game_store.h"
 
 namespace {
 
@@ -34,18 +33,25 @@ std::optional<bool> parseBool(std::string_view t) {
     return std::nullopt;
 }
 
+// What an engine's sound code has already logged, so that a value read every frame is told once.
+struct SoundNotes {
+    std::optional<std::string> lastBadMute;
+    std::set<std::string, std::less<>> missing;  // names played or stopped without a source
+};
+
 // The stored state; nullopt when there is no entry. A value that is not a boolean (this game never
 // writes one) reads as not muted, and is logged once for each distinct value.
-std::optional<bool> storedMute(const eng::SettingsStore& st) {
+std::optional<bool> storedMute(const eng::Engine& engine) {
+    const eng::SettingsStore& st = engine.settings();
     if (!st.has(kMuteKey)) return std::nullopt;
     const std::optional<std::string_view> text = st.peekString(kMuteKey);
     if (text)
         if (std::optional<bool> v = parseBool(*text)) return v;
-    static std::optional<std::string> lastBad;
+    std::optional<std::string>& lastBad = engine.held<SoundNotes>().lastBadMute;
     const std::string shown = text ? std::string(*text) : std::string("(a number)");
     if (lastBad != shown) {
         lastBad = shown;
-        eng::logLine("sound: the stored mute_sound '" + shown + "' is neither True nor False; sounds stay unmuted");
+        engine.recorder().log("sound: the stored mute_sound '" + shown + "' is neither True nor False; sounds stay unmuted");
     }
     return false;
 }
@@ -70,7 +76,7 @@ void SoundController::onStart() {
 }
 
 void SoundController::noteMissing(std::string_view name) {
-    static std::set<std::string, std::less<>> logged;
+    std::set<std::string, std::less<>>& logged = engine().held<SoundNotes>().missing;
     if (logged.find(name) != logged.end()) return;
     logged.emplace(name);
     engine().recorder().log("sound: no source plays '" + std::string(name) + "'");
@@ -104,7 +110,7 @@ void SoundController::AllStop() {
 }
 
 bool SoundController::isMute() {
-    const std::optional<bool> stored = storedMute(engine().settings());
+    const std::optional<bool> stored = storedMute(engine());
     const bool v = stored.value_or(false);
     for (const auto& r : src)
         if (eng::AudioSource* s = r.get()) s->setMute(v);
@@ -117,10 +123,7 @@ void SoundController::isMute(bool v) {
     engine().settings().setString(kMuteKey, v ? "True" : "False");
 }
 
-bool SoundController::MuteState() {
-    const eng::SettingsStore* st = GameStore::get();
-    return st && storedMute(*st).value_or(false);
-}
+bool SoundController::MuteState(const eng::Engine& engine) { return storedMute(engine).value_or(false); }
 
 void playClick() {
     if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);

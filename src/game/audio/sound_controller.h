@@ -37,7 +37,7 @@ public:
     void isMute(bool v);
 
     /// The stored mute state, read without touching any source (for traces).
-    static bool MuteState();
+    static bool MuteState(const eng::Engine& engine);
 
 protected:
     void onStart() override;

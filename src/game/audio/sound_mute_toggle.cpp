@@ -27,7 +27,7 @@ bool SoundMuteToggle::showsMuted() const {
 void SoundMuteToggle::show() {
     eng::Image* image = img.get();
     if (!image) return;
-    const eng::Sprite& shown = SoundController::MuteState() ? muted : sounding;
+    const eng::Sprite& shown = SoundController::MuteState(engine()) ? muted : sounding;
     if (!(image->sprite == shown)) image->sprite = shown;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 
 namespace eng {
@@ -15,7 +16,8 @@ class Drink;
 
 class Game : public eng::Component {
 public:
-    static inline eng::Ref<Game> Instance;
+    /// The one Game of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<Game>& Instance(const eng::Engine& engine) { return engine.one<Game>(); }
     /// The chosen drink's number, counted from 0; outlives scenes, never stored.
     static inline int32_t itemIndex = 0;
 

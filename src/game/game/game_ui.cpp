@@ -7,12 +7,11 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localization.h"
-#include "game/shop/back_key.h"
-#include "game/shop/global_stats.h"
+#include "game/shop/back_key_router.h"
+#include "game/wallet/wallet.h"
 
 void GameUI::onCreated() {
     Instance = this;
@@ -20,6 +19,8 @@ void GameUI::onCreated() {
 }
 
 void GameUI::onStart() {
+    if (scorestextInGame)
+        Wallet::of(engine()).listen(*this, [this](double coins) { scorestextInGame->text = Wallet::shownText(coins); });
     if (Back) Back->onClick.addListener([this] { leaveGame(); });
 }
 
@@ -31,19 +32,12 @@ float GameUI::hintAlpha(double t) {
 }
 
 void GameUI::onFrame() {
-    if (scorestextInGame) {
-        const double scores = GlobalStatsLib::GlobalStats::Scores;
-        if (scoresShown_ != scores) {
-            scorestextInGame->text = GlobalStatsLib::GlobalStats::ScoresText();
-            scoresShown_ = scores;
-        }
-    }
     if (shakeText && shakeText->object().activeSelf())
         shakeText->color = {1.f, 1.f, 1.f, hintAlpha(engine().time().time)};
 
     if (BackKey::pressedForScreen(engine())) leaveGame();
 
-    switch (SwipeManager::swipeDirection) {
+    switch (SwipeManager::swipeDirection(engine())) {
         case Swipe::None: isSwipe = false; break;
         case Swipe::Up:
             if (!isSwipe) shakeSwipe({engine().random().range(-0.1f, 0.1f), 0.6f});
@@ -84,5 +78,4 @@ void GameUI::leaveGame() {
     if (SoundController* sc = SoundController::Instance.get()) sc->AllStop();
     playClick();
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }

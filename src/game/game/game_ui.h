@@ -47,5 +47,4 @@ private:
     std::vector<eng::Ref<eng::SceneObject>> GOList;
     bool isSwipe = false;
     // The balance the score text was last written for: it is formatted again only when it changes.
-    std::optional<double> scoresShown_;
 };

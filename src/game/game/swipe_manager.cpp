@@ -25,17 +25,17 @@ void SwipeManager::onFrame() {
     if (isTouch)
         DetectSwipe();
     else
-        swipeDirection = Swipe::None;
+        swipeDirection(engine()) = Swipe::None;
 }
 
 void SwipeManager::publish(eng::Vec2 from, eng::Vec2 to) {
     currentSwipe = to - from;
     if (currentSwipe.length() < minSwipeLength) {
-        swipeDirection = Swipe::None;
+        swipeDirection(engine()) = Swipe::None;
         return;
     }
     currentSwipe = currentSwipe / currentSwipe.length();
-    swipeDirection = classify(currentSwipe, swipeDirection);
+    swipeDirection(engine()) = classify(currentSwipe, swipeDirection(engine()));
 }
 
 void SwipeManager::DetectSwipe() {
@@ -53,7 +53,7 @@ void SwipeManager::DetectSwipe() {
     if (in->getMouseButtonDown(0))
         firstClickPos = in->mousePosition();
     else
-        swipeDirection = Swipe::None;
+        swipeDirection(engine()) = Swipe::None;
     if (in->getMouseButton(0)) {
         secondClickPos = in->mousePosition();
         publish(firstClickPos, secondClickPos);

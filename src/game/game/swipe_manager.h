@@ -5,8 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-
-enum class Swipe : int32_t { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
+#include "game/game/game_run.h"
 
 /// "None", "Up", "Down", "Left" or "Right".
 const char* swipeName(Swipe s);
@@ -15,8 +14,8 @@ class SwipeManager : public eng::Component {
 public:
     /// The shortest drag, in screen pixels, that counts as a swipe.
     float minSwipeLength = 5.f;
-    /// The published direction; class-wide, so it outlives the scene.
-    static inline Swipe swipeDirection = Swipe::None;
+    /// The published direction of the run on `engine`; it outlives the scene.
+    static Swipe& swipeDirection(const eng::Engine& engine) { return GameRun::of(engine).swipeDirection; }
 
     /// The touch switch: detection runs only while it is on.
     void touch(bool isT) { isTouch = isT; }

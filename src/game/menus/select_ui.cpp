@@ -9,13 +9,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
-#include "game/shop/global_stats.h"
-#include "game/shop/back_key.h"
-#include "game/shop/popup_init_text.h"
+#include "game/wallet/wallet.h"
+#include "game/shop/back_key_router.h"
+#include "game/ads/show_video_ad.h"
+#include "game/shop/locked_offer.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -57,6 +57,7 @@ std::vector<SelectUI::Slot> SelectUI::Layout(int n) {
 }
 
 void SelectUI::onStart() {
+    if (ScoresText) Wallet::of(engine()).listen(*this, [this](double coins) { ScoresText->text = Wallet::shownText(coins); });
     // From the first visit on the screen stays awake for the rest of the run.
     plat::setScreenNeverSleeps(true);
     buildItemLayer();
@@ -131,27 +132,28 @@ void SelectUI::startAction(int itemIndex) {
     Game::itemIndex = itemIndex;
     click();
     engine().loadScene("Game");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
-    if (popupInitText* dialog = popupInitText::Instance.get()) {
-        dialog->Init(popupType::ShowAdDesc);
-        dialog->selectorInit(itemIndex);
-    }
+    shop_offer::open(engine(), {popupType::ShowAdDesc, 0, [&engine = engine(), itemIndex] {
+                             if (ShowVideoAd* ads = ShowVideoAd::inst(engine).get())
+                                 ads->ShowAdUnlock(itemIndex, [&engine](int earned) { UnlockItem(engine, earned); });
+                             return true;
+                         }});
     click();
 }
 
 void SelectUI::purchaseAction(int itemIndex) {
-    const double balance = GlobalStatsLib::GlobalStats::Scores();
-    if (popupInitText* dialog = popupInitText::Instance.get()) {
-        if (balance >= GlobalStatsLib::GlobalStats::DrinkCoast) {
-            dialog->Init(popupType::selector_buy);
-            dialog->selectorInit(itemIndex);
-        } else {
-            dialog->Init(popupType::main_need);
-        }
-    }
+    Wallet& wallet = Wallet::of(engine());
+    if (wallet.canPay(wallet.prices().drink))
+        shop_offer::open(engine(), {popupType::selector_buy, wallet.prices().drink, [&engine = engine(), itemIndex] {
+                                        // The offer may outlive the drink screen: then it is left to be closed.
+                                        if (!engine.findComponent<SelectUI>()) return false;
+                                        UnlockItem(engine, itemIndex);
+                                        return true;
+                                    }});
+    else
+        shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_need));
     click();
 }
 
@@ -165,18 +167,12 @@ void SelectUI::slideTo(float frame1X, float frame2X) {
 
 void SelectUI::goToStart() {
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance.get()) ads->SceneLoading();
 }
 
 void SelectUI::onFrame() {
     if (BackKey::pressedForScreen(engine())) {
         click();
         goToStart();
-    }
-    if (ScoresText) {
-        // Only a changed balance touches the label, so a steady screen builds no strings.
-        std::string shown = GlobalStatsLib::GlobalStats::ScoresText();
-        if (shown != ScoresText->text) ScoresText->text = std::move(shown);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "game/shop/lock_entry.h"
 #include "game/shop/locked_offer.h"
 #include "game/shop/pop_glass_handler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 
 using GlobalStatsLib::coastType;
 
@@ -21,7 +21,9 @@ std::string glass_button::lockKeyFor(int numeric) { return "glass_" + std::to_st
 
 std::string glass_button::lockKey() const { return lockKeyFor(numeric_); }
 
-bool glass_button::lockedNow(int numeric) { return shop_lock::peek(lockKeyFor(numeric), startsLocked(numeric)); }
+bool glass_button::lockedNow(const eng::Engine& engine, int numeric) {
+    return shop_lock::peek(engine.settings(), lockKeyFor(numeric), startsLocked(numeric));
+}
 
 void glass_button::Init(int numeric) {
     numeric_ = numeric;
@@ -42,12 +44,12 @@ void glass_button::Init(int numeric) {
 }
 
 void glass_button::Unlock() {
-    isLock = shop_lock::readOrCreate(lockKey(), isLock);
+    isLock = shop_lock::readOrCreate(engine().settings(), lockKey(), isLock);
     if (lockObject) lockObject->setActive(isLock);
 }
 
 void glass_button::SetUpLockStatus(bool value) {
-    shop_lock::store(lockKey(), value);
+    shop_lock::store(engine().settings(), lockKey(), value);
     Unlock();
 }
 
@@ -60,5 +62,7 @@ void glass_button::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::glass_s_c, popupType::glass_s},
                                                {coastType::glass_m_c, popupType::glass_m},
                                                {coastType::glass_h_c, popupType::glass_h}}};
-    if (popupInitText* dialog = shop_offer::offerLocked(price(), coastType, kTiers)) dialog->glassInit(this);
+    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this));
 }
+
+double glass_button::price() const { return Wallet::of(engine()).prices().GetPrceForType(coastType); }

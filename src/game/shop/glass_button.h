@@ -8,13 +8,14 @@
 
 #include "engine/core/component.h"
 #include "engine/render/sprite.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 namespace eng {
 class SceneObject;
 class Text;
 }  // namespace eng
 
+/// Design name, kept as the design spells it (docs/names.md).
 class glass_button : public eng::Component {
 public:
     /// Locked; set by Init from the starting locks, then by the settings store.
@@ -29,7 +30,7 @@ public:
     eng::Text* coastText = nullptr;
 
     /// The glass's price.
-    double price() const { return GlobalStatsLib::GlobalStats::GetPrceForType(coastType); }
+    double price() const;
 
     /// Sets the button up for glass `numeric`: lock, category, name "glass_<n>", price, press.
     void Init(int numeric);
@@ -50,7 +51,7 @@ public:
     /// "glass_<n>_itsglassCall" for glass n.
     static std::string lockKeyFor(int numeric);
     /// Whether glass n is locked now: its stored entry, or its starting state while it has none.
-    static bool lockedNow(int numeric);
+    static bool lockedNow(const eng::Engine& engine, int numeric);
 
 private:
     static constexpr std::array<int32_t, 12> locks{4, 5, 6, 7, 10, 11, 12, 13, 16, 17, 19, 21};

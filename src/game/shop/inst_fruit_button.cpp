@@ -1,5 +1,6 @@
 #include "game/shop/inst_fruit_button.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -8,8 +9,8 @@
 #include "game/audio/sound_player.h"
 #include "game/shop/lock_entry.h"
 #include "game/shop/locked_offer.h"
-#include "game/shop/pop_fruit_handdler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/additive_panel.h"
+#include "game/shop/offer_dialog.h"
 
 using GlobalStatsLib::coastType;
 
@@ -22,19 +23,19 @@ void InstFruitButton::onStart() {
 }
 
 void InstFruitButton::Unlock() {
-    isLock = shop_lock::readOrCreate(lockKey(), isLock);
+    isLock = shop_lock::readOrCreate(engine().settings(), lockKey(), isLock);
     if (lockObject) lockObject->setActive(isLock);
 }
 
 void InstFruitButton::SetUpLockStatus(bool value) {
-    shop_lock::store(lockKey(), value);
+    shop_lock::store(engine().settings(), lockKey(), value);
     Unlock();
 }
 
 void InstFruitButton::press() {
     SoundPlayer::PlayClick();
     if (!isLock) {
-        popFruitHanddler* panel = popFruitHanddler::inst.get();
+        popFruitHanddler* panel = popFruitHanddler::inst(engine()).get();
         if (!panel) return;
         if (InstObjects.empty()) {
             engine().recorder().log("shop: additive button " + object().name() + " has nothing to drop");
@@ -46,5 +47,7 @@ void InstFruitButton::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::fruit, popupType::game_bay},
                                                {coastType::fruitMedium, popupType::game_bay_m},
                                                {coastType::fruitHard, popupType::game_bay_h}}};
-    if (popupInitText* dialog = shop_offer::offerLocked(price(), coastType, kTiers)) dialog->gameInit(this);
+    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this));
 }
+
+double InstFruitButton::price() const { return Wallet::of(engine()).prices().GetPrceForType(coastType); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 namespace eng {
 class SceneObject;
@@ -31,7 +31,7 @@ public:
     std::vector<std::string> InstObjects;
 
     /// The button's price.
-    double price() const { return GlobalStatsLib::GlobalStats::GetPrceForType(coastType); }
+    double price() const;
 
     /// Stores the lock state ("True"/"False") and shows it.
     void SetUpLockStatus(bool value);

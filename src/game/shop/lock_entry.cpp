@@ -7,7 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
-#include "game/game/game_store.h"
 
 namespace shop_lock {
 namespace {
@@ -23,30 +22,29 @@ std::optional<bool> parseBool(std::string_view s) {
     return std::nullopt;
 }
 
-std::optional<bool> stored(std::string_view key) {
-    const eng::SettingsStore* s = GameStore::get();
-    if (!s) return std::nullopt;
-    if (auto text = s->peekString(key)) return parseBool(*text);
+std::optional<bool> stored(const eng::SettingsStore& s, std::string_view key) {
+    if (auto text = s.peekString(key)) return parseBool(*text);
     return std::nullopt;
 }
 
 }  // namespace
 
-bool readOrCreate(std::string_view key, bool current) {
-    const eng::SettingsStore* s = GameStore::get();
-    if (!s || !s->has(key)) {
-        store(key, current);
+bool readOrCreate(eng::SettingsStore& settings, std::string_view key, bool current) {
+    if (!settings.has(key)) {
+        store(settings, key, current);
         return current;
     }
-    if (auto v = stored(key)) return *v;
+    if (auto v = stored(settings, key)) return *v;
     eng::logLine("shop: lock entry " + std::string(key) + " reads neither True nor False; kept as it is");
     return current;
 }
 
-bool peek(std::string_view key, bool current) { return stored(key).value_or(current); }
+bool peek(const eng::SettingsStore& settings, std::string_view key, bool current) {
+    return stored(settings, key).value_or(current);
+}
 
-void store(std::string_view key, bool locked) {
-    if (eng::SettingsStore* s = GameStore::get()) s->setString(key, locked ? "True" : "False");
+void store(eng::SettingsStore& settings, std::string_view key, bool locked) {
+    settings.setString(key, locked ? "True" : "False");
 }
 
 }  // namespace shop_lock

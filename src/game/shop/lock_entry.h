@@ -3,17 +3,21 @@
 
 #include <string_view>
 
+namespace eng {
+class SettingsStore;
+}
+
 namespace shop_lock {
 
 /// The stored state under key when there is one, else stores `current` under key and returns it.
 /// An entry that reads neither "True" nor "False" (any letter case, blanks ignored) is logged and
 /// `current` is used without overwriting it, so a damaged entry never locks a bought item again.
-bool readOrCreate(std::string_view key, bool current);
+bool readOrCreate(eng::SettingsStore& settings, std::string_view key, bool current);
 
 /// The stored state under key when there is a readable one, else `current`; writes nothing.
-bool peek(std::string_view key, bool current);
+bool peek(const eng::SettingsStore& settings, std::string_view key, bool current);
 
 /// Stores the state as "True" or "False".
-void store(std::string_view key, bool locked);
+void store(eng::SettingsStore& settings, std::string_view key, bool locked);
 
 }  // namespace shop_lock

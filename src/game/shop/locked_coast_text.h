@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 class LockedCoastText : public eng::Component {
 public:

@@ -68,7 +68,7 @@ protected:
 TEST_F(AdsTest, DelayedShowGoesAheadThoughAdsWereTurnedOffDuringTheWait) {
     AdController* ads = addController();
     step(70);  // started, banner and interstitial loaded after a second
-    ASSERT_EQ(AdController::Instance.get(), ads);
+    ASSERT_EQ(AdController::Instance(engine).get(), ads);
     ASSERT_TRUE(service->status().interstitialLoaded);
     EXPECT_EQ(service->status().lastRequestTestDevices,
               (std::vector<std::string>{"SIMULATOR", "4F7A1C2E9B3D4A6E8C0F1B2D3E4A5C6F", "9c8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f"}));
@@ -116,7 +116,7 @@ TEST_F(AdsTest, UnlockIndexIsKeptWhenNoVideoCanPlayAndResultsNeverArriveInsideTh
     ShowVideoAd* video = addVideo();
     setFill(0.0);
     step(70);
-    video->ShowAdUnlock(5);
+    video->ShowAdUnlock(5, [](int) { ADD_FAILURE() << "no video was watched"; });
     EXPECT_EQ(video->pendingUnlockIndex(), 5) << "written before the ready check";
     EXPECT_TRUE(toast().has_value());
 
@@ -134,9 +134,9 @@ TEST_F(AdsTest, UnlockIndexIsKeptWhenNoVideoCanPlayAndResultsNeverArriveInsideTh
     EXPECT_EQ(toast(), "Failed to load the video. Check internet connection");
 }
 
-TEST_F(AdsTest, ToastBridgeCallsAndItsCopies) {
+TEST_F(AdsTest, ToastBridgeCalls) {
     NativeFeatues* first = addBridge();
-    ASSERT_EQ(NativeFeatues::inst.get(), first);
+    ASSERT_EQ(NativeFeatues::inst(engine).get(), first);
     std::vector<plat::native::NativeCall> calls = bridge->drainCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].method, "SetContext");
@@ -147,19 +147,11 @@ TEST_F(AdsTest, ToastBridgeCallsAndItsCopies) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].method, "ShowToast");
     EXPECT_EQ(calls[0].args, (plat::native::NativeArgs{std::string(), true}));
-
-    NativeFeatues* second = addBridge();
-    eng::SceneObject* secondObject = &second->object();
-    eng::Ref<eng::SceneObject> secondRef(secondObject);
-    step();
-    EXPECT_FALSE(secondRef) << "a copy removes its own object";
-    EXPECT_TRUE(bridge->drainCalls().empty()) << "and never calls SetContext again";
-    EXPECT_EQ(NativeFeatues::inst.get(), first);
 }
 
 TEST_F(AdsTest, WithoutTheNativeClassEveryCallDoesNothing) {
     NativeFeatues* n = addBridge("org.example.NotPackaged");
-    EXPECT_FALSE(NativeFeatues::hasNativeClass());
+    EXPECT_FALSE(n->hasNativeClass());
     n->ShowLongToast("Failed");
     n->ShowAlertDialog();
     n->Share();

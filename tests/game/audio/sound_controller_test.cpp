@@ -16,7 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/audio/my_utils.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/sound_player.h"
 
@@ -172,7 +172,7 @@ TEST_F(SoundControllerTest, TheStoredMuteStateReachesEverySourceOnEachRead) {
     EXPECT_TRUE(c->src[0]->mute());
     c->isMute(false);
     EXPECT_EQ(store->getString("mute_sound"), "False");
-    EXPECT_FALSE(SoundController::MuteState());
+    EXPECT_FALSE(SoundController::MuteState(engine));
 
     struct Case {
         const char* stored;
@@ -182,7 +182,7 @@ TEST_F(SoundControllerTest, TheStoredMuteStateReachesEverySourceOnEachRead) {
     for (const Case& k : cases) {
         store->setString("mute_sound", k.stored);
         EXPECT_EQ(c->isMute(), k.muted) << "'" << k.stored << "'";
-        EXPECT_EQ(SoundController::MuteState(), k.muted);
+        EXPECT_EQ(SoundController::MuteState(engine), k.muted);
         for (const auto& s : c->src) EXPECT_EQ(s->mute(), k.muted);
     }
     EXPECT_TRUE(eng::logContains("the stored mute_sound 'yes' is neither True nor False"));

@@ -20,7 +20,6 @@ protected:
         input->setScreenSize(540, 960);
         swipe = engine.createObject("Swipe")->addComponent<SwipeManager>();
         swipe->touch(true);
-        SwipeManager::swipeDirection = Swipe::None;
         engine.step(0.f);
     }
     // Window pixels: origin top-left, y down; the detector sees y up.
@@ -47,11 +46,11 @@ TEST_F(SwipeTest, DragVectorsAreClassifiedWithStrictBands) {
         {{50, 50}, Swipe::None},     // 45°: no new direction, keeps None
     };
     for (const Case& c : cases) {
-        SwipeManager::swipeDirection = Swipe::None;
+        SwipeManager::swipeDirection(engine) = Swipe::None;
         const eng::Vec2 start{200, 500};
         finger(eng::TouchPhase::Began, start);
         finger(eng::TouchPhase::Moved, {start.x + c.drag.x, start.y - c.drag.y});
-        EXPECT_EQ(SwipeManager::swipeDirection, c.expect) << c.drag.x << "," << c.drag.y;
+        EXPECT_EQ(SwipeManager::swipeDirection(engine), c.expect) << c.drag.x << "," << c.drag.y;
         finger(eng::TouchPhase::Ended, {start.x + c.drag.x, start.y - c.drag.y});
         engine.step(1.f / 60.f);
     }
@@ -63,18 +62,18 @@ TEST_F(SwipeTest, DragVectorsAreClassifiedWithStrictBands) {
 TEST_F(SwipeTest, DirectionHoldsAfterLiftUntilAFrameWithoutTouchAndSwitchOffReadsNone) {
     finger(eng::TouchPhase::Began, {100, 500});
     finger(eng::TouchPhase::Moved, {100, 400});
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Up);
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::Up);
     finger(eng::TouchPhase::Moved, {100, 510});  // back near the start, then downwards
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Down);
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::Down);
     finger(eng::TouchPhase::Ended, {100, 510});
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Down) << "the lifted touch keeps the last direction";
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::Down) << "the lifted touch keeps the last direction";
     engine.step(1.f / 60.f);  // no touch: the mouse path writes None
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None);
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::None);
 
     swipe->touch(false);
     finger(eng::TouchPhase::Began, {100, 500});
     finger(eng::TouchPhase::Moved, {100, 300});
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None);
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::None);
 }
 
 TEST_F(SwipeTest, MousePathAndSecondFingerIgnored) {
@@ -83,17 +82,17 @@ TEST_F(SwipeTest, MousePathAndSecondFingerIgnored) {
     // Held: step 1 writes None, step 2 measures the drag from where the button went down.
     input->queueMouseMove({200, 300});
     engine.step(1.f / 60.f);
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::Left);
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::Left);
     input->queueMouseButton(0, false, {180, 300});
     engine.step(1.f / 60.f);
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None);
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::None);
 
     input->queueTouch(0, eng::TouchPhase::Began, {100, 500});
     input->queueTouch(1, eng::TouchPhase::Began, {300, 500});
     engine.step(1.f / 60.f);
     input->queueTouch(1, eng::TouchPhase::Moved, {300, 200});
     engine.step(1.f / 60.f);
-    EXPECT_EQ(SwipeManager::swipeDirection, Swipe::None) << "only the first touch counts";
+    EXPECT_EQ(SwipeManager::swipeDirection(engine), Swipe::None) << "only the first touch counts";
 }
 
 TEST(GameUiPulse, HintAlphaPingPongs) {
@@ -127,26 +126,26 @@ TEST(GameUiThrow, OneThrowPerGestureAndDownNeverThrows) {
     engine.step(0.02f);
 
     auto vy = [&](int i) { return bodies[i]->velocity().y; };
-    SwipeManager::swipeDirection = Swipe::Up;
+    SwipeManager::swipeDirection(engine) = Swipe::Up;
     engine.step(0.02f);
     EXPECT_TRUE(hud->swipeThrown());
     EXPECT_NEAR(vy(1), 85.f * 0.6f / 10.f, 1e-3f) << "an impulse of 85 × the throw vector";
     EXPECT_NEAR(vy(0), 2.f * 85.f * 0.6f / 10.f, 1e-3f) << "an entry pushed twice gets two impulses";
     for (Swipe s : {Swipe::Up, Swipe::Left, Swipe::Down, Swipe::Right}) {
-        SwipeManager::swipeDirection = s;
+        SwipeManager::swipeDirection(engine) = s;
         engine.step(0.02f);
     }
     EXPECT_NEAR(vy(1), 85.f * 0.6f / 10.f, 1e-3f) << "no second throw until the detector reports None";
     const float upVx = bodies[1]->velocity().x;
     EXPECT_LE(std::fabs(upVx), 85.f * 0.1f / 10.f + 1e-3f) << "an upward throw leans at most 0.1 sideways";
 
-    SwipeManager::swipeDirection = Swipe::None;
+    SwipeManager::swipeDirection(engine) = Swipe::None;
     engine.step(0.02f);
     EXPECT_FALSE(hud->swipeThrown());
-    SwipeManager::swipeDirection = Swipe::Down;
+    SwipeManager::swipeDirection(engine) = Swipe::Down;
     engine.step(0.02f);
     EXPECT_FALSE(hud->swipeThrown()) << "Down never throws";
-    SwipeManager::swipeDirection = Swipe::Right;
+    SwipeManager::swipeDirection(engine) = Swipe::Right;
     engine.step(0.02f);
     const float vx = bodies[1]->velocity().x - upVx;
     EXPECT_GE(vx, 85.f * 0.21f / 10.f - 1e-3f);
@@ -160,7 +159,7 @@ TEST(GameUiThrow, OneThrowPerGestureAndDownNeverThrows) {
     auto* stray = engine.createObject("not on the stack");
     hud->DestroyStack(stray);
     EXPECT_EQ(hud->ReturnList().size(), 2u) << "only the two entries of the live thing remain";
-    SwipeManager::swipeDirection = Swipe::None;
+    SwipeManager::swipeDirection(engine) = Swipe::None;
 }
 
 }  // namespace

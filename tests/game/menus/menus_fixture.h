@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_fixture.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "platform/os/os.h"
 #include "scenes/scenes.h"
 
@@ -25,7 +25,7 @@ protected:
         store = &engine.settings();
         scenes::registerAll(engine);
         scenes::createPersistentObjects(engine);
-        ASSERT_TRUE(popupInitText::Instance) << "the offer dialog lives from the first scene on";
+        ASSERT_TRUE(popupInitText::Instance(engine)) << "the offer dialog lives from the first scene on";
     }
     void TearDown() override {
         plat::setSystemLanguageOverride(std::nullopt);

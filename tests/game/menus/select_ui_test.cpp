@@ -8,12 +8,12 @@
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
 #include "game/menus/select_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/ads/show_video_ad.h"
+#include "game/wallet/wallet.h"
 #include "game/menus/menus_fixture.h"
 
 namespace {
 
-using GlobalStatsLib::GlobalStats;
 using Slot = SelectUI::Slot;
 
 // Rows of one frame as lists of item indices.
@@ -125,7 +125,7 @@ TEST_F(SelectTest, UnlockItemHidesTheLockAndOnePressStartsTheDrinkForGood) {
     tap("ButtonRight");
     step(30);
     tap("Drink_09");
-    EXPECT_FALSE(popupInitText::Instance->isOpen()) << "the purchase action is gone";
+    EXPECT_FALSE(popupInitText::Instance(engine)->isOpen()) << "the purchase action is gone";
     EXPECT_EQ(engine.activeSceneName(), "Game");
     EXPECT_EQ(Game::itemIndex, 9);
 
@@ -142,45 +142,45 @@ TEST_F(SelectTest, UnlockWithoutTheScreenIsIgnored) {
 TEST_F(SelectTest, VideoDrinkOffersTheVideoUnlockForThatDrink) {
     load("Select");
     tap("Drink_05");
-    popupInitText* d = popupInitText::Instance.get();
+    popupInitText* d = popupInitText::Instance(engine).get();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(d->kind(), popupType::ShowAdDesc);
-    EXPECT_EQ(d->selectedItem(), 5);
     EXPECT_EQ(engine.activeSceneName(), "Select");
+    d->confirm();
+    EXPECT_EQ(ShowVideoAd::inst(engine)->pendingUnlockIndex(), 5) << "the video asked for unlocks that drink";
 }
 
 TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShort) {
-    GlobalStats::Scores = 50;
+    Wallet::of(engine).set(50);
     load("Select");
     tap("ButtonRight");
     step(30);
     tap("Drink_10");
-    popupInitText* d = popupInitText::Instance.get();
+    popupInitText* d = popupInitText::Instance(engine).get();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(d->kind(), popupType::selector_buy);
-    EXPECT_EQ(d->selectedItem(), 10);
+    EXPECT_EQ(d->price(), 50);
     d->confirm();
-    EXPECT_DOUBLE_EQ(GlobalStats::Scores(), 0.0);
+    EXPECT_DOUBLE_EQ(Wallet::of(engine).balance(), 0.0);
     EXPECT_EQ(store->getInt("ItemLock_10", 1), 0);
     EXPECT_FALSE(item(10)->lockedImage->activeSelf());
 
-    GlobalStats::Scores = 49;
-    d->selectorInit(3);  // a stale target that the main_need offer leaves alone
+    Wallet::of(engine).set(49);
     tap("Drink_13");
     EXPECT_EQ(d->kind(), popupType::main_need);
-    EXPECT_EQ(d->selectedItem(), 3);
+    EXPECT_EQ(d->price(), 0) << "the coins video costs nothing";
     EXPECT_EQ(screen()->lockedIndices(), (std::vector<int>{1, 3, 5, 7, 8, 9, 13}));
 }
 
 TEST_F(SelectTest, BackKeyFirstClosesAnOpenDialogThenLeaves) {
     load("Select");
     tap("Drink_01");
-    ASSERT_TRUE(popupInitText::Instance->isOpen());
+    ASSERT_TRUE(popupInitText::Instance(engine)->isOpen());
     input->queueKey(eng::Key::Escape, true);
     step();
     input->queueKey(eng::Key::Escape, false);
     step();
-    EXPECT_FALSE(popupInitText::Instance->isOpen());
+    EXPECT_FALSE(popupInitText::Instance(engine)->isOpen());
     EXPECT_EQ(engine.activeSceneName(), "Select");
     input->queueKey(eng::Key::Escape, true);
     step();
@@ -188,10 +188,10 @@ TEST_F(SelectTest, BackKeyFirstClosesAnOpenDialogThenLeaves) {
 }
 
 TEST_F(SelectTest, CoinTextFollowsTheBalance) {
-    GlobalStats::Scores = 12.5;
+    Wallet::of(engine).set(12.5);
     load("Select");
-    EXPECT_EQ(screen()->ScoresText->text, GlobalStats::ScoresText());
-    GlobalStats::Scores = 73;
+    EXPECT_EQ(screen()->ScoresText->text, Wallet::of(engine).balanceText());
+    Wallet::of(engine).set(73);
     step();
     EXPECT_EQ(screen()->ScoresText->text, "73");
 }

@@ -11,7 +11,7 @@
 #include "game/shop/checker_popup.h"
 #include "game/shop/inst_fruit_button.h"
 #include "game/shop/locked_coast_text.h"
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 #include "scenes/drink_templates.h"
 #include "scenes/shop_templates.h"
 #include "scenes/ui_build.h"
@@ -24,7 +24,7 @@ namespace {
 class AdditiveShopTest : public shoptest::ShopTest {
 protected:
     // The scene's additive panel (known once it has been shown).
-    static popFruitHanddler* panel() { return popFruitHanddler::inst.get(); }
+    popFruitHanddler* panel() const { return popFruitHanddler::inst(engine).get(); }
     InstFruitButton* button(const std::string& name) const {
         for (InstFruitButton* b : engine.allComponents<InstFruitButton>())
             if (b->object().name() == name) return b;

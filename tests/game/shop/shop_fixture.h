@@ -16,8 +16,8 @@
 #include "game/game/game.h"
 #include "game/game/game_ui.h"
 #include "game/shop/fruits.h"
-#include "game/shop/global_stats.h"
-#include "game/shop/popup_init_text.h"
+#include "game/wallet/wallet.h"
+#include "game/shop/offer_dialog.h"
 #include "platform/os/os.h"
 #include "scenes/scenes.h"
 
@@ -35,7 +35,7 @@ protected:
         scenes::registerAll(engine);
         scenes::createPersistentObjects(engine);
         engine.recorder().drainSounds();
-        ASSERT_TRUE(popupInitText::Instance);
+        ASSERT_TRUE(popupInitText::Instance(engine));
         ASSERT_TRUE(Fruits::Instance);
     }
     void TearDown() override {
@@ -46,9 +46,9 @@ protected:
     Drink* loadGame(int itemIndex) {
         Game::itemIndex = itemIndex;
         engine.loadSceneNow("Game");
-        for (int i = 0; i < 10 && !(Game::Instance && Game::Instance->drink); ++i) step();
+        for (int i = 0; i < 10 && !(Game::Instance(engine) && Game::Instance(engine)->drink); ++i) step();
         step();
-        return Game::Instance ? Game::Instance->drink.get() : nullptr;
+        return Game::Instance(engine) ? Game::Instance(engine)->drink.get() : nullptr;
     }
 
     /// A press and release of the named button, each at a frame start, as a finger makes them.
@@ -59,10 +59,10 @@ protected:
         step();
     }
 
-    popupInitText& dialog() { return *popupInitText::Instance; }
+    popupInitText& dialog() { return *popupInitText::Instance(engine); }
 
-    static double coins() { return GlobalStatsLib::GlobalStats::Scores; }
-    static void setCoins(double v) { GlobalStatsLib::GlobalStats::Scores = v; }
+    double coins() const { return Wallet::of(engine).balance(); }
+    void setCoins(double v) { Wallet::of(engine).set(v); }
 
     eng::SettingsStore* store = nullptr;  // the engine's
 };

@@ -10,34 +10,29 @@
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
 #include "game/audio/sound_controller.h"
-#include "game/game/game_store.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "game/shop/lock_entry.h"
 
-using GlobalStatsLib::GlobalStats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // One running game for every input, as the game's class-wide readers see it.
+    // One running game for every input.
     static eng::Engine engine;
-    static eng::SettingsStore* store = [] {
-        GameStore::createIn(engine);
-        return &engine.settings();
-    }();
+    static eng::SettingsStore* store = &engine.settings();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     store->setString("Scores", text);
-    const double coins = GlobalStats::Scores();
-    if (!std::isfinite(coins) || std::abs(coins) > GlobalStats::kMaxBalance) __builtin_trap();
-    GlobalStats::Scores = coins + 1;
-    const double after = GlobalStats::Scores();
-    if (after != std::min(coins + 1, GlobalStats::kMaxBalance)) __builtin_trap();
+    const double coins = Wallet::of(engine).balance();
+    if (!std::isfinite(coins) || std::abs(coins) > Wallet::kMaxBalance) __builtin_trap();
+    Wallet::of(engine).set(coins + 1);
+    const double after = Wallet::of(engine).balance();
+    if (after != std::min(coins + 1, Wallet::kMaxBalance)) __builtin_trap();
     if (GlobalStatsLib::parseCoins(GlobalStatsLib::formatCoins(after)) != after) __builtin_trap();
     GlobalStatsLib::parseCoins(text);
 
     store->setString("mute_sound", text);
-    (void)SoundController::MuteState();
+    (void)SoundController::MuteState(engine);
     store->setString("lime_itsfruitCall", text);
-    (void)shop_lock::readOrCreate("lime_itsfruitCall", true);
+    (void)shop_lock::readOrCreate(*store, "lime_itsfruitCall", true);
     eng::clearLog();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 
 namespace eng {
@@ -15,10 +16,11 @@ class UiRect;
 /// How many coins a dropped thing is worth, relative to its button's stockScores.
 enum class TipeAddingScores : int32_t { none = 0, one = 1, two = 2 };
 
+/// Design name, kept as the design spells it (docs/names.md).
 class popFruitHanddler : public eng::Component {
 public:
-    /// The panel of the current scene (the last one created).
-    static inline eng::Ref<popFruitHanddler> inst;
+    /// The one popFruitHanddler of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<popFruitHanddler>& inst(const eng::Engine& engine) { return engine.one<popFruitHanddler>(); }
 
     /// Height of one button row, in UI units.
     float HightStep = 80.55f;

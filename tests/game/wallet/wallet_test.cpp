@@ -1,5 +1,5 @@
-// The coin balance: what lands in the "Scores" entry, reading it back whatever separator wrote it,
-// unreadable text, the on-screen form and the price table.
+// The wallet: what lands in the "Scores" entry, reading it back whatever separator wrote it,
+// unreadable text, the on-screen form, who hears of a change, and the price table.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,22 +12,19 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
-#include "game/game/game_store.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 #include "platform/os/os.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using GlobalStatsLib::coastType;
-using GlobalStatsLib::GlobalStats;
 
 namespace {
 
-class GlobalStatsTest : public ::testing::Test {
+class WalletTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = test_support::makeTempDir("coins");
-        GameStore::createIn(engine);
         reopen();
         eng::clearLog();
     }
@@ -45,30 +42,30 @@ protected:
         ASSERT_TRUE(store->isPersistent());
     }
     std::string stored() const { return store->getString("Scores", "<absent>"); }
+    Wallet& wallet() { return Wallet::of(engine); }
 
     std::string dir;
-    eng::Engine engine;  // the game's class-wide balance is its store's
+    eng::Engine engine;  // the wallet's balance is its store's
     eng::SettingsStore* store = nullptr;
 };
 
-TEST_F(GlobalStatsTest, FreshInstallReadsZeroAndHasNoEntry) {
-    EXPECT_EQ(GlobalStats::Scores(), 0.0);
-    EXPECT_EQ(static_cast<double>(GlobalStats::Scores), 0.0);
+TEST_F(WalletTest, FreshInstallReadsZeroAndHasNoEntry) {
+    EXPECT_EQ(wallet().balance(), 0.0);
     EXPECT_FALSE(store->has("Scores"));
     EXPECT_TRUE(eng::logHistory().empty());
 }
 
-TEST_F(GlobalStatsTest, EarningAndSpendingStoreTheInvariantText) {
-    GlobalStats::Scores = GlobalStats::Scores + 50;
+TEST_F(WalletTest, EarningAndSpendingStoreTheInvariantText) {
+    wallet().earn(50);
     EXPECT_EQ(stored(), "50");
-    GlobalStats::Scores = GlobalStats::Scores - GlobalStats::GetPrceForType(coastType::fruit);
+    wallet().spend(Prices::standard().GetPrceForType(coastType::fruit));
     EXPECT_EQ(stored(), "30");
     EXPECT_TRUE(store->isString("Scores"));
     reopen();
-    EXPECT_EQ(GlobalStats::Scores(), 30.0) << "every write reaches the file at once";
+    EXPECT_EQ(wallet().balance(), 30.0) << "every write reaches the file at once";
 }
 
-TEST_F(GlobalStatsTest, WrittenValuesGiveTheirTextAndReadBack) {
+TEST_F(WalletTest, WrittenValuesGiveTheirTextAndReadBack) {
     struct Case {
         double value;
         const char* text;
@@ -89,14 +86,14 @@ TEST_F(GlobalStatsTest, WrittenValuesGiveTheirTextAndReadBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        GlobalStats::Scores = c.value;
+        wallet().set(c.value);
         EXPECT_EQ(stored(), c.text);
-        EXPECT_EQ(GlobalStats::Scores(), c.readBack);
-        EXPECT_FALSE(std::signbit(GlobalStats::Scores()) && c.readBack == 0);
+        EXPECT_EQ(wallet().balance(), c.readBack);
+        EXPECT_FALSE(std::signbit(wallet().balance()) && c.readBack == 0);
     }
 }
 
-TEST_F(GlobalStatsTest, TheBalanceIsHeldWhereEveryCoinStillCounts) {
+TEST_F(WalletTest, TheBalanceIsHeldWhereEveryCoinStillCounts) {
     // Far beyond the range a write would have been stored as text that does not read back, or
     // an earning of 3 would have vanished in rounding and purchases cost nothing.
     struct Case {
@@ -107,31 +104,31 @@ TEST_F(GlobalStatsTest, TheBalanceIsHeldWhereEveryCoinStillCounts) {
         {1.7976931348623157e308, "1e+15"}, {1e20, "1e+15"}, {-1e20, "-1e+15"}, {1e15 + 2, "1e+15"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        GlobalStats::Scores = 5;
+        wallet().set(5);
         eng::clearLog();
-        GlobalStats::Scores = c.written;
+        wallet().set(c.written);
         EXPECT_EQ(stored(), c.text);
         EXPECT_TRUE(eng::logContains("is held at"));
     }
-    GlobalStats::Scores = 1e15 - 10;
-    GlobalStats::Scores = GlobalStats::Scores + 3;
-    EXPECT_EQ(GlobalStats::Scores(), 1e15 - 7) << "an earning of 3 still counts near the top";
-    GlobalStats::Scores = GlobalStats::Scores - GlobalStats::fruitCoast;
-    EXPECT_EQ(GlobalStats::Scores(), 1e15 - 27) << "and so does a price";
+    wallet().set(1e15 - 10);
+    wallet().earn(3);
+    EXPECT_EQ(wallet().balance(), 1e15 - 7) << "an earning of 3 still counts near the top";
+    wallet().spend(Prices::standard().fruit);
+    EXPECT_EQ(wallet().balance(), 1e15 - 27) << "and so does a price";
 
     // Text from before the cap reads as the cap, and the next earning stores it.
     eng::clearLog();
     store->setString("Scores", "1e+20");
-    EXPECT_EQ(GlobalStats::Scores(), 1e15);
-    EXPECT_EQ(GlobalStats::Scores(), 1e15);
-    GlobalStats::Scores = GlobalStats::Scores + 3;
+    EXPECT_EQ(wallet().balance(), 1e15);
+    EXPECT_EQ(wallet().balance(), 1e15);
+    wallet().earn(3);
     EXPECT_EQ(stored(), "1e+15");
     size_t lines = 0;
     for (const auto& l : eng::logHistory()) lines += l.find("is held at") != std::string::npos;
     EXPECT_EQ(lines, 1u) << "one line while it stays out of range, not one per read";
 }
 
-TEST_F(GlobalStatsTest, StoredTextFromEitherSeparatorReads) {
+TEST_F(WalletTest, StoredTextFromEitherSeparatorReads) {
     struct Case {
         const char* text;
         double value;
@@ -143,68 +140,75 @@ TEST_F(GlobalStatsTest, StoredTextFromEitherSeparatorReads) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         store->setString("Scores", c.text);
-        EXPECT_EQ(GlobalStats::Scores(), c.value);
+        EXPECT_EQ(wallet().balance(), c.value);
     }
     EXPECT_TRUE(eng::logHistory().empty());
 }
 
-TEST_F(GlobalStatsTest, BalanceSurvivesTheSeparatorChangingBetweenRuns) {
+TEST_F(WalletTest, BalanceSurvivesTheSeparatorChangingBetweenRuns) {
     plat::setDecimalSeparatorOverride(',');
-    GlobalStats::Scores = 12.5;
+    wallet().set(12.5);
     EXPECT_EQ(stored(), "12.5") << "the stored form does not follow the locale";
-    EXPECT_EQ(GlobalStats::ScoresText(), "12,5");
+    EXPECT_EQ(wallet().balanceText(), "12,5");
 
     reopen();
     plat::setDecimalSeparatorOverride('.');
-    EXPECT_EQ(GlobalStats::Scores(), 12.5);
-    EXPECT_EQ(GlobalStats::ScoresText(), "12.5");
+    EXPECT_EQ(wallet().balance(), 12.5);
+    EXPECT_EQ(wallet().balanceText(), "12.5");
 
     // Text an older build wrote in a comma locale.
     store->setString("Scores", "12,5");
     reopen();
-    EXPECT_EQ(GlobalStats::Scores(), 12.5);
-    GlobalStats::Scores = GlobalStats::Scores + 1;
+    EXPECT_EQ(wallet().balance(), 12.5);
+    wallet().earn(1);
     EXPECT_EQ(stored(), "13.5");
 }
 
-TEST_F(GlobalStatsTest, UnreadableTextReadsZeroAndLogsOnce) {
+TEST_F(WalletTest, UnreadableTextReadsZeroAndLogsOnce) {
     for (const char* text : {"abc", "", "1.2.3", "1,234.5", "12 5", "nan", "inf", "1e400", "0x10"}) {
         SCOPED_TRACE(text);
         eng::clearLog();
         store->setString("Scores", text);
-        for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(GlobalStats::Scores(), 0.0);
+        for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(wallet().balance(), 0.0);
         ASSERT_EQ(eng::logHistory().size(), 1u) << "one line, not one per frame";
         EXPECT_NE(eng::logHistory()[0].find("is not a number"), std::string::npos) << eng::logHistory()[0];
     }
-    GlobalStats::Scores = GlobalStats::Scores + 20;
+    wallet().earn(20);
     EXPECT_EQ(stored(), "20") << "earning after an unreadable balance starts from 0";
 }
 
-TEST_F(GlobalStatsTest, NonFiniteBalanceIsNotStored) {
-    GlobalStats::Scores = 30;
-    GlobalStats::Scores = std::numeric_limits<double>::quiet_NaN();
-    GlobalStats::Scores = std::numeric_limits<double>::infinity();
+TEST_F(WalletTest, NonFiniteBalanceIsNotStored) {
+    wallet().set(30);
+    wallet().set(std::numeric_limits<double>::quiet_NaN());
+    wallet().set(std::numeric_limits<double>::infinity());
     EXPECT_EQ(stored(), "30");
     EXPECT_TRUE(eng::logContains("not a finite number"));
 }
 
-TEST_F(GlobalStatsTest, PropertyFormsAgree) {
-    GlobalStats::Scores(10);
-    GlobalStats::Scores += 5;
-    GlobalStats::Scores -= 2.5;
-    EXPECT_EQ(GlobalStats::Scores(), 12.5);
-    EXPECT_TRUE(GlobalStats::Scores >= 12.5 && GlobalStats::Scores < GlobalStats::DrinkCoast);
-    EXPECT_EQ(stored(), "12.5");
+TEST_F(WalletTest, WhoShowsTheBalanceHearsEveryChangeWhileItLives) {
+    wallet().set(10);
+    struct Shower : eng::Object {};
+    auto shower = std::make_unique<Shower>();
+    std::vector<double> heard;
+    wallet().listen(*shower, [&heard](double coins) { heard.push_back(coins); });
+    wallet().earn(5);
+    wallet().spend(2.5);
+    wallet().set(std::numeric_limits<double>::quiet_NaN());  // refused: nothing to hear
+    EXPECT_EQ(heard, (std::vector<double>{10, 15, 12.5})) << "the balance at once, then each change";
+    shower.reset();
+    wallet().earn(1);
+    EXPECT_EQ(heard.size(), 3u) << "a listener gone hears no more";
+    EXPECT_EQ(stored(), "13.5");
 }
 
-TEST_F(GlobalStatsTest, IntEntryCountsAsItsValue) {
+TEST_F(WalletTest, IntEntryCountsAsItsValue) {
     store->setInt("Scores", 70);
-    EXPECT_EQ(GlobalStats::Scores(), 70.0);
-    GlobalStats::Scores = GlobalStats::Scores - 20;
+    EXPECT_EQ(wallet().balance(), 70.0);
+    wallet().spend(20);
     EXPECT_EQ(stored(), "50");
 }
 
-TEST_F(GlobalStatsTest, DisplayTextUsesTheLocaleSeparator) {
+TEST_F(WalletTest, DisplayTextUsesTheLocaleSeparator) {
     struct Case {
         char sep;
         double value;
@@ -214,13 +218,13 @@ TEST_F(GlobalStatsTest, DisplayTextUsesTheLocaleSeparator) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         plat::setDecimalSeparatorOverride(c.sep);
-        GlobalStats::Scores = c.value;
-        EXPECT_EQ(GlobalStats::ScoresText(), c.text);
+        wallet().set(c.value);
+        EXPECT_EQ(wallet().balanceText(), c.text);
     }
 }
 
-TEST(GlobalStatsPrices, TableAndCategories) {
-    EXPECT_EQ(GlobalStats::popMoneyCoins, 50);
+TEST(WalletPrices, TableAndCategories) {
+    EXPECT_EQ(Prices::standard().videoReward, 50);
     const std::pair<coastType, double> table[] = {
         {coastType::drink, 50},     {coastType::fruit, 20},     {coastType::fruitMedium, 25},
         {coastType::fruitHard, 30}, {coastType::glass_s_c, 20}, {coastType::glass_m_c, 25},
@@ -228,10 +232,19 @@ TEST(GlobalStatsPrices, TableAndCategories) {
         {static_cast<coastType>(8), 0}, {static_cast<coastType>(-1), 0}, {static_cast<coastType>(1000), 0},
     };
     for (const auto& [type, price] : table)
-        EXPECT_EQ(GlobalStats::GetPrceForType(type), price) << static_cast<int32_t>(type);
-    EXPECT_EQ(GlobalStats::GetPrceForType(coastType::drink), GlobalStats::DrinkCoast);
-    EXPECT_EQ(GlobalStats::GetPrceForType(coastType::glass_m_c), GlobalStats::glass_m_cost);
+        EXPECT_EQ(Prices::standard().GetPrceForType(type), price) << static_cast<int32_t>(type);
+    EXPECT_EQ(Prices::standard().GetPrceForType(coastType::drink), Prices::standard().drink);
+    EXPECT_EQ(Prices::standard().GetPrceForType(coastType::glass_m_c), Prices::standard().glassM);
     EXPECT_EQ(static_cast<int32_t>(coastType::none), 7);
+}
+
+TEST(WalletPrices, TextsNamePricesAndRewardsByTheirFields) {
+    Prices p = Prices::standard();
+    p.glassM = 12.5;
+    EXPECT_EQ(p.fill("The glass cost {glassM} coins. Buy?"), "The glass cost 12.5 coins. Buy?");
+    EXPECT_EQ(p.fill("{videoReward}/{drink}"), "50/50");
+    EXPECT_EQ(p.fill("Reward in {} s, {nothing} {"), "Reward in {} s, {nothing} {") << "other braces stay";
+    EXPECT_EQ(p.fill(""), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 
 #include <stdexcept>
 
@@ -13,7 +13,7 @@
 #include "game/game/game_ui.h"
 #include "game/shop/fruits.h"
 
-void popFruitHanddler::onCreated() { inst = this; }
+void popFruitHanddler::onCreated() { inst(engine()) = this; }
 
 void popFruitHanddler::onStart() {
     Fruits* cat = Fruits::Instance.get();
