@@ -98,6 +98,10 @@
     onAbort: function (what) { stop('The game stopped: ' + what); },
   };
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // A tab put away or closed may never come back: the settings go to IndexedDB then too.
+  function keepSettings() { if (Module.FS && Module.calledRun) Module.FS.syncfs(false, function () {}); }
+  document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') keepSettings(); });
+  window.addEventListener('pagehide', keepSettings);
 
   if ('serviceWorker' in navigator && !params.has('trace'))
     navigator.serviceWorker.register('sw.js').catch(function () {});

@@ -52,8 +52,17 @@ class Cdp:
         self.cond = threading.Condition(self.lock)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
-        target = self.call('Target.createTarget', url='about:blank')['targetId']
-        self.session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
+        self.target = None
+        self.new_tab()
+
+    def new_tab(self):
+        """Closes the page's tab (the whole page goes, as a closed tab's does) and opens a fresh one."""
+        old = self.target
+        self.session = None
+        self.target = self.call('Target.createTarget', url='about:blank')['targetId']
+        self.session = self.call('Target.attachToTarget', targetId=self.target, flatten=True)['sessionId']
+        if old:
+            self.call('Target.closeTarget', session=False, targetId=old)
 
     def _read(self):
         while True:
@@ -120,9 +129,15 @@ class Browser:
             time.sleep(0.1)
         else:
             raise RuntimeError('Chromium did not start (see its log)')
+        self.console = []
+        self.phone = None
+
+    def new_tab(self):
+        self.cdp.new_tab()
         for domain in ('Runtime', 'Page', 'Log'):
             self.cdp.call(f'{domain}.enable')
-        self.console = []
+        if self.phone:
+            set_phone(self, *self.phone)
 
     def drain(self, wait=0.0):
         """Console lines and uncaught errors since the last call; waits up to `wait` for the first."""
@@ -143,9 +158,13 @@ class Browser:
         self.console.extend(out)
         return out
 
-    def goto(self, url):
-        self.console = []
+    def goto(self, url, tilt_degrees=None):
+        """Opens url in a new tab: each visit starts from nothing but the profile (cache, IndexedDB)."""
+        self.new_tab()
+        if tilt_degrees is not None:
+            tilt(self, tilt_degrees)
         self.drain()
+        self.console = []
         self.cdp.call('Page.navigate', url=url)
 
     def wait_for(self, predicate, timeout, what):
@@ -244,6 +263,7 @@ def check_trace(b, base, native, work, checks):
 
 
 def set_phone(b, width=360, height=640, scale=2):
+    b.phone = (width, height, scale)
     b.cdp.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=scale, mobile=True)
     b.cdp.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
 
@@ -278,9 +298,8 @@ def canvas_point(b, box, full):
 
 
 def check_touch_and_tilt(b, base, checks):
-    set_phone(b)
-    tilt(b, 0)
-    b.goto(f'{base}index.html?seed=3&scene=Start&trace=console&trace-every=10&trace-boxes')
+    b.phone = (360, 640, 2)
+    b.goto(f'{base}index.html?seed=3&scene=Start&trace=console&trace-every=10&trace-boxes', tilt_degrees=0)
     b.wait_for(lambda c: len(traces(c)) >= 3, 120, 'the start screen')
     boxes = records(b.console)[-1].get('boxes') or {}
     play, full = boxes.get('Canvas/playButton'), boxes.get('Background/Painted')
@@ -293,7 +312,7 @@ def check_touch_and_tilt(b, base, checks):
                    'the tap on play')
         checks.report('touch', True, f'a touch at ({x:.0f}, {y:.0f}) CSS px pressed play: the Select scene was asked for')
     # The sensor: upright the glass stands; turned 60 degrees, the drink follows.
-    b.goto(f'{base}index.html?seed=3&scene=Game&drink=0&trace=console&trace-every=10')
+    b.goto(f'{base}index.html?seed=3&scene=Game&drink=0&trace=console&trace-every=10', tilt_degrees=0)
     b.wait_for(lambda c: len(traces(c)) >= 3, 120, 'the Game scene')
     upright = records(b.console)[-1]['drink']['rotationZ']
     tilt(b, 60)
@@ -304,15 +323,15 @@ def check_touch_and_tilt(b, base, checks):
 
 
 def check_coins(b, base, work, checks):
-    b.goto(f'{base}index.html?seed=1&scene=Start&trace=console&frames=20&set-int=Scores%3D321')
+    b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20&set-int=Scores%3D321')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the visit that commits 321 coins')
     time.sleep(1.0)  # the page's copy to IndexedDB runs after the commit
-    b.goto(f'{base}index.html?seed=1&scene=Start&trace=console&frames=20')
+    b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the reloaded page')
     after_reload = records(b.console)[-1].get('coins')
     b.kill()
     b2 = Browser(b.profile)
-    b2.goto(f'{base}index.html?seed=1&scene=Start&trace=console&frames=20')
+    b2.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20')
     b2.wait_for(lambda c: 'trace: end' in c, 120, 'the page after the browser was killed')
     after_kill = records(b2.console)[-1].get('coins')
     ok = after_reload == 321 and after_kill == 321
@@ -321,9 +340,8 @@ def check_coins(b, base, work, checks):
 
 
 def screenshot(b, base, out, checks):
-    set_phone(b)
-    tilt(b, 25)
-    b.goto(f'{base}index.html?seed=1&scene=Game&drink=0&trace=console&trace-every=30')
+    b.phone = (360, 640, 2)
+    b.goto(f'{base}index.html?seed=1&scene=Game&drink=0&trace=console&trace-every=30', tilt_degrees=0)
     b.wait_for(lambda c: len(traces(c)) >= 4, 120, 'the Game scene')
     png = base64.b64decode(b.cdp.call('Page.captureScreenshot', format='png')['data'])
     path = os.path.join(out, 'game.png')
