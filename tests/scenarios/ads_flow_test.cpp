@@ -14,24 +14,17 @@ const char* const kErrAdsEn = "Failed to load the video. Check internet connecti
 const char* const kErrAdsRu = "Ошибка при загрузке видео. Проверьте интернет соединение";
 const char* const kSkipped = "Ad skipped. Son, I am dissapointed in you";
 
-// A small window at 30 frames a second: the same game at a quarter of the drawing cost.
-std::vector<std::string> smallWindow(const std::string& dir) {
-    return {"--data-dir", dir + "/data", "--size", "270x480", "--fps", "30"};
-}
-
-// Plays a scenario file in the small window.
+// Plays a scenario file in a small window at 30 frames a second: the same game at a quarter of the
+// drawing cost.
 AppRun playFile(const std::string& dir, const std::string& file, std::vector<std::string> extra) {
-    const std::string trace = dir + "/t.jsonl";
-    std::vector<std::string> args = smallWindow(dir);
-    args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {"--scenario", file, "--trace", trace});
-    return runApp(args, trace);
+    extra.insert(extra.begin(), {"--size", "270x480", "--fps", "30"});
+    extra.insert(extra.end(), {"--scenario", file});
+    return runIn(dir, extra);
 }
 
 // Plays scenario text written for this run (a table's case, or a screenshot into the run's folder).
 AppRun play(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
-    writeFile(dir + "/s.json", scenario);
-    return playFile(dir, dir + "/s.json", std::move(extra));
+    return playFile(dir, scenarioIn(dir, scenario), std::move(extra));
 }
 
 // Every native call of the run, in order, as [method, args].

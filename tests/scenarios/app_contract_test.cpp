@@ -83,11 +83,8 @@ TEST(AppContract, BadInputGetsOneLineAndExitCodeTwo) {
 }
 
 TEST(AppContract, SnapshotsSettingsAndSkippedTaps) {
-    const std::string dir = freshDir("snap");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scenario", scenarioFile("contract_snapshot_skipped_tap_quit"), "--trace", trace,
-                               "--data-dir", dir + "/data", "--set-int", "ItemLock_8=0", "--set-string", "Scores=12.5"},
-                              trace);
+    const AppRun run = runFresh("snap", {"--scenario", scenarioFile("contract_snapshot_skipped_tap_quit"), "--set-int",
+                                         "ItemLock_8=0", "--set-string", "Scores=12.5"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto half = recordLabelled(run, "half");
     ASSERT_TRUE(half.is_object());
@@ -102,10 +99,7 @@ TEST(AppContract, SnapshotsSettingsAndSkippedTaps) {
 
 TEST(AppContract, EveryNFramesWritesRecordsAndAScreenshotIsSaved) {
     const std::string dir = freshDir("every");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--frames", "30", "--trace-every", "10", "--trace", trace, "--data-dir", dir + "/data",
-                               "--screenshot", dir + "/shot.png"},
-                              trace);
+    const AppRun run = runIn(dir, {"--frames", "30", "--trace-every", "10", "--screenshot", dir + "/shot.png"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.trace.size(), 4u);
     EXPECT_EQ(run.trace[0]["frame"], 10);
@@ -121,10 +115,7 @@ TEST(AppContract, EveryNFramesWritesRecordsAndAScreenshotIsSaved) {
 namespace {
 
 TEST(StartScreenSound, TheToggleStartsAndStopsTheIdleLoopWithAClick) {
-    const std::string dir = freshDir("sound");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run =
-        runApp({"--scenario", scenarioFile("start_sound_toggle"), "--trace", trace, "--data-dir", dir + "/data"}, trace);
+    const AppRun run = runFresh("sound", {"--scenario", scenarioFile("start_sound_toggle")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(recordLabelled(run, "on")["sounds"], nlohmann::json::array({"click", "idle"}));
     EXPECT_EQ(recordLabelled(run, "off")["sounds"], nlohmann::json::array({"click"}));

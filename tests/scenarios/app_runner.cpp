@@ -55,6 +55,22 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
     return runAppUnseeded(seeded, traceFile);
 }
 
+AppRun runIn(const std::string& dir, const std::vector<std::string>& args) {
+    const std::string trace = dir + "/t.jsonl";
+    std::vector<std::string> all{"--data-dir", dir + "/data", "--trace", trace};
+    all.insert(all.end(), args.begin(), args.end());
+    AppRun run = runApp(all, trace);
+    run.dir = dir;
+    return run;
+}
+
+AppRun runFresh(const std::string& tag, const std::vector<std::string>& args) { return runIn(freshDir(tag), args); }
+
+std::string scenarioIn(const std::string& dir, const std::string& steps) {
+    writeFile(dir + "/s.json", steps);
+    return dir + "/s.json";
+}
+
 namespace {
 
 AppRun spawnGame(const std::vector<std::string>& args, bool headless, const std::vector<std::string>& unsetEnv,
@@ -133,6 +149,32 @@ bool traceLogContains(const AppRun& run, const std::string& text) {
             for (const auto& l : r["log"])
                 if (l.is_string() && l.get<std::string>().find(text) != std::string::npos) return true;
     return false;
+}
+
+std::string firstDifference(const nlohmann::json& expected, const nlohmann::json& actual, const std::string& path) {
+    const std::string where = path.empty() ? std::string("the value") : path;
+    if (expected.type() != actual.type() && !(expected.is_number() && actual.is_number()))
+        return where + ": expected " + expected.dump() + ", got " + actual.dump();
+    if (expected.is_object()) {
+        for (const auto& [key, value] : expected.items()) {
+            if (!actual.contains(key)) return path + "." + key + ": expected " + value.dump() + ", missing";
+            const std::string d = firstDifference(value, actual[key], path + "." + key);
+            if (!d.empty()) return d;
+        }
+        for (const auto& [key, value] : actual.items())
+            if (!expected.contains(key)) return path + "." + key + ": not expected, got " + value.dump();
+        return "";
+    }
+    if (expected.is_array()) {
+        for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+            const std::string d = firstDifference(expected[i], actual[i], path + "[" + std::to_string(i) + "]");
+            if (!d.empty()) return d;
+        }
+        if (expected.size() != actual.size())
+            return where + ": expected " + std::to_string(expected.size()) + " entries, got " + std::to_string(actual.size());
+        return "";
+    }
+    return expected == actual ? "" : where + ": expected " + expected.dump() + ", got " + actual.dump();
 }
 
 }  // namespace scenario_test

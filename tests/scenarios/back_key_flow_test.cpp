@@ -81,11 +81,9 @@ TEST(BackKeyFlow, ClosesTheTopMostDialogOrPanelFirstOnEveryScreen) {
             steps.push_back({{"at", at}, {"key", "Escape"}});
             steps.push_back({{"at", at + 0.2}, {"snapshot", "after" + std::to_string(i)}});
         }
-        writeFile(dir + "/s.json", steps.dump());
-        std::vector<std::string> args{"--data-dir", dir + "/data", "--scenario", dir + "/s.json",
-                                      "--trace",    dir + "/t.jsonl", "--seconds", "6"};
+        std::vector<std::string> args{"--scenario", scenarioIn(dir, steps.dump()), "--seconds", "6"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const AppRun run = runApp(args, dir + "/t.jsonl");
+        const AppRun run = runIn(dir, args);
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
         const json before = recordLabelled(run, "before");
@@ -123,10 +121,8 @@ TEST(BackKeyFlow, AnOfferNeverOutlivesItsScreen) {
         {{"at", 1.9}, {"tap", "do_"}},
         {{"at", 2.0}, {"snapshot", "confirmed"}},
     });
-    writeFile(dir + "/s.json", steps.dump());
-    const AppRun run = runApp({"--data-dir", dir + "/data", "--scene", "Game", "--scenario", dir + "/s.json",
-                               "--trace", dir + "/t.jsonl", "--seconds", "2.2", "--ads", "fill=0"},
-                              dir + "/t.jsonl");
+    const AppRun run = runIn(dir, {"--scene", "Game", "--scenario", scenarioIn(dir, steps.dump()), "--seconds", "2.2",
+                                   "--ads", "fill=0"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const json start = recordLabelled(run, "start");
     EXPECT_EQ(start["scene"], "Start");

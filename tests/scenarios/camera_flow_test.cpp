@@ -17,17 +17,13 @@ const std::string kGrantKey = "granted_android.permission.CAMERA";
 
 // One run in the Game scene with a scenario; the trace is read back.
 AppRun playGameFile(const std::string& dir, const std::string& file, std::vector<std::string> extra) {
-    const std::string trace = dir + "/t.jsonl";
-    std::vector<std::string> args{"--scene", "Game", "--drink", "2", "--data-dir", dir + "/data",
-                                  "--scenario", file, "--trace", trace};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runApp(args, trace);
+    extra.insert(extra.begin(), {"--scene", "Game", "--drink", "2", "--scenario", file});
+    return runIn(dir, extra);
 }
 
 // The same with scenario text written for this run: those that save a screenshot into its folder.
 AppRun playGame(const std::string& dir, const std::string& scenario, std::vector<std::string> extra) {
-    writeFile(dir + "/s.json", scenario);
-    return playGameFile(dir, dir + "/s.json", std::move(extra));
+    return playGameFile(dir, scenarioIn(dir, scenario), std::move(extra));
 }
 
 // Every log line of the run, in order.

@@ -23,11 +23,8 @@ json steps(std::initializer_list<json> list) {
 }
 
 AppRun play(const std::string& dir, const json& scenario, std::vector<std::string> extra = {}) {
-    writeFile(dir + "/s.json", scenario.dump());
-    std::vector<std::string> args{"--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace", dir + "/t.jsonl",
-                                  "--ads", "fill=0"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runApp(args, dir + "/t.jsonl");
+    extra.insert(extra.begin(), {"--scenario", scenarioIn(dir, scenario.dump()), "--ads", "fill=0"});
+    return runIn(dir, extra);
 }
 
 std::string focusPath(const json& record) {

@@ -1,11 +1,13 @@
 // The same game on every CPU: one scenario (buy, drop, float, throw, pour out with things, back to
-// the start screen) ends in a pinned digest of the figures a player sees. The digest changes when
-// a float result does, so a compiler, flag or CPU that rounds differently shows here;
+// the start screen) gives exactly the pinned figures a player sees, record by record
+// (data/same_on_every_cpu.figures.jsonl). They change when a float result does, so a compiler, flag
+// or CPU that rounds differently shows here, named by the first record and field that differ;
 // scripts/cross-test also compares the whole trace of this run between x86-64 and aarch64.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "scenarios/app_runner.h"
 
@@ -27,17 +29,12 @@ json figures(const json& record) {
     return out;
 }
 
-std::uint32_t fnv1a(const std::string& text, std::uint32_t h = 2166136261u) {
-    for (unsigned char c : text) h = (h ^ c) * 16777619u;
-    return h;
-}
+const char* const kPinned = QUAFFORA_TEST_SOURCE_DIR "/tests/scenarios/data/same_on_every_cpu.figures.jsonl";
 
-TEST(SameOnEveryCpu, ScenarioFiguresMatchThePinnedDigest) {
-    const std::string dir = freshDir("cpu");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--size", "270x480", "--set-int", "Scores=40", "--trace-every", "15", "--data-dir",
-                               dir + "/data", "--scenario", kScenario, "--trace", trace},
-                              trace);
+TEST(SameOnEveryCpu, ScenarioFiguresMatchThePinnedOnes) {
+    const AppRun run =
+        runFresh("cpu", {"--size", "270x480", "--set-int", "Scores=40", "--trace-every", "15", "--scenario", kScenario});
+    const std::string& dir = run.dir;
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     // The run does what it says, so the digest pins a real game and not an early exit.
@@ -52,11 +49,27 @@ TEST(SameOnEveryCpu, ScenarioFiguresMatchThePinnedDigest) {
     EXPECT_DOUBLE_EQ(out["coins"].get<double>(), 25.0) << "three things and a glass emptied with things in it";
     EXPECT_EQ(recordLabelled(run, "back")["scene"], "Start");
 
-    std::uint32_t h = 2166136261u;
-    for (const json& r : run.trace) h = fnv1a(figures(r).dump() + "\n", h);
-    EXPECT_EQ(h, 0xac8d550bu) << std::hex << "digest 0x" << h
-                              << ": a float result changed (compiler, flags, libraries or the game itself); "
-                                 "if the game changed on purpose, pin the new digest";
+    // The run's figures beside the pinned ones; written out for a game changed on purpose.
+    std::vector<json> pinned;
+    {
+        std::ifstream in(kPinned);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) pinned.push_back(json::parse(line));
+    }
+    std::string figuresText;
+    for (const json& r : run.trace) figuresText += figures(r).dump() + "\n";
+    writeFile(dir + "/figures.jsonl", figuresText);
+    const std::string repin = std::string("; if the game changed on purpose, pin the new figures: cp ") + dir +
+                              "/figures.jsonl " + kPinned;
+    ASSERT_FALSE(pinned.empty()) << kPinned << " holds no figures" << repin;
+    for (std::size_t i = 0; i < run.trace.size() && i < pinned.size(); ++i) {
+        const std::string d = firstDifference(pinned[i], figures(run.trace[i]));
+        ASSERT_EQ(d, "") << "record " << i + 1 << " (t " << run.trace[i].value("t", json()).dump() << ", label "
+                         << run.trace[i].value("label", json()).dump()
+                         << ") differs first at " << d
+                         << ": a float result changed (compiler, flags, libraries or the game itself)" << repin;
+    }
+    EXPECT_EQ(run.trace.size(), pinned.size()) << "records" << repin;
 }
 
 }  // namespace

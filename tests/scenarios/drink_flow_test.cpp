@@ -10,11 +10,8 @@ using nlohmann::json;
 namespace {
 
 TEST(DrinkFlow, PourDrinkOutPayOnceShakeAndKeepTheCoins) {
-    const std::string dir = freshDir("drink");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Game", "--drink", "0", "--data-dir", dir + "/data", "--scenario",
-                               scenarioFile("drink_pour_tip_pay_shake"), "--trace", trace},
-                              trace);
+    const AppRun run =
+        runFresh("drink", {"--scene", "Game", "--drink", "0", "--scenario", scenarioFile("drink_pour_tip_pay_shake")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     const json pouring = recordLabelled(run, "pouring");
@@ -48,8 +45,7 @@ TEST(DrinkFlow, PourDrinkOutPayOnceShakeAndKeepTheCoins) {
     EXPECT_FALSE(refilling["hint"]["shown"].get<bool>());
 
     // The coins are in the store: a new run on the same data directory sees them.
-    const std::string trace2 = dir + "/t2.jsonl";
-    const AppRun again = runApp({"--scene", "Game", "--data-dir", dir + "/data", "--frames", "2", "--trace", trace2}, trace2);
+    const AppRun again = runIn(run.dir, {"--scene", "Game", "--frames", "2"});
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_DOUBLE_EQ(again.trace.back()["coins"].get<double>(), 3.0);
 }
@@ -69,12 +65,9 @@ TEST(SettingsFlow, ASteadyFrameRunsNoSqlAndEachStoredChangeOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = freshDir("sql");
-        const std::string trace = dir + "/t.jsonl";
         std::vector<std::string> args = c.extra;
-        args.insert(args.end(), {"--data-dir", dir + "/data", "--trace-every", "1", "--scenario", scenarioFile(c.scenario),
-                                 "--trace", trace});
-        const AppRun run = runApp(args, trace);
+        args.insert(args.end(), {"--trace-every", "1", "--scenario", scenarioFile(c.scenario)});
+        const AppRun run = runFresh("sql", args);
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         ASSERT_GT(run.trace.size(), 100u) << "a record every frame";
         int changedFrames = 0;
@@ -97,11 +90,8 @@ TEST(SettingsFlow, ASteadyFrameRunsNoSqlAndEachStoredChangeOne) {
 }
 
 TEST(DrinkFlow, SurfaceStaysLevelAndTheRootFollowsTheTilt) {
-    const std::string dir = freshDir("tilt");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Game", "--drink", "3", "--data-dir", dir + "/data", "--scenario",
-                               scenarioFile("drink_tilt_keeps_the_surface_level"), "--trace", trace, "--frames", "121"},
-                              trace);
+    const AppRun run = runFresh("tilt", {"--scene", "Game", "--drink", "3", "--scenario",
+                                         scenarioFile("drink_tilt_keeps_the_surface_level"), "--frames", "121"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const json d = recordLabelled(run, "tilted")["drink"];
     EXPECT_NEAR(d["rotationZ"].get<double>(), 30.0, 0.05) << "gravity 30° towards -x turns the root by +30°";
@@ -109,12 +99,9 @@ TEST(DrinkFlow, SurfaceStaysLevelAndTheRootFollowsTheTilt) {
 }
 
 TEST(DrinkFlow, SwipeOverTheDrinkPublishesItsDirectionButADragFromAButtonDoesNot) {
-    const std::string dir = freshDir("swipe");
     // The back button sits in the top-right corner of a 540×960 window.
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Game", "--drink", "1", "--data-dir", dir + "/data", "--scenario",
-                               scenarioFile("drink_swipes"), "--trace", trace, "--seconds", "3"},
-                              trace);
+    const AppRun run =
+        runFresh("swipe", {"--scene", "Game", "--drink", "1", "--scenario", scenarioFile("drink_swipes"), "--seconds", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(recordLabelled(run, "swiping")["swipe"], "Up");
     EXPECT_EQ(recordLabelled(run, "after")["swipe"], "None");
@@ -124,11 +111,7 @@ TEST(DrinkFlow, SwipeOverTheDrinkPublishesItsDirectionButADragFromAButtonDoesNot
 }
 
 TEST(DrinkFlow, BackKeyLeavesTheGame) {
-    const std::string dir = freshDir("back");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Game", "--data-dir", dir + "/data", "--scenario", scenarioFile("drink_back_key"),
-                               "--trace", trace},
-                              trace);
+    const AppRun run = runFresh("back", {"--scene", "Game", "--scenario", scenarioFile("drink_back_key")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const json left = recordLabelled(run, "left");
     EXPECT_EQ(left["scene"], "Start");

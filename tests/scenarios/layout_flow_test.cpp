@@ -96,12 +96,10 @@ Shot shoot(const std::string& tag, json steps, double at, std::vector<std::strin
     steps.push_back({{"at", at}, {"snapshot", "shot"}});
     steps.push_back({{"at", at}, {"screenshot", dir + "/shot.png"}});
     steps.push_back({{"at", at}, {"quit", true}});
-    writeFile(dir + "/s.json", steps.dump());
-    std::vector<std::string> args{"--data-dir", dir + "/data",   "--scenario", dir + "/s.json",
-                                  "--trace",    dir + "/t.jsonl", "--trace-boxes"};
+    std::vector<std::string> args{"--scenario", scenarioIn(dir, steps.dump()), "--trace-boxes"};
     args.insert(args.end(), extra.begin(), extra.end());
     Shot s;
-    s.run = runApp(args, dir + "/t.jsonl");
+    s.run = runIn(dir, args);
     s.record = recordLabelled(s.run, "shot");
     s.picture = std::make_unique<Picture>(dir + "/shot.png");
     return s;

@@ -15,12 +15,9 @@ namespace {
 const json kFreshLocks = json::array({1, 3, 5, 7, 8, 9, 10, 13});
 
 TEST(MenusFlow, StartSelectGameAndBackWithTheDialogClosedFirst) {
-    const std::string dir = freshDir("menus");
-    const std::string trace = dir + "/t.jsonl";
     // No ad fills: the interstitial due at the fourth scene change would take the back keys.
-    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", scenarioFile("menus_start_select_game_back"),
-                               "--trace", trace, "--seconds", "5", "--ads", "fill=0"},
-                              trace);
+    const AppRun run = runFresh("menus", {"--scenario", scenarioFile("menus_start_select_game_back"), "--seconds", "5",
+                                          "--ads", "fill=0"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     const json start = recordLabelled(run, "start");
@@ -59,11 +56,8 @@ TEST(MenusFlow, StartSelectGameAndBackWithTheDialogClosedFirst) {
 }
 
 TEST(MenusFlow, FiftyCoinsBuyDrinkEightForGoodAndFortyNineOfferAVideo) {
-    const std::string dir = freshDir("buy");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Select", "--set-string", "Scores=50", "--data-dir", dir + "/data",
-                               "--scenario", scenarioFile("menus_buy_drink_eight"), "--trace", trace},
-                              trace);
+    const AppRun run = runFresh("buy", {"--scene", "Select", "--set-string", "Scores=50", "--scenario",
+                                        scenarioFile("menus_buy_drink_eight")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(get(recordLabelled(run, "slid"), {"select", "frames"}), json::array({-800.0, 0.0}));
     const json offer = recordLabelled(run, "offer");
@@ -76,21 +70,15 @@ TEST(MenusFlow, FiftyCoinsBuyDrinkEightForGoodAndFortyNineOfferAVideo) {
     EXPECT_EQ(get(bought, {"dialog", "open"}), false);
 
     // A restart on the same data finds it open, and one press plays it.
-    const std::string trace2 = dir + "/t2.jsonl";
-    const AppRun again = runApp({"--scene", "Select", "--data-dir", dir + "/data", "--scenario",
-                                 scenarioFile("menus_bought_drink_plays"), "--trace", trace2},
-                                trace2);
+    const AppRun again = runIn(run.dir, {"--scene", "Select", "--scenario", scenarioFile("menus_bought_drink_plays")});
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(get(recordLabelled(again, "again"), {"select", "locked"}), json::array({1, 3, 5, 7, 9, 10, 13}));
     EXPECT_EQ(get(recordLabelled(again, "playing"), {"scene"}), "Game");
     EXPECT_EQ(get(recordLabelled(again, "playing"), {"itemIndex"}), 8);
 
     // One coin short, the same press offers coins for a video instead.
-    const std::string poor = freshDir("poor");
-    const std::string trace3 = poor + "/t.jsonl";
-    const AppRun short1 = runApp({"--scene", "Select", "--set-string", "Scores=49", "--data-dir", poor + "/data",
-                                  "--scenario", scenarioFile("menus_buy_drink_eight"), "--trace", trace3},
-                                 trace3);
+    const AppRun short1 = runFresh("poor", {"--scene", "Select", "--set-string", "Scores=49", "--scenario",
+                                            scenarioFile("menus_buy_drink_eight")});
     ASSERT_EQ(short1.exitCode, 0) << short1.stderrText;
     EXPECT_EQ(get(recordLabelled(short1, "offer"), {"dialog", "kind"}), "main_need");
     const json unbought = recordLabelled(short1, "bought");

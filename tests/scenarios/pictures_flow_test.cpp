@@ -38,10 +38,7 @@ TEST(Pictures, EachScreenHoldsOnlyWhatItShows) {
         {{"at", 1.7}, {"key", "Escape"}},  // and leaves the drink
         {{"at", 1.9}, {"snapshot", "back"}},
     });
-    writeFile(dir + "/s.json", steps.dump());
-    const AppRun run = runApp({"--data-dir", dir + "/data", "--scenario", dir + "/s.json", "--trace", dir + "/t.jsonl",
-                               "--size", "270x480"},
-                              dir + "/t.jsonl");
+    const AppRun run = runIn(dir, {"--scenario", scenarioIn(dir, steps.dump()), "--size", "270x480"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     struct Expect {

@@ -58,14 +58,11 @@ bool hasLockedPrice(const json& record) {
 
 TEST(ShopFlow, EarnBuyDropThrowAndDrinkOutAnAdditive) {
     const std::string dir = freshDir("shop");
-    writeFile(dir + "/s.json", scenario());
-    const std::string trace = dir + "/t.jsonl";
     // A small window at 30 frames a second: the same game, drawn at a quarter of the cost.
-    const std::vector<std::string> common{"--scene",     "Game",   "--drink", "0",     "--data-dir",
-                                          dir + "/data", "--size", "270x480", "--fps", "30"};
+    const std::vector<std::string> common{"--scene", "Game", "--drink", "0", "--size", "270x480", "--fps", "30"};
     std::vector<std::string> args = common;
-    args.insert(args.end(), {"--scenario", dir + "/s.json", "--trace", trace});
-    const AppRun run = runApp(args, trace);
+    args.insert(args.end(), {"--scenario", scenarioIn(dir, scenario())});
+    const AppRun run = runIn(dir, args);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     const json earned = recordLabelled(run, "earned");
@@ -140,10 +137,9 @@ TEST(ShopFlow, EarnBuyDropThrowAndDrinkOutAnAdditive) {
     EXPECT_DOUBLE_EQ(out["coins"].get<double>(), 21.0 - 20.0 + 3 * 1.0 + 1.0);
 
     // The purchase and the balance are in the store: a new run sees the lime unlocked.
-    const std::string trace2 = dir + "/t2.jsonl";
     args = common;
-    args.insert(args.end(), {"--scenario", scenarioFile("shop_bought_additive_kept"), "--trace", trace2});
-    const AppRun again = runApp(args, trace2);
+    args.insert(args.end(), {"--scenario", scenarioFile("shop_bought_additive_kept")});
+    const AppRun again = runIn(dir, args);
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     const json a = recordLabelled(again, "again");
     EXPECT_DOUBLE_EQ(a["coins"].get<double>(), 5.0);

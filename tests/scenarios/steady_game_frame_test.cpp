@@ -6,9 +6,10 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "support/address_sanitizer.h"
 #include "support/game_engine.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QUAFFORA_ADDRESS_SANITIZER
 // The sanitizer runtime's own entry point (its header ships with clang only; g++ links the same
 // runtime): every malloc and free of the process calls the hooks.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),

@@ -11,11 +11,8 @@ using nlohmann::json;
 namespace {
 
 TEST(TapFlow, AButtonUnderAShowingVideoIsNotReachedByATapByName) {
-    const std::string dir = freshDir("covered");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--data-dir", dir + "/data", "--size", "270x480", "--fps", "30", "--scene", "Select",
-                               "--scenario", scenarioFile("tap_covered_by_video"), "--trace", trace},
-                              trace);
+    const AppRun run = runFresh("covered", {"--size", "270x480", "--fps", "30", "--scene", "Select", "--scenario",
+                                            scenarioFile("tap_covered_by_video")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(recordLabelled(run, "playing")["ads"]["rewarded"]["showing"], true);
 

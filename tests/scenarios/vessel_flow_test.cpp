@@ -25,19 +25,15 @@ json tiltBy(double deg) {
 }
 
 AppRun playFile(const std::string& tag, const std::string& file, std::vector<std::string> extra) {
-    const std::string dir = freshDir(tag);
-    std::vector<std::string> args{"--scene", "Game", "--data-dir", dir + "/data", "--scenario", file,
-                                  "--trace", dir + "/t.jsonl"};
+    std::vector<std::string> args{"--scene", "Game", "--scenario", file};
     args.insert(args.end(), kWindow.begin(), kWindow.end());
     args.insert(args.end(), extra.begin(), extra.end());
-    return runApp(args, dir + "/t.jsonl");
+    return runFresh(tag, args);
 }
 
 // The same with steps built here (in loops).
 AppRun play(const std::string& tag, const json& steps, std::vector<std::string> extra) {
-    const std::string file = freshDir(tag + "_steps") + "/s.json";
-    writeFile(file, steps.dump());
-    return playFile(tag, file, std::move(extra));
+    return playFile(tag, scenarioIn(freshDir(tag + "_steps"), steps.dump()), std::move(extra));
 }
 
 json artWall(const std::string& picture) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "support/address_sanitizer.h"
+
 namespace malloc_count {
 inline std::atomic<bool> counting{false};
 inline std::atomic<long> allocations{0};
@@ -15,7 +17,7 @@ inline void note() {
 }
 }  // namespace malloc_count
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QUAFFORA_ADDRESS_SANITIZER
 #if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
 #else

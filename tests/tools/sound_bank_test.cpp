@@ -205,14 +205,21 @@ TEST(PouringClips, LastAboutTwoAndAHalfSecondsAndSoundThroughout) {
     }
 }
 
+// This tree's build of the synthesiser, twice: the bank the game uses comes from the asset cache,
+// made once by the host-tools build (tools/soundgen/bank.cmake), whose compiler may differ from
+// this tree's, so each run is compared with the other, not with the bank.
 TEST(Soundgen, WritesTheSameBytesOnEveryRun) {
     const test_support::TempDir scratch("soundgen");
-    const fs::path dir = scratch.path();
-    const std::string cmd = std::string("\"") + QUAFFORA_SOUNDGEN + "\" \"" + dir.string() + "\"";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const fs::path runs[] = {scratch.path() / "first", scratch.path() / "second"};
+    for (const fs::path& dir : runs) {
+        const std::string cmd = std::string("\"") + QUAFFORA_SOUNDGEN + "\" \"" + dir.string() + "\"";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
     for (const snd::SoundEntry& s : snd::kSoundBank) {
         const std::string file = std::string(s.name) + ".ogg";
-        EXPECT_TRUE(readBytes(dir / file) == readBytes(kSoundDir / file)) << file << " differs between runs";
+        const std::vector<uint8_t> first = readBytes(runs[0] / file);
+        EXPECT_FALSE(first.empty()) << file << " was not written";
+        EXPECT_TRUE(first == readBytes(runs[1] / file)) << file << " differs between runs";
     }
 }
 

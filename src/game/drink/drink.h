@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "game/drink/drink_math.h"
 
 namespace eng {
 class AudioSource;
@@ -106,7 +107,7 @@ private:
 
     float accelerometerUpdateInterval = 1.0f / 60.0f;
     float lowPassKernelWidthInSeconds = 1.0f;
-    float shakeDetectionThreshold = 2.0f;
+    float shakeDetectionThreshold = drink_math::kShakeDetectionThreshold;
     std::array<CornerPoint, 4> ring_{CornerPoint(nullptr), CornerPoint(nullptr), CornerPoint(nullptr),
                                      CornerPoint(nullptr)};
     eng::Vec2 fittedScreen_{};  // the screen and banner the view was last fitted to

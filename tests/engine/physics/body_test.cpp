@@ -1,9 +1,12 @@
 // Rigid bodies and colliders in the engine: gravity, impulses, transforms that follow the body and
 // bodies that follow code, the bodies' lifetime with their objects, bad shapes, and a pinned run.
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -281,8 +284,15 @@ TEST(PhysicsWithoutWorld, BodiesDoNothingAndSaySo) {
 
 // A small scene run for a fixed number of steps must always end in the same state: bodies of
 // every shape falling onto a floor and each other, some of them into a fluid, one thrown.
-std::uint32_t pinnedSceneHash(eng::Engine& engine, eng::PhysicsWorld& world) {
+// Each body's end position in units of 1e-4 (as PhysicsWorld::stateHash rounds it), by name.
+struct EndState {
+    std::uint32_t hash = 0;
+    std::vector<std::pair<std::string, std::array<long long, 2>>> bodies;
+};
+
+EndState pinnedSceneRun(eng::Engine& engine, eng::PhysicsWorld& world) {
     eng::RigidBody2D* thrown = nullptr;
+    std::vector<eng::SceneObject*> objects;
     {
         eng::Engine::BuildScope scope(engine);
         eng::SceneObject* floor = engine.createObject("floor");
@@ -303,21 +313,40 @@ std::uint32_t pinnedSceneHash(eng::Engine& engine, eng::PhysicsWorld& world) {
             if (i % 3 == 2)
                 o->addComponent<eng::PolygonCollider2D>()->points = {{-0.4f, -0.3f}, {0.5f, -0.2f}, {0.1f, 0.5f}};
             if (i == 4) thrown = rb;
+            objects.push_back(o);
         }
     }
     thrown->addImpulse(Vec2{-0.3f, 0.2f} * 85.f);
     for (int i = 0; i < 300; ++i) engine.step(kDt);
-    return world.stateHash();
+    EndState end;
+    end.hash = world.stateHash();
+    for (const eng::SceneObject* o : objects)
+        end.bodies.push_back({o->name(), {std::llround(static_cast<double>(o->position().x) * 1e4),
+                                          std::llround(static_cast<double>(o->position().y) * 1e4)}});
+    return end;
 }
 
 TEST(Determinism, AFixedRunEndsInAPinnedState) {
-    std::uint32_t hashes[2] = {};
-    for (std::uint32_t& h : hashes) {
+    EndState ends[2];
+    for (EndState& end : ends) {
         eng::Engine engine;
-        h = pinnedSceneHash(engine, engine.addSystem<eng::PhysicsWorld>());
+        end = pinnedSceneRun(engine, engine.addSystem<eng::PhysicsWorld>());
     }
-    EXPECT_EQ(hashes[0], hashes[1]) << "two engines replay the same steps to the same state";
-    EXPECT_EQ(hashes[0], 0x1178d8aeu) << std::hex << "hash 0x" << hashes[0];
+    EXPECT_EQ(ends[0].hash, ends[1].hash) << "two engines replay the same steps to the same state";
+    // The pinned end, body by body, so a change names the first body and coordinate it moved.
+    const std::pair<std::string, std::array<long long, 2>> pinned[] = {
+        {"a", {-25000, -10418}}, {"b", {-15994, -38419}}, {"c", {-8675, -52292}},
+        {"d", {3673, -50950}},   {"e", {-196242, -901950}}, {"f", {12762, -53049}},
+    };
+    ASSERT_EQ(ends[0].bodies.size(), std::size(pinned));
+    for (std::size_t i = 0; i < std::size(pinned); ++i) {
+        const auto& [name, at] = ends[0].bodies[i];
+        ASSERT_EQ(name, pinned[i].first);
+        for (int axis = 0; axis < 2; ++axis)
+            ASSERT_EQ(at[static_cast<std::size_t>(axis)], pinned[i].second[static_cast<std::size_t>(axis)])
+                << "body '" << name << "' " << (axis == 0 ? "x" : "y") << " (in 1e-4 units) moved first";
+    }
+    EXPECT_EQ(ends[0].hash, 0x1178d8aeu) << std::hex << "hash 0x" << ends[0].hash;
 }
 
 }  // namespace

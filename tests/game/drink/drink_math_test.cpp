@@ -394,9 +394,29 @@ TEST(SmoothAngle, LandsOnTheGoalInsteadOfOvershooting) {
 
 // ---- Shake filter -----------------------------------------------------------------------------------
 
-TEST(ShakeFilter, Constants) {
-    EXPECT_EQ(drink_math::lowPassFilterFactor(), 0.016666668f);
-    EXPECT_EQ(drink_math::squaredShakeThreshold(), 4.f);
+// The filter as the drink builds it (the defaults): from rest, each frame's reading moves the
+// filtered value a sixtieth of the way, and the reading's departure from it is a shake from 2 g on.
+TEST(ShakeFilter, DefaultsMoveASixtiethAndShakeFromTwoG) {
+    const float f = drink_math::lowPassFilterFactor();
+    const float threshold = drink_math::squaredShakeThreshold();
+    const Vec3 rest{0.f, -1.f, 0.f};
+    const float exact = 2.03389835f;  // departs exactly 2 g once the filter has taken its sixtieth
+    const struct {
+        float jolt;  // x of the reading, g
+        float moved;  // x of the filtered value after the frame
+        bool shaken;
+    } cases[] = {
+        {0.6f, 0.01f, false},
+        {std::nextafter(exact, 0.f), std::nextafter(exact, 0.f) / 60.f, false},
+        {exact, exact / 60.f, true},
+        {3.f, 0.05f, true},
+        {-3.f, -0.05f, true},
+    };
+    for (const auto& c : cases) {
+        const drink_math::ShakeSample s = drink_math::shakeStep({c.jolt, -1.f, 0.f}, rest, f, threshold);
+        EXPECT_NEAR(s.lowPassValue.x, c.moved, 1e-6f) << c.jolt;
+        EXPECT_EQ(s.isShaked, c.shaken) << c.jolt << " g: departure " << s.deltaAcceleration.x;
+    }
 }
 
 TEST(ShakeFilter, WeighsEachFrameOnceWhateverItsLength) {

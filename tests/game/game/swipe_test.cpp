@@ -96,11 +96,12 @@ TEST_F(SwipeTest, MousePathAndSecondFingerIgnored) {
 }
 
 TEST(GameUiPulse, HintAlphaPingPongs) {
-    EXPECT_NEAR(GameUI::hintAlpha(0.0), 0.2f, 1e-6f);
-    EXPECT_NEAR(GameUI::hintAlpha(0.4), 0.6f, 1e-6f);
-    EXPECT_NEAR(GameUI::hintAlpha(0.8), 1.0f, 1e-6f);
-    EXPECT_NEAR(GameUI::hintAlpha(1.6), 0.2f, 1e-5f);
-    EXPECT_NEAR(GameUI::hintAlpha(2.0), 0.6f, 1e-5f);
+    // Up from 0.2 to 1 over 0.8 s and down again: a 1.6 s period.
+    const struct {
+        double seconds;
+        float alpha;
+    } cases[] = {{0.0, 0.2f}, {0.4, 0.6f}, {0.8, 1.0f}, {1.2, 0.6f}, {1.6, 0.2f}, {2.0, 0.6f}, {2.4, 1.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(GameUI::hintAlpha(c.seconds), c.alpha, 1e-5f) << "at " << c.seconds << " s";
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::clearLog(); }
-    void TearDown() override { plat::setSystemLanguageOverride(std::nullopt); }
 };
 
 TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
@@ -54,7 +53,9 @@ TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
     const auto& dict = Localization::inst->LocalizationDict;
     // Beside these rows the table holds only our own labels (below), each in both languages.
     std::size_t ownLabels = 0;
-    for (const auto& [key, f] : dict) {
+    for (const auto& entry : dict) {
+        const auto& key = entry.first;  // not a structured binding: clang 14 cannot capture one
+        const auto& f = entry.second;
         if (std::any_of(std::begin(rows), std::end(rows), [&](const Row& r) { return key == r.key; })) continue;
         ++ownLabels;
         EXPECT_FALSE(f.EngBody.empty()) << key;

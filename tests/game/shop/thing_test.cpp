@@ -22,7 +22,7 @@ protected:
         o->setPosition(at);
         auto* t = o->addComponent<Thing>();
         t->SetUpScores(value, drink->isEmpty);
-        GameUI::Instance->SetSteck(o);
+        GameUI::Instance(engine)->SetSteck(o);
         step();
         return t;
     }
@@ -50,7 +50,7 @@ TEST_F(ThingTest, PaysOnceBelowTheScreenEvenWhenAFrameRunsSeveralFixedSteps) {
     engine.step(0.1f);
     EXPECT_DOUBLE_EQ(coins(), 14) << "paid once, not once per fixed step";
     EXPECT_FALSE(t) << "and destroyed at the end of the frame";
-    EXPECT_TRUE(GameUI::Instance->ReturnList().empty()) << "and taken off the stack";
+    EXPECT_TRUE(GameUI::Instance(engine)->ReturnList().empty()) << "and taken off the stack";
 }
 
 TEST_F(ThingTest, ADroppedThingLiesOnTheFloorOfAnEmptyGlassAndPaysNothing) {
@@ -86,6 +86,26 @@ TEST_F(ThingTest, LyingInAnEmptyGlassLosesTheValueAfterThreeSecondsUntilThePour)
         step();
         EXPECT_DOUBLE_EQ(coins(), c.paid);
     }
+}
+
+// The edge of the grace, frame by frame: the value holds through every frame up to 3 s after the
+// glass went empty and is gone in the first frame past them (the thing sees the empty glass in the
+// frame that emptied it or the next, so within two frames of 3 s).
+TEST_F(ThingTest, TheValueHoldsUpToThreeSecondsAndGoesInTheFirstFramePast) {
+    Thing* t = still({0.f, 0.f, 0.f}, 5);
+    empty();
+    const double emptied = engine.time().time;
+    const double frame = 1.0 / 60.0;
+    double lastHeld = emptied;
+    for (int i = 0; i < 400 && t->scoresAdded != 0; ++i) {
+        lastHeld = engine.time().time;
+        engine.step(static_cast<float>(frame));
+    }
+    const double lost = engine.time().time;
+    ASSERT_DOUBLE_EQ(t->scoresAdded, 0) << "the value never went";
+    EXPECT_LE(lastHeld - emptied, 3.0 + frame + 1e-4) << "held past the grace";
+    EXPECT_GT(lost - emptied, 3.0) << "gone before the grace ran out";
+    EXPECT_LE(lost - emptied, 3.0 + 2 * frame + 1e-4) << "gone only well after the grace";
 }
 
 TEST_F(ThingTest, AValueLostInAnEmptyGlassComesBackWithTheNextPour) {
