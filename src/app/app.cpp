@@ -20,6 +20,7 @@
 
 #include "app/asset_check.h"
 #include "app/device_services.h"
+#include "app/frame_loop.h"
 #include "app/game_files.h"
 #include "app/monkey.h"
 #include "app/output_files.h"
@@ -156,7 +157,7 @@ int run(const Options& o) {
     // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
     plat::setScreenNeverSleeps(false);
     // Wayland cannot be reached without a runtime folder, and its library says so on stderr.
-    if (!o.headless && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
+    if (!o.headless && !kBrowserFrames && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     SdlSession sdl;
     // Declared before the engine: the window outlives the textures made for it.
@@ -257,6 +258,7 @@ int run(const Options& o) {
         cfg.headless = o.headless;
         cfg.fullscreen = o.fullscreen;
         cfg.aspect = kGameAspect;
+        if (kBrowserFrames) cfg.maxScreenShare = 1.f;  // a page's canvas is the whole screen
         // A replayed session opens at the size it was recorded at.
         for (const ScenarioStep& s : runner.steps())
             if (s.kind == ScenarioStep::Kind::View && s.at == 0 && !o.sizeGiven) {
@@ -313,9 +315,10 @@ int run(const Options& o) {
         long frame = 0;
         size_t picturesReported = 0;
         bool quit = false;
-        while (!quit) {
-            if (limitFrames >= 0 && frame >= limitFrames) break;
-            if (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds) break;
+        // One pass of the frame loop; false once the run ends.
+        const auto frameOnce = [&]() -> bool {
+            if (limitFrames >= 0 && frame >= limitFrames) return false;
+            if (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds) return false;
 
             float dt = static_cast<float>(frameTime);
             if (!o.headless) {
@@ -403,7 +406,8 @@ int run(const Options& o) {
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
             }
-            if (!o.headless && !quit) {
+            // In a browser the page paces the frames and nothing may wait in them.
+            if (!o.headless && !quit && !kBrowserFrames) {
                 // Nothing new on the screen: wait for input, or until the next frame is due. A menu
                 // left alone for a second moves at a lower rate (its motion is only ambient).
                 const bool calm = SDL_GetTicks64() - lastInputMs > 1000 && engine->activeSceneName() != "Game";
@@ -414,15 +418,20 @@ int run(const Options& o) {
                 else
                     SDL_Delay(1);  // vsync paces the window; this yields when it does not
             }
-        }
-        if (!o.headless) SDL_DelEventWatch(noteInput, &lastInputMs);
-        recorder.finish();
-        trace.write("end", *engine);
-        // Components are destroyed (sounds stop, nothing else is written) before the store closes.
-        engine.reset();
+            return !quit;
+        };
+        const auto finish = [&] {
+            if (!o.headless) SDL_DelEventWatch(noteInput, &lastInputMs);
+            recorder.finish();
+            trace.write("end", *engine);
+            // Components are destroyed (sounds stop, nothing else is written) before the store closes.
+            engine.reset();
+            display.close();
+            return exitCode;
+        };
+        // In a browser the page's animation frames call frameOnce, and run() does not return.
+        return runFrameLoop(frameOnce, finish);
     }
-    display.close();
-    return exitCode;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/frame_loop.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +24,7 @@ int main(int argc, char** argv) {
         std::printf("quaffora %s\n", QUAFFORA_VERSION);
         return 0;
     }
-    return app::run(*options);
+    // The options outlive main: in a browser run() goes on after main has returned.
+    static const app::Options* const kept = new app::Options(*options);
+    return app::runOnOwnStack([](void*) { return app::run(*kept); }, nullptr);
 }

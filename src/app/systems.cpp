@@ -14,6 +14,9 @@
 #include "platform/ads/test_ad_service.h"
 #include "platform/native/desktop_native.h"
 #include "scenes/ads_setup.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_services.h"
+#endif
 
 namespace app {
 namespace {
@@ -34,6 +37,9 @@ private:
 void addEngineSystems(eng::Engine& engine, bool headless) {
     auto& input = engine.addSystem<eng::Input>();
     engine.addSystem<VirtualDeviceSystem>(input);
+#ifdef __EMSCRIPTEN__
+    engine.addSystem<plat::web::BrowserServices>(input);  // the page's sensor, ahead of the desktop controls
+#endif
     engine.addSystem<eng::UiSystem>();
     engine.addSystem<eng::PhysicsWorld>();
     // Headless runs hear nothing, and their sounds follow the game clock exactly.

@@ -46,6 +46,15 @@ const MixerApi& mix() { return g_mixApi; }
 bool loadMixer(std::string& error) {
     static bool loaded = false;
     if (loaded) return true;
+#ifdef __EMSCRIPTEN__
+    // A web page links everything into one program: the functions are at hand.
+    (void)error;
+    g_mixApi = MixerApi{&Mix_AllocateChannels, &Mix_HaltChannel, &Mix_FreeChunk, &Mix_CloseAudio, &Mix_Volume,
+                        &Mix_Pause,            &Mix_Resume,      &Mix_QuickLoad_RAW, &Mix_PlayChannel,
+                        &Mix_OpenAudio,        &Mix_QuerySpec};
+    loaded = true;
+    return true;
+#else
     static const char* const kNames[] = {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib",
                                          "SDL2_mixer.dll"};
     void* lib = nullptr;
@@ -81,6 +90,7 @@ bool loadMixer(std::string& error) {
     g_mixApi = api;
     loaded = true;
     return true;
+#endif
 }
 
 int toMixVolume(float gain) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <climits>
 #include <fcntl.h>
@@ -24,6 +26,7 @@ struct Match {
     bool bold = false;
 };
 
+#ifndef __EMSCRIPTEN__
 // FcFontMatch always answers with some font, so the answer's family and weight are checked.
 Match matchFont(FcConfig* config, const char* pattern) {
     Match m;
@@ -47,6 +50,7 @@ Match matchFont(FcConfig* config, const char* pattern) {
     FcPatternDestroy(found);
     return m;
 }
+#endif
 
 }  // namespace
 
@@ -90,6 +94,11 @@ static FontLibrary::Found findFonts() {
     FontLibrary::Found f;
     // A configuration of our own, dropped once the files are read: fontconfig's process-wide one
     // is never freed.
+#ifdef __EMSCRIPTEN__
+    // A browser has no fontconfig: the page ships DejaVu Sans and its bold face in /fonts.
+    const Match regular{"/fonts/DejaVuSans.ttf", kFamily, true, false};
+    const Match bold{"/fonts/DejaVuSans-Bold.ttf", kFamily, true, true};
+#else
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
         f.notes.push_back("ui: fontconfig does not start; texts are not drawn");
@@ -98,6 +107,7 @@ static FontLibrary::Found findFonts() {
     const Match regular = matchFont(config, "DejaVu Sans:style=Book");
     const Match bold = matchFont(config, "DejaVu Sans:weight=bold");
     FcConfigDestroy(config);
+#endif
     if (!regular.familyOk)
         f.notes.push_back("ui: fontconfig has no DejaVu Sans (it offered '" + regular.family + "', " + regular.file +
                           "); Cyrillic texts may not show");

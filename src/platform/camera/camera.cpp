@@ -5,7 +5,11 @@
 
 #include "engine/core/log.h"
 #include "platform/camera/test_camera.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/camera/browser_camera.h"
+#else
 #include "platform/camera/v4l2_camera.h"
+#endif
 
 namespace plat {
 
@@ -159,6 +163,13 @@ std::unique_ptr<CameraBackend> makeCameraBackend(const CameraConfig& config) {
     switch (config.mode) {
         case CameraConfig::Mode::Test: return std::make_unique<TestCameraBackend>(config);
         case CameraConfig::Mode::None: return std::make_unique<NoCameraBackend>();
+#ifdef __EMSCRIPTEN__
+        // A web page has the browser's cameras only.
+        case CameraConfig::Mode::V4l2:
+        case CameraConfig::Mode::Auto: return std::make_unique<BrowserCameraBackend>();
+    }
+    return nullptr;
+#else
         case CameraConfig::Mode::V4l2: return std::make_unique<V4l2Backend>();
         case CameraConfig::Mode::Auto: break;
     }
@@ -169,6 +180,7 @@ std::unique_ptr<CameraBackend> makeCameraBackend(const CameraConfig& config) {
         return std::make_unique<NoCameraBackend>();
     }
     return v4l2;
+#endif
 }
 
 }  // namespace plat

@@ -281,6 +281,10 @@ void reapInBackground(pid_t pid) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+extern "C" void quaffora_web_open_link(const char* url);
+int spawnOpener(const std::string&, const std::string&, pid_t&) { return ENOSYS; }
+#else
 /// Starts the opener with argv {opener, url}; the errno of the failure, or 0.
 int spawnOpener(const std::string& program, const std::string& url, pid_t& pid) {
     posix_spawn_file_actions_t actions;
@@ -312,6 +316,7 @@ int spawnOpener(const std::string& program, const std::string& url, pid_t& pid) 
     posix_spawn_file_actions_destroy(&actions);
     return err;
 }
+#endif
 
 }  // namespace
 
@@ -396,6 +401,11 @@ bool openLink(std::string_view configured) {
         eng::logLine(std::string("openLink refused (") + why + "): " + printable(url));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A web page: a new tab that cannot reach back into the game's page (web/library_quaffora.js).
+    quaffora_web_open_link(std::string(url).c_str());
+    return true;
+#endif
     pid_t pid = -1;
     const std::string& program = linkOpener();
     if (int err = spawnOpener(program, std::string(url), pid); err != 0) {
