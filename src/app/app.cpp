@@ -358,7 +358,10 @@ int run(const Options& o) {
             // that it is drawn blank, with one line.
             for (; picturesReported < eng::PictureDecoder::failureCount(); ++picturesReported) {
                 const std::string what = eng::PictureDecoder::failure(picturesReported);
-                if (frame == 1) return fail("cannot decode the picture " + what);
+                if (frame == 1) {
+                    exitCode = fail("cannot decode the picture " + what);
+                    return false;
+                }
                 std::fprintf(stderr, "quaffora: cannot decode the picture %s; it is drawn blank\n", what.c_str());
             }
 
