@@ -221,21 +221,30 @@ TEST(AdsFlow, TheTapThatClosesAnAdIsUsedUp) {
     EXPECT_EQ(recordLabelled(run, "later")["scene"], "Start") << "a tap well after the close is a tap again";
 }
 
+// Ads removed from launch (--ads remove, the way to AdController::RemoveAds now that Start has no
+// free button for it): no banner, no interstitial, and the scene changes still counted. Start
+// offers no button that removes them.
 TEST(AdsFlow, RemovedAdsHideTheBannerAndStillCountTheChanges) {
-    const AppRun run = playFile(freshDir("noads"), scenarioFile("ads_removed_then_play"), {});
+    const AppRun run = playFile(freshDir("noads"), scenarioFile("ads_removed_then_play"), {"--ads", "remove"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    const json on = recordLabelled(run, "on");
-    EXPECT_EQ(on["ads"]["banner"]["shown"], true);
-    EXPECT_EQ(on["ads"]["banner"]["height"], 38) << "50 dp on a window 360 dp across";
-    const json off = recordLabelled(run, "off");
-    EXPECT_EQ(off["ads"]["banner"]["shown"], false);
-    EXPECT_EQ(off["ads"]["isEnabled"], false);
-    EXPECT_EQ(off["ads"]["isLoaded"], true);
+    const json start = recordLabelled(run, "start");
+    EXPECT_EQ(start["ads"]["banner"]["shown"], false);
+    EXPECT_EQ(start["ads"]["isEnabled"], false);
+    EXPECT_EQ(start["ads"]["isLoaded"], true);
     const json game = recordLabelled(run, "game");
     EXPECT_EQ(game["scene"], "Game");
     EXPECT_EQ(game["ads"]["loadingsCount"], 2);
     EXPECT_EQ(game["ads"]["interstitial"]["shows"], 0) << "the second change shows nothing once ads are off";
     EXPECT_EQ(game["ads"]["banner"]["shown"], false);
+
+    const AppRun plain = playFile(freshDir("ads-on"), scenarioFile("ads_removed_then_play"), {});
+    ASSERT_EQ(plain.exitCode, 0) << plain.stderrText;
+    const json on = recordLabelled(plain, "start");
+    EXPECT_EQ(on["ads"]["banner"]["shown"], true);
+    EXPECT_EQ(on["ads"]["banner"]["height"], 38) << "50 dp on a window 360 dp across";
+    for (const json& b : on["buttons"])
+        EXPECT_EQ(b.get<std::string>().find("RemoveAds"), std::string::npos) << "no free button removes the ads";
+    EXPECT_EQ(recordLabelled(plain, "game")["ads"]["interstitial"]["shows"], 1);
 }
 
 TEST(AdsFlow, ToastBridgeWithoutItsClassAndAcrossRevisits) {

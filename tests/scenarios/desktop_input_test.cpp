@@ -55,7 +55,6 @@ TEST(DesktopInput, TabWalksTheStartScreenAndReturnPressesPlay) {
                                      {{"at", 0.6}, {"key", "Tab"}},
                                      {{"at", 0.65}, {"snapshot", "tab2"}},
                                      {{"at", 0.7}, {"key", "Tab"}},
-                                     {{"at", 0.72}, {"key", "Tab"}},
                                      {{"at", 0.75}, {"snapshot", "tab3"}},
                                      {{"at", 0.8}, {"screenshot", dir + "/ring.png"}},
                                      {{"at", 0.85}, {"key", "Shift+Tab"}},
@@ -65,8 +64,8 @@ TEST(DesktopInput, TabWalksTheStartScreenAndReturnPressesPlay) {
                                      {{"at", 1.3}, {"snapshot", "pressed"}},
                                  }));
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(focusPath(recordLabelled(run, "tab1")), "Canvas/RemoveAds") << "top row, left first";
-    EXPECT_EQ(focusPath(recordLabelled(run, "tab2")), "Canvas/MuteButton") << "then on along the top row";
+    EXPECT_EQ(focusPath(recordLabelled(run, "tab1")), "Canvas/MuteButton") << "top row, left first";
+    EXPECT_EQ(focusPath(recordLabelled(run, "tab2")), "Canvas/SoundButton") << "then on along the top row";
     const json third = recordLabelled(run, "tab3");
     EXPECT_EQ(focusPath(third), "Canvas/playButton");
     EXPECT_EQ(focusPath(recordLabelled(run, "back")), "Canvas/SoundButton") << "Shift+Tab goes back";
