@@ -291,6 +291,7 @@ int run(const Options& o) {
         // The objects that live for the whole run exist before the first scene, as on a phone.
         scenes::createPersistentObjects(*engine);
         engine->loadSceneNow(o.scene);
+        if (o.removeAds) scenes::removeAds(*engine);  // on the controller the scene made, before it starts
 
         const double frameTime = 1.0 / o.fps;
         // A headless run with no limit ends a little after its scenario, or after ten seconds.

@@ -61,6 +61,7 @@ std::string helpText() {
            "  --report-first-frame   write the line first-frame to stdout once the first frame is presented\n"
            "  --ads K=V,...          test ad service: fill=0..1, latency=S, fail=0..1, offline=0|1,\n"
            "                         video=S, closeAfter=S (over data/config.json)\n"
+           "  --ads remove           ads off from launch, as removing them does (no banner, no interstitial)\n"
            "  --native-class NAME    look the native feature class up under NAME\n"
            "  --camera MODE          auto (V4L2 cameras, none when there are none), v4l2, none, or\n"
            "                         test[:WxH][:rot=0|90|180|270][:mirror=0|1] (default: test headless,\n"
@@ -208,11 +209,14 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             plat::ads::TestAdSettings check;
-            if (!plat::ads::parseTestAdOption(v, check, error)) {
+            if (v == "remove") {
+                o.removeAds = true;
+            } else if (!plat::ads::parseTestAdOption(v, check, error)) {
                 error = "--ads: " + error;
                 return std::nullopt;
+            } else {
+                o.ads = std::string(o.ads.empty() ? "" : o.ads + ",") + std::string(v);
             }
-            o.ads = std::string(o.ads.empty() ? "" : o.ads + ",") + std::string(v);
         } else if (a == "--native-class") {
             if (!value(v)) return std::nullopt;
             o.nativeClass = std::string(v);

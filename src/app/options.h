@@ -35,6 +35,7 @@ struct Options {
     int width = 540, height = 960;
     bool sizeGiven = false;                // --size was on the command line
     std::string ads;                       // test ad service overrides, "fill=1,latency=1,fail=0,offline=0"
+    bool removeAds = false;                // --ads remove: ads off from launch (AdController::RemoveAds)
     std::optional<std::string> nativeClass;  // the native feature class's name instead of the configured one
     // The camera: --camera (empty: "test" headless, "auto" in a window), the test camera's
     // devices, and how the camera permission is answered (ask, granted, denied).

@@ -62,6 +62,10 @@ void overrideNativeClassName(eng::Engine& engine, std::optional<std::string> nam
     nativeClassOverride(engine) = std::move(name);
 }
 
+void removeAds(eng::Engine& engine) {
+    for (AdController* c : engine.allComponents<AdController>()) c->RemoveAds();
+}
+
 void createAdsControllers(eng::Engine& engine) {
     const nlohmann::json& ads = adsConfig();
     const nlohmann::json rewarded = ads.contains("rewardedVideo") && ads["rewardedVideo"].is_object()

@@ -23,4 +23,8 @@ void overrideNativeClassName(eng::Engine& engine, std::optional<std::string> nam
 /// on an object of its own, those of which the engine has none yet.
 void createAdsControllers(eng::Engine& engine);
 
+/// Turns the ads off through the interstitial controller's RemoveAds, made or not yet started
+/// (--ads remove: a run without ads from its first frame).
+void removeAds(eng::Engine& engine);
+
 }  // namespace scenes

@@ -46,19 +46,21 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     // Phones tilt and shake; a desktop player needs to be told which keys do that. On a dark plate
     // of its own, as the drink behind may be white foam, under the coins between the button
     // columns: high in the glass, where it hides nothing of a last sip.
-    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {-20.f, -222.f}, {600.f, 112.f}, {0.5f, 1.f}),
+    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {-8.f, -222.f}, {620.f, 150.f}, {0.5f, 1.f}),
                               "ui_toast", {1.f, 1.f, 1.f, 0.88f});
     keysPlate->border = {80.f, 80.f, 80.f, 80.f};
-    keysPlate->pixelsPerUnitMultiplier = 160.f / 112.f;  // the round ends take the plate's whole height
-    // Two lines where one would be too small to read: the tilt, then the shake and the way back.
+    keysPlate->pixelsPerUnitMultiplier = 160.f / 150.f;  // the round ends take the plate's whole height
+    // Lines where one would be too small to read: the tilt, then the rest, the way back last.
     auto twoLines = [](std::string text) {
         if (const size_t gap = text.find("   "); gap != std::string::npos) text.replace(gap, 3, "\n");
+        const size_t last = text.rfind("   ");
+        if (last != std::string::npos && text.find("   ") != last) text.replace(last, 3, "\n");
         return text;
     };
     eng::Text* keys = fittedText(e, "DesktopHint", &keysPlate->object(), fill(),
                                  twoLines(Localization::inst->Entry("game_keys").EngBody), 32.f, {1.f, 1.f, 1.f, 0.92f},
                                  false, eng::HorizontalAlign::Center, false);
-    keys->rect()->sizeDelta = {-112.f, -12.f};  // clear of the round ends
+    keys->rect()->sizeDelta = {-150.f, -12.f};  // clear of the round ends
     keys->object().addComponent<LocalizeText>()->text_ru = twoLines(Localization::inst->Entry("game_keys").RuBody);
 }
 

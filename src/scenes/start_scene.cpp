@@ -145,18 +145,6 @@ void buildStartScene(eng::Engine& e) {
     mute->sounding = e.sprites().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
 
-    // Turning the ads off for the rest of the run, in the top-left corner while they are on.
-    AdController* ads = AdController::Instance(e).get();
-    if (!ads || ads->isEnabled) {
-        eng::Button* noAds = iconButton(e, "RemoveAds", root, at({0.f, 1.f}, {40.f, -40.f}, {150.f, 150.f}, {0.f, 1.f}),
-                                        "ui_icon_noads");
-        noAds->onClick.addListener([noAds] {
-            playClick(noAds->engine());
-            if (AdController* c = AdController::Instance(noAds->engine()).get()) c->RemoveAds();
-            noAds->object().setActive(false);
-        });
-        easeIn(noAds->object());
-    }
     easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, music, all});
 }
 

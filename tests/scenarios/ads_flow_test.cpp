@@ -175,21 +175,76 @@ TEST(AdsFlow, InterstitialsOnEverySecondSceneChange) {
     EXPECT_EQ(last["ads"]["banner"]["shown"], false);
 }
 
-TEST(AdsFlow, RemovedAdsHideTheBannerAndStillCountTheChanges) {
-    const AppRun run = playFile(freshDir("noads"), scenarioFile("ads_removed_then_play"), {});
+// A double tap on the interstitial's close cross: the first tap closes it, the second, 100 ms
+// later at the same spot, lands on nothing (the game's Back lies under the cross). A tap there
+// well after the close is a tap on Back again.
+TEST(AdsFlow, TheTapThatClosesAnAdIsUsedUp) {
+    const std::string dir = freshDir("usedup");
+    const json toGame = json::array({{{"at", 1.5}, {"tap", "playButton"}}, {{"at", 2.0}, {"tap", "Drink_00"}}});
+    json look = toGame;
+    look.push_back({{"at", 4.3}, {"snapshot", "closable"}});
+    look.push_back({{"at", 4.4}, {"tap", "AdClose"}});
+    look.push_back({{"at", 4.6}, {"snapshot", "closed"}});
+    const AppRun first = play(dir, look.dump(), {"--trace-boxes"});
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    auto centreOf = [](const json& record, const std::string& name) {
+        for (const auto& [path, b] : record["boxes"].items())
+            if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
+                return std::vector<double>{b[0].get<double>() + b[2].get<double>() / 2, b[1].get<double>() + b[3].get<double>() / 2};
+        return std::vector<double>{};
+    };
+    const std::vector<double> cross = centreOf(recordLabelled(first, "closable"), "AdClose");
+    ASSERT_EQ(cross.size(), 2u);
+    // What lies under the cross is the game's Back button.
+    const json closed = recordLabelled(first, "closed");
+    bool onBack = false;
+    for (const auto& [path, b] : closed["boxes"].items())
+        if (path.size() >= 4 && path.compare(path.size() - 4, 4, "Back") == 0)
+            onBack = onBack || (cross[0] >= b[0].get<double>() && cross[0] <= b[0].get<double>() + b[2].get<double>() &&
+                                cross[1] >= b[1].get<double>() && cross[1] <= b[1].get<double>() + b[3].get<double>());
+    ASSERT_TRUE(onBack) << closed["boxes"].dump();
+
+    json twice = toGame;
+    const json at = json::array({cross[0], cross[1]});
+    twice.push_back({{"at", 4.35}, {"snapshot", "before"}});
+    twice.push_back({{"at", 4.4}, {"tap", at}});
+    twice.push_back({{"at", 4.5}, {"tap", at}});
+    twice.push_back({{"at", 4.8}, {"snapshot", "double"}});
+    twice.push_back({{"at", 5.3}, {"tap", at}});
+    twice.push_back({{"at", 5.6}, {"snapshot", "later"}});
+    const AppRun run = play(freshDir("usedup2"), twice.dump(), {});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    const json on = recordLabelled(run, "on");
-    EXPECT_EQ(on["ads"]["banner"]["shown"], true);
-    EXPECT_EQ(on["ads"]["banner"]["height"], 38) << "50 dp on a window 360 dp across";
-    const json off = recordLabelled(run, "off");
-    EXPECT_EQ(off["ads"]["banner"]["shown"], false);
-    EXPECT_EQ(off["ads"]["isEnabled"], false);
-    EXPECT_EQ(off["ads"]["isLoaded"], true);
+    const json dbl = recordLabelled(run, "double");
+    EXPECT_EQ(dbl["ads"]["interstitial"]["showing"], false) << "the first tap closes the ad";
+    EXPECT_EQ(dbl["scene"], "Game") << "the second tap reaches nothing";
+    EXPECT_EQ(dbl["scenes"], json::array());
+    EXPECT_EQ(recordLabelled(run, "later")["scene"], "Start") << "a tap well after the close is a tap again";
+}
+
+// Ads removed from launch (--ads remove, the way to AdController::RemoveAds now that Start has no
+// free button for it): no banner, no interstitial, and the scene changes still counted. Start
+// offers no button that removes them.
+TEST(AdsFlow, RemovedAdsHideTheBannerAndStillCountTheChanges) {
+    const AppRun run = playFile(freshDir("noads"), scenarioFile("ads_removed_then_play"), {"--ads", "remove"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const json start = recordLabelled(run, "start");
+    EXPECT_EQ(start["ads"]["banner"]["shown"], false);
+    EXPECT_EQ(start["ads"]["isEnabled"], false);
+    EXPECT_EQ(start["ads"]["isLoaded"], true);
     const json game = recordLabelled(run, "game");
     EXPECT_EQ(game["scene"], "Game");
     EXPECT_EQ(game["ads"]["loadingsCount"], 2);
     EXPECT_EQ(game["ads"]["interstitial"]["shows"], 0) << "the second change shows nothing once ads are off";
     EXPECT_EQ(game["ads"]["banner"]["shown"], false);
+
+    const AppRun plain = playFile(freshDir("ads-on"), scenarioFile("ads_removed_then_play"), {});
+    ASSERT_EQ(plain.exitCode, 0) << plain.stderrText;
+    const json on = recordLabelled(plain, "start");
+    EXPECT_EQ(on["ads"]["banner"]["shown"], true);
+    EXPECT_EQ(on["ads"]["banner"]["height"], 38) << "50 dp on a window 360 dp across";
+    for (const json& b : on["buttons"])
+        EXPECT_EQ(b.get<std::string>().find("RemoveAds"), std::string::npos) << "no free button removes the ads";
+    EXPECT_EQ(recordLabelled(plain, "game")["ads"]["interstitial"]["shows"], 1);
 }
 
 TEST(AdsFlow, ToastBridgeWithoutItsClassAndAcrossRevisits) {

@@ -1,4 +1,5 @@
 // The command line, scenario and trace contract of the headless app.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -123,6 +124,34 @@ TEST(StartScreenSound, TheToggleStartsAndStopsTheIdleLoopWithAClick) {
     // The music toggle draws a note: struck through until it has started the loop.
     EXPECT_EQ(recordLabelled(run, "on")["sound"]["music"], "On");
     EXPECT_EQ(recordLabelled(run, "off")["sound"]["music"], "Off");
+}
+
+// The music note tells the truth in every scene: started on Start, the loop goes on through Select
+// and back, and the note on the new Start screen shows it playing from its first frame; one press
+// then stops it.
+TEST(StartScreenSound, TheMusicNoteShowsTheLoopPlayingAfterASceneChange) {
+    const AppRun run = runFresh("note", {"--scenario", scenarioFile("start_music_note_after_select"),
+                                         "--trace-every", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    int startFrames = 0;
+    bool pastBack = false;
+    nlohmann::json soundsAfterBack = nlohmann::json::array();
+    for (const nlohmann::json& r : run.trace) {
+        if (pastBack)
+            for (const nlohmann::json& n : r["sounds"]) soundsAfterBack.push_back(n);
+        if (r["label"] == "back") pastBack = true;
+        // The record of the frame that loaded a scene comes before that scene's objects start
+        // (the frame drew the scene before): its toggle has not been drawn yet.
+        if (r["sound"]["music"].is_null() || !r["scenes"].empty()) continue;
+        const nlohmann::json& audible = r["sound"]["audible"];
+        const bool plays = std::find(audible.begin(), audible.end(), "idle") != audible.end();
+        EXPECT_EQ(r["sound"]["music"], plays ? "On" : "Off") << "frame " << r["frame"] << " in " << r["scene"];
+        if (r["scene"] == "Start") ++startFrames;
+    }
+    EXPECT_GT(startFrames, 10);
+    EXPECT_EQ(recordLabelled(run, "back")["sound"]["music"], "On");
+    EXPECT_EQ(soundsAfterBack, nlohmann::json::array({"click"})) << "one press stops the loop and starts nothing";
+    EXPECT_EQ(recordLabelled(run, "stopped")["sound"]["music"], "Off");
 }
 
 // The all-sound toggle writes the stored mute state and shows it: everything falls silent, the

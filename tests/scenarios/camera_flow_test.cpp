@@ -214,11 +214,49 @@ TEST(CameraFlow, TheBackCameraViewPicksTheLastBackCameraAndKeepsItUpright) {
 
     for (const auto& [mode, z, inset] : {std::tuple{"test:640x480:rot=90", -90.f, json::array({0, 0, 1, 1})},
                                          std::tuple{"test:640x480:mirror=1", 180.f, json::array({1, 0, -1, 1})}}) {
-        const AppRun r = playGameFile(freshDir("cam-view-turn"), scenarioFile("camera_view_on"), {"--camera", mode});
+        const AppRun r = playGameFile(freshDir("cam-view-turn"), scenarioFile("camera_view_on"),
+                                      {"--camera", mode, "--camera-permission", "granted"});
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
         EXPECT_EQ(camera(r, "view")["translater"]["z"].get<float>(), z) << mode;
         EXPECT_EQ(camera(r, "view")["translater"]["inset"], inset) << mode;
     }
+}
+
+// The back-camera view asks through the same question as the background and starts nothing
+// before a grant: on a fresh install it asks, a refusal hides it, a grant starts it and is kept;
+// with the permission denied it neither asks nor starts.
+TEST(CameraFlow, TheBackCameraViewAsksFirstAndStartsNothingBeforeAGrant) {
+    const AppRun run = playGameFile(freshDir("cam-view-ask"), scenarioFile("camera_view_asks_first"), {});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    for (const char* label : {"asking", "asking-again"}) {
+        SCOPED_TRACE(label);
+        const json cam = camera(run, label);
+        EXPECT_TRUE(cam["asking"].get<bool>());
+        EXPECT_FALSE(cam["translater"]["shows"].get<bool>());
+        EXPECT_EQ(cam["textures"], 0) << "no camera before the answer";
+        EXPECT_EQ(recordLabelled(run, label)["texts"]["PermissionDialog/Veil/Panel/Question"],
+                  "Allow Quaffora to use the camera?");
+    }
+    const json denied = camera(run, "denied");
+    EXPECT_FALSE(denied["translater"]["active"].get<bool>()) << "a refusal hides the view";
+    EXPECT_EQ(denied["textures"], 0);
+    EXPECT_FALSE(recordLabelled(run, "denied")["settings"].contains(kGrantKey));
+    EXPECT_EQ(countLines(run, "Initialize"), 1) << "the view starts once, after the grant";
+    const json granted = camera(run, "granted");
+    EXPECT_TRUE(granted["translater"]["active"].get<bool>());
+    EXPECT_TRUE(granted["translater"]["shows"].get<bool>());
+    EXPECT_EQ(granted["textures"], 1);
+    EXPECT_TRUE(recordLabelled(run, "granted")["settings"].contains(kGrantKey));
+
+    const AppRun refused = playGameFile(freshDir("cam-view-denied"), scenarioFile("camera_view_on"),
+                                        {"--camera-permission", "denied", "--trace-every", "1"});
+    ASSERT_EQ(refused.exitCode, 0) << refused.stderrText;
+    for (const json& r : refused.trace) {
+        EXPECT_FALSE(r["camera"]["asking"].get<bool>()) << "frame " << r["frame"];
+        EXPECT_EQ(r["camera"]["textures"], 0) << "frame " << r["frame"];
+    }
+    EXPECT_FALSE(camera(refused, "view")["translater"]["active"].get<bool>());
+    EXPECT_EQ(countLines(refused, "Initialize"), 0);
 }
 
 TEST(CameraFlow, TheDrinkOverTheCameraImageIsDrawnThroughCamMat) {

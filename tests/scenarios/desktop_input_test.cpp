@@ -55,7 +55,6 @@ TEST(DesktopInput, TabWalksTheStartScreenAndReturnPressesPlay) {
                                      {{"at", 0.6}, {"key", "Tab"}},
                                      {{"at", 0.65}, {"snapshot", "tab2"}},
                                      {{"at", 0.7}, {"key", "Tab"}},
-                                     {{"at", 0.72}, {"key", "Tab"}},
                                      {{"at", 0.75}, {"snapshot", "tab3"}},
                                      {{"at", 0.8}, {"screenshot", dir + "/ring.png"}},
                                      {{"at", 0.85}, {"key", "Shift+Tab"}},
@@ -65,8 +64,8 @@ TEST(DesktopInput, TabWalksTheStartScreenAndReturnPressesPlay) {
                                      {{"at", 1.3}, {"snapshot", "pressed"}},
                                  }));
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(focusPath(recordLabelled(run, "tab1")), "Canvas/RemoveAds") << "top row, left first";
-    EXPECT_EQ(focusPath(recordLabelled(run, "tab2")), "Canvas/MuteButton") << "then on along the top row";
+    EXPECT_EQ(focusPath(recordLabelled(run, "tab1")), "Canvas/MuteButton") << "top row, left first";
+    EXPECT_EQ(focusPath(recordLabelled(run, "tab2")), "Canvas/SoundButton") << "then on along the top row";
     const json third = recordLabelled(run, "tab3");
     EXPECT_EQ(focusPath(third), "Canvas/playButton");
     EXPECT_EQ(focusPath(recordLabelled(run, "back")), "Canvas/SoundButton") << "Shift+Tab goes back";
@@ -138,23 +137,74 @@ TEST(DesktopInput, TheWheelTurnsTheDrinkPagesWithTheirArrows) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "click"), sounds.end()) << "the arrow was pressed: " << sounds;
 }
 
+// The drink root's turn in a record, -180..180.
+double turnOf(const json& record) {
+    const double z = record["drink"]["rotationZ"].get<double>();
+    return z > 180.0 ? z - 360.0 : z;
+}
+
 TEST(DesktopInput, ArrowsTiltTheGlassUnlessAPanelHasThem) {
     const struct {
         bool panel;
-        double rotation;  // the drink root's turn after Down
+        double rotation;  // the drink root's turn while Down is held
         const char* focus;
     } cases[] = {{false, 180.0, "none"}, {true, 0.0, "Canvas/CoinsButton"}};
     for (const auto& c : cases) {
         const std::string dir = freshDir(c.panel ? "arrows_panel" : "arrows_free");
-        json s = steps({{{"at", 1.0}, {"key", "Down"}}, {{"at", 2.5}, {"snapshot", "after"}}});
+        json s = steps({{{"at", 1.0}, {"keyDown", "Down"}},
+                        {{"at", 2.5}, {"snapshot", "after"}},
+                        {{"at", 2.6}, {"keyUp", "Down"}},
+                        {{"at", 3.6}, {"snapshot", "let-go"}}});
         if (c.panel) s.push_back({{"at", 0.3}, {"tap", "g_butoon"}});
         const AppRun run = play(dir, s, {"--scene", "Game"});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         const json after = recordLabelled(run, "after");
-        const double turned = after["drink"]["rotationZ"].get<double>();
-        EXPECT_NEAR(std::min(turned, 360.0 - turned), c.rotation, 1.0) << (c.panel ? "panel open" : "no panel");
+        EXPECT_NEAR(std::abs(turnOf(after)), c.rotation, 1.0) << (c.panel ? "panel open" : "no panel");
         EXPECT_EQ(focusPath(after), c.focus);
+        EXPECT_NEAR(turnOf(recordLabelled(run, "let-go")), 0.0, 1.0) << "let go, the glass stands up again";
     }
+}
+
+// Let go of the keys or the drag and the glass eases back upright in about half a second, as a
+// hand lets go of it; the hint names every control, in both languages.
+TEST(DesktopInput, TheGlassSpringsBackUprightWhenLetGo) {
+    const std::string dir = freshDir("spring");
+    const AppRun run = play(dir,
+                            steps({
+                                {{"at", 0.5}, {"keyDown", "Left"}},
+                                {{"at", 3.4}, {"snapshot", "held"}},
+                                {{"at", 3.5}, {"keyUp", "Left"}},
+                                {{"at", 3.75}, {"snapshot", "easing"}},
+                                {{"at", 4.5}, {"snapshot", "upright"}},
+                                {{"at", 5.0}, {"pointer", "down"}, {"mouse", true}, {"button", 1}, {"pos", {300, 500}}},
+                                {{"at", 5.1}, {"pointer", "move"}, {"mouse", true}, {"pos", {200, 500}}},
+                                {{"at", 6.0}, {"snapshot", "dragged"}},
+                                {{"at", 6.1}, {"pointer", "up"}, {"mouse", true}, {"button", 1}, {"pos", {200, 500}}},
+                                {{"at", 7.1}, {"snapshot", "dropped"}},
+                            }),
+                            {"--scene", "Game", "--trace-every", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const double held = turnOf(recordLabelled(run, "held"));
+    EXPECT_GT(std::abs(held), 150.0) << "three seconds of Left turn it over";
+    const double easing = turnOf(recordLabelled(run, "easing"));
+    EXPECT_LT(std::abs(easing), std::abs(held) - 20.0) << "on its way back";
+    EXPECT_GT(std::abs(easing), 5.0) << "eased, not snapped";
+    EXPECT_NEAR(turnOf(recordLabelled(run, "upright")), 0.0, 1.0);
+    EXPECT_NEAR(std::abs(turnOf(recordLabelled(run, "dragged"))), 35.0, 3.0) << "100 px of right-drag";
+    EXPECT_NEAR(turnOf(recordLabelled(run, "dropped")), 0.0, 1.0) << "the drag let go springs back too";
+
+    const std::string en = recordLabelled(run, "held")["texts"]["Canvas/DesktopHintPlate/DesktopHint"];
+    const AppRun ru = play(freshDir("spring_ru"), steps({{{"at", 0.3}, {"snapshot", "ru"}}}),
+                           {"--scene", "Game", "--lang", "Russian"});
+    ASSERT_EQ(ru.exitCode, 0) << ru.stderrText;
+    const std::string russian = recordLabelled(ru, "ru")["texts"]["Canvas/DesktopHintPlate/DesktopHint"];
+    for (const std::string& hint : {en, russian}) {
+        SCOPED_TRACE(hint);
+        for (const char* control : {"←", "→", "↓", "↑", "Esc"}) EXPECT_NE(hint.find(control), std::string::npos) << control;
+    }
+    for (const char* word : {"Hold", "right-drag", "upright", "Space"}) EXPECT_NE(en.find(word), std::string::npos) << word;
+    for (const char* word : {"Держи", "ПКМ", "прямо", "Пробел"})
+        EXPECT_NE(russian.find(word), std::string::npos) << word;
 }
 
 }  // namespace

@@ -59,24 +59,45 @@ Vec3 VirtualAccelerometer::update(const Input& input, float dt) {
         }
     } else {
         // While a menu or panel has the arrows, they move its focus instead.
-        if (!input.arrowKeysTaken()) {
-            if (input.getKey(Key::Left)) target_ += kKeyTurnSpeed * dt;
-            if (input.getKey(Key::Right)) target_ -= kKeyTurnSpeed * dt;
-            if (input.getKeyDown(Key::Up)) target_ = 0.f;
-            if (input.getKeyDown(Key::Down)) target_ = 180.f;
-        }
-        if (input.getMouseButtonDown(1)) {
+        const bool arrows = !input.arrowKeysTaken();
+        const bool keysHeld =
+            arrows && (input.getKey(Key::Left) || input.getKey(Key::Right) || input.getKey(Key::Down));
+        const bool dragStarts = input.getMouseButtonDown(1);
+        const bool held = keysHeld || dragging_ || dragStarts;
+        // A new hold goes on from where the glass is, also halfway back.
+        if (held && !held_) target_ = tilt_;
+        if (dragStarts) {
             dragging_ = true;
             dragStartX_ = input.mousePosition().x;
             dragStartTarget_ = target_;
+        }
+        if (arrows) {
+            if (input.getKey(Key::Left)) target_ += kKeyTurnSpeed * dt;
+            if (input.getKey(Key::Right)) target_ -= kKeyTurnSpeed * dt;
+            if (input.getKey(Key::Down)) target_ = 180.f;
+            if (input.getKeyDown(Key::Up)) target_ = 0.f;
         }
         if (dragging_) {
             target_ = dragStartTarget_ - (input.mousePosition().x - dragStartX_) * kDragDegreesPerPixel;
             if (!input.getMouseButton(1)) dragging_ = false;
         }
         target_ = std::clamp(target_, -200.f, 200.f);
-        const float k = 1.f - std::exp(-kFollowRate * dt);
-        tilt_ += (target_ - tilt_) * k;
+        if (held) {
+            springT_ = -1.f;
+            const float k = 1.f - std::exp(-kFollowRate * dt);
+            tilt_ += (target_ - tilt_) * k;
+        } else {
+            // Let go: back upright along a smooth step, in kSpringBackSeconds.
+            if (springT_ < 0.f) {
+                springFrom_ = tilt_;
+                springT_ = 0.f;
+            }
+            springT_ += dt;
+            const float u = std::min(1.f, springT_ / kSpringBackSeconds);
+            tilt_ = springFrom_ * (1.f - u * u * (3.f - 2.f * u));
+            target_ = tilt_;
+        }
+        held_ = held;
         // Gravity, straight down in the world, seen from a device turned by tilt_.
         const Vec2 g = rotateDeg({0.f, -1.f}, -tilt_);
         reading = {g.x, g.y, 0.f};

@@ -323,13 +323,16 @@ void UiSystem::routePointer(Engine& engine, Input& input) {
 
 void UiSystem::press(const Engine& engine, Input& input, int id, Vec2 pos) {
     if (id != kFocusFinger) focus_ = nullptr;  // pointing ends keyboard use; its own taps keep the ring
-    Graphic* hit = raycast(engine, pos);
-    if (!hit) return;
+    const bool usedUp = usedUp_.on && engine.time().time - usedUp_.at <= static_cast<double>(usedUpSeconds) &&
+                        (pos - usedUp_.pos).length() <= usedUpRadius(engine);
+    Graphic* hit = usedUp ? nullptr : raycast(engine, pos);
+    if (!hit && !usedUp) return;
     input.capturePointer(id);
     pointer_ = {};
     pointer_.active = true;
     pointer_.id = id;
     pointer_.start = pointer_.last = pos;
+    if (usedUp) return;  // the gesture is the UI's, and goes to nothing
     pointer_.scroll = handlerScroll(*hit);
     if (Button* b = handlerButton(*hit)) {
         pointer_.button = b;
@@ -363,7 +366,17 @@ void UiSystem::release(const Engine& engine, Vec2 pos) {
     const bool down = pointer_.buttonDown;
     const bool click = pointer_.clickEligible && b && buttonAt(engine, pos) == b;
     pointer_ = {};
-    if (b && down) b->deliverPointerUp(click);
+    if (!b || !down) return;
+    const Ref<Button> held(b);
+    b->deliverPointerUp(click);
+    if (!click) return;
+    const Button* after = held.get();
+    if (!after || !after->object().activeInHierarchy()) usedUp_ = {true, pos, engine.time().time};
+}
+
+float UiSystem::usedUpRadius(const Engine& engine) const {
+    const Vec2 screen = Canvas::screenSize(engine);
+    return std::max(24.f, 0.1f * std::min(screen.x, screen.y));
 }
 
 // ------------------------------------------------------------------------------------ wheel and keys

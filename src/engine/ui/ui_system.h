@@ -35,7 +35,11 @@ class WheelPager;
 ///   inside scroll clipping, rotation and scale counted) belongs to the UI for the whole gesture:
 ///   Input::capturePointer is called on it (the mouse is id -1), so it never becomes a swipe. The
 ///   nearest Button at or above the hit graphic gets pointer down/up and the click, the nearest
-///   ScrollRect the drag. A press on nothing is left to the world.
+///   ScrollRect the drag. A press on nothing is left to the world. A click that closes what its
+///   button is on (an ad, a dialog, a panel: the button's own tree is no longer active after it)
+///   uses the touch up: a press within usedUpSeconds after it, within usedUpRadius() of where it
+///   was let go, belongs to the UI and reaches nothing (a double tap on a close cross does not
+///   land on what lay under it).
 /// - onLateFrame: advances the tweens, then sizes (content fitters, bottom up) and places
 ///   (aspect fitters, scroll views, layout groups, top down) every canvas's tree.
 ///   Then the wheel scrolls the scroll view under the mouse (or turns the pages of a WheelPager
@@ -63,6 +67,11 @@ public:
 
     /// Pixels a pointer must travel before it drags a scroll view (and its button no longer clicks).
     float dragThreshold = 10.f;
+    /// How long after a click that closed its overlay a press at the same spot is used up.
+    float usedUpSeconds = 0.3f;
+    /// How near the closing click's release a press must be to be used up: a tenth of the
+    /// screen's shorter side (at least 24 px), about a fingertip's wobble.
+    float usedUpRadius(const Engine& engine) const;
     /// The first finger id that taps by name use.
     static constexpr int kNamedTapFinger = 1000;
 
@@ -172,6 +181,12 @@ private:
         Ref<ScrollRect> scroll;
         bool dragging = false;
     };
+    // Where and when a click last closed its own overlay.
+    struct UsedUp {
+        bool on = false;
+        Vec2 pos;
+        double at = 0.0;
+    };
     struct NamedTap {
         std::string name;
         int finger;
@@ -216,6 +231,7 @@ private:
     float fadeLeft_ = 0.f;
     bool settlePending_ = false;
     Pointer pointer_;
+    UsedUp usedUp_;
     std::vector<NamedTap> namedTaps_;  // fingers that taps by name hold down
     std::vector<Canvas*> canvases_;  // scratch, reused every frame
     std::array<int, 16> knownTouches_{};

@@ -14,9 +14,16 @@ void soumdMuteButton::onStart() {
             if (soumdMuteButton* b = self.get()) b->press();
         });
     }
+    onFrame();  // the right picture from the first frame on
+}
+
+void soumdMuteButton::follow() {
+    if (const SoundController* sound = SoundController::Instance(engine()).get())
+        muteBool = !sound->IsPlaying("idle");
 }
 
 void soumdMuteButton::onFrame() {
+    follow();
     eng::Image* image = img.get();
     if (!image) return;
     const eng::Sprite& shown = muteBool ? mute : notMute;
@@ -25,6 +32,7 @@ void soumdMuteButton::onFrame() {
 
 void soumdMuteButton::press() {
     playClick(engine());
+    follow();
     SoundController* sound = SoundController::Instance(engine()).get();
     const bool wasMute = muteBool;
     muteBool = !muteBool;

@@ -7,8 +7,9 @@
 #include "engine/ui/image.h"
 
 /// On the scene object of a UI button. Each press clicks and switches "idle" on or off; `img`
-/// shows `mute` until the toggle has started "idle", then `notMute`. The state is not stored:
-/// every load of its scene starts it showing `mute` again.
+/// shows `notMute` while "idle" plays and `mute` while it does not. The toggle reads that from
+/// the sound controller before its first frame and on every frame, so a scene loaded while the
+/// loop goes on shows it playing, and one press stops it. Without a controller it only flips.
 /// Design name, kept as the design spells it (docs/names.md).
 class soumdMuteButton : public eng::Component {
 public:
@@ -28,5 +29,7 @@ protected:
 
 private:
     void press();
+    /// Takes muteBool from whether the controller's "idle" plays (unchanged without a controller).
+    void follow();
     bool muteBool = true;
 };

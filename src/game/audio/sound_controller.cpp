@@ -100,6 +100,11 @@ void SoundController::Stop(std::string_view name) {
     s->stop();
 }
 
+bool SoundController::IsPlaying(std::string_view name) const {
+    const eng::AudioSource* s = MyUtils::GetElementAtName(src, name);
+    return s && s->isPlaying();
+}
+
 void SoundController::AllStop() {
     for (const auto& r : src)
         if (eng::AudioSource* s = r.get(); s && s->isPlaying()) s->stop();

@@ -31,6 +31,8 @@ public:
     void Stop(std::string_view name);
     /// Stops every source of `src` that is playing.
     void AllStop();
+    /// Whether the source of `name` is playing now (muted or not); false for a name without one.
+    bool IsPlaying(std::string_view name) const;
 
     /// The stored mute state ("mute_sound"), applied to every source of `src` on each read.
     bool isMute();

@@ -9,9 +9,24 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/screen_texture.h"
 #include "engine/ui/ui_rect.h"
+#include "game/camera/camera_background.h"
 #include "platform/camera/camera.h"
 
 void CamTranslater::onEnabled() {
+    const eng::Ref<CamTranslater> self(this);
+    const bool held = cameraPermissionHeld(
+        engine(),
+        [self] {
+            if (CamTranslater* v = self.get(); v && v->isActiveAndEnabled()) v->start();
+        },
+        [self] {
+            if (CamTranslater* v = self.get()) v->object().setActive(false);
+        });
+    if (held) start();
+}
+
+void CamTranslater::start() {
+    stopAllRoutines();  // one camera at a time, should a grant come after a start
     engine().recorder().log("Initialize");
     auto* overlay = object().getComponent<eng::ScreenTexture>();
     plat::Cameras* cameras = plat::Cameras::of(engine());

@@ -12,9 +12,11 @@ class CameraTexture;
 }
 
 /// On a UI element with an aspect-ratio fitter and a screen-overlay texture element. Each
-/// enable logs the device list, starts a new camera texture and its orientation routine; a
-/// disable stops the routine, and with it the camera (the routine is its only holder besides
-/// the element's picture).
+/// enable first makes sure of the camera permission, through the same service and question as
+/// the camera background (cameraPermissionHeld): while it is not held nothing starts, a grant
+/// starts the view, a refusal hides it again. Started, it logs the device list, starts a new
+/// camera texture and its orientation routine; a disable stops the routine, and with it the
+/// camera (the routine is its only holder besides the element's picture).
 /// Design name, kept as the design spells it (docs/names.md).
 class CamTranslater : public eng::Component {
 protected:
@@ -22,5 +24,6 @@ protected:
     void onDisabled() override;
 
 private:
+    void start();
     eng::Routine Changer(std::shared_ptr<plat::CameraTexture> text);
 };

@@ -14,21 +14,25 @@ void rawBtn::StartCamAndroid() {
     if (PermisionRequest()) startRoutine(Wt());
 }
 
-bool rawBtn::PermisionRequest() {
-    plat::Permissions* permissions = plat::Permissions::of(engine());
+bool cameraPermissionHeld(eng::Engine& engine, std::function<void()> granted, std::function<void()> refused) {
+    plat::Permissions* permissions = plat::Permissions::of(engine);
     // Without a permission service there is nobody to ask: the platform has no such permission.
     if (!permissions || permissions->check(plat::kCameraPermission)) return true;
+    permissions->request(plat::kCameraPermission, std::move(granted), std::move(refused));
+    return false;
+}
+
+bool rawBtn::PermisionRequest() {
     // The answer comes later; this component may be gone or switched off by then.
     const eng::Ref<rawBtn> self(this);
-    permissions->request(
-        plat::kCameraPermission,
+    return cameraPermissionHeld(
+        engine(),
         [self] {
             if (rawBtn* b = self.get(); b && b->isActiveAndEnabled()) b->StartCamAndroid();
         },
         [self] {
             if (rawBtn* b = self.get()) b->object().setActive(false);
         });
-    return false;
 }
 
 eng::Routine rawBtn::Wt() {

@@ -2,6 +2,7 @@
 // runs the device camera and shows its image upright and in proportion behind the drink.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -9,6 +10,11 @@
 namespace plat {
 class CameraTexture;
 }
+
+/// The one way the game asks for the camera: true when the engine's permission service says the
+/// app holds it now (or there is no service, so nobody to ask). Otherwise it asks the player and
+/// returns false; later exactly one of `granted` and `refused` runs, once.
+bool cameraPermissionHeld(eng::Engine& engine, std::function<void()> granted, std::function<void()> refused);
 
 /// On a UI element with a raw image and an aspect-ratio fitter. Enabling it asks for the camera
 /// permission if it is not held, and otherwise starts a fresh camera texture one frame later;

@@ -167,12 +167,12 @@ TEST_F(InputTest, VirtualDeviceTiltsSmoothlyWithArrowsAndShakesWithSpace) {
     input->queueKey(eng::Key::Left, true);
     frame();
     const float early = device.tiltDegrees();
-    for (int i = 0; i < 30; ++i) frame();
-    input->queueKey(eng::Key::Left, false);
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_GT(early, 0.f);
     EXPECT_LT(early, 5.f) << "eases in rather than jumping";
-    EXPECT_NEAR(device.tiltDegrees(), 62.f, 3.f) << "half a second at 120°/s, then it settles";
+    const float held = device.tiltDegrees();
+    EXPECT_GT(held, 100.f) << "a second at 120°/s, a little behind";
+    EXPECT_LT(held, 122.f);
     const eng::Vec3 g = input->acceleration();
     EXPECT_NEAR(std::sqrt(g.x * g.x + g.y * g.y), 1.f, 1e-4f) << "still one g of gravity";
     EXPECT_LT(g.x, 0.f) << "turned counter-clockwise, gravity leans towards the device's -x";
@@ -184,9 +184,29 @@ TEST_F(InputTest, VirtualDeviceTiltsSmoothlyWithArrowsAndShakesWithSpace) {
     frame();
     EXPECT_NEAR(input->acceleration().z, 0.f, 1e-5f);
 
+    // Let go, it eases back upright over half a second: on its way at a quarter, there at the end.
+    input->queueKey(eng::Key::Left, false);
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_LT(device.tiltDegrees(), held - 10.f);
+    EXPECT_GT(device.tiltDegrees(), 10.f);
+    for (int i = 0; i < 24; ++i) frame();
+    EXPECT_NEAR(device.tiltDegrees(), 0.f, 1e-3f) << "upright once let go";
+
+    // Down held turns it over, and let go it comes back; Up rights it at once during a hold.
+    input->queueKey(eng::Key::Down, true);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_NEAR(device.tiltDegrees(), 180.f, 1.f);
+    input->queueKey(eng::Key::Down, false);
+    for (int i = 0; i < 32; ++i) frame();
+    EXPECT_NEAR(device.tiltDegrees(), 0.f, 1e-3f);
+    input->queueKey(eng::Key::Left, true);
+    for (int i = 0; i < 30; ++i) frame();
     input->queueKey(eng::Key::Up, true);
-    for (int i = 0; i < 120; ++i) frame();
-    EXPECT_NEAR(device.tiltDegrees(), 0.f, 0.5f) << "Up stands it upright again";
+    frame();
+    input->queueKey(eng::Key::Up, false);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_LT(device.tiltDegrees(), 70.f) << "Up stands it upright, the held Left turns it on from there";
+    input->queueKey(eng::Key::Left, false);
     input->setDevice(nullptr);
 }
 

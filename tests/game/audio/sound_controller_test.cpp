@@ -254,17 +254,24 @@ TEST_F(SoundControllerTest, TheToggleClicksAndSwitchesIdleAndItsPicture) {
     EXPECT_FALSE(source(c, "idle")->isPlaying());
     EXPECT_EQ(engine.recorder().drainSounds(), (std::vector<std::string>{"click", "idle", "click"}));
 
-    // A fresh toggle (its scene loaded again) shows the muted picture while idle still plays, and
-    // its first press starts idle again from the beginning.
+    // A fresh toggle (its scene loaded again) shows the playing picture while idle still plays,
+    // and its first press stops it; the next starts it from the beginning.
     press(button);
     run(2.0);
     auto [button2, img2, toggle2] = makeToggle();
     engine.step(0.01f);
-    EXPECT_TRUE(toggle2->showsMute());
+    EXPECT_FALSE(toggle2->showsMute());
+    EXPECT_TRUE(img2->sprite == on);
+    press(button2);
+    EXPECT_FALSE(source(c, "idle")->isPlaying());
     EXPECT_TRUE(img2->sprite == off);
     press(button2);
     EXPECT_TRUE(source(c, "idle")->isPlaying());
     EXPECT_LT(source(c, "idle")->time(), 0.05f);
+    // Stopped by someone else (the game's leave action), the note follows on the next frame.
+    c->AllStop();
+    engine.step(0.01f);
+    EXPECT_TRUE(img2->sprite == off);
 }
 
 TEST_F(SoundControllerTest, TheToggleWithoutAControllerOnlyFlipsItsPicture) {
