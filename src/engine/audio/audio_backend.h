@@ -93,4 +93,9 @@ private:
 /// (closed ids are reused instead).
 std::unique_ptr<AudioBackend> openMixerBackend(std::string& error);
 
+/// The one factor the mixer output scales every sounding voice by, given the sum of their peaks
+/// (each clip's peak times its gain, as shares of full scale): 1 while that sum stays under the
+/// output's ceiling (0.9 of full scale), else what brings it down to the ceiling.
+float mixHeadroom(float sumOfPeaks);
+
 }  // namespace eng

@@ -18,6 +18,9 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChunkSize = 1024;  // about 23 ms of latency at 44100 Hz
 constexpr int kChannelGrowth = 8;
+// The loudest the sum of every sounding voice may get, as a share of full scale: what plays at
+// once is scaled down together before the mixer adds it up, so the sum never clips.
+constexpr float kMixCeiling = 0.9f;
 
 bool g_mixerOpen = false;  // SDL_mixer has one output per process
 
@@ -36,6 +39,7 @@ struct MixerApi {
     decltype(&Mix_PlayChannel) PlayChannel = nullptr;
     decltype(&Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
 };
 
 MixerApi g_mixApi;
@@ -81,6 +85,7 @@ bool loadMixer(std::string& error) {
     bind(api.PlayChannel, "Mix_PlayChannel");
     bind(api.OpenAudio, "Mix_OpenAudio");
     bind(api.QuerySpec, "Mix_QuerySpec");
+    bind(api.Playing, "Mix_Playing");
     if (!complete) {
         error = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
         SDL_UnloadObject(lib);
@@ -93,9 +98,16 @@ bool loadMixer(std::string& error) {
 #endif
 }
 
+// Rounded down, so that a scaled sum stays under its ceiling.
 int toMixVolume(float gain) {
     const float g = std::clamp(gain, 0.f, 1.f);
-    return static_cast<int>(std::lround(g * MIX_MAX_VOLUME));
+    return static_cast<int>(std::floor(g * MIX_MAX_VOLUME));
+}
+
+float peakOf(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return static_cast<float>(peak) / 32768.f;
 }
 
 class MixerBackend final : public AudioBackend {
@@ -134,8 +146,9 @@ public:
         }
         Voice& v = voices_[static_cast<size_t>(ch)];
         v.open = true;
+        v.sounding = false;
         mix().HaltChannel(ch);
-        mix().Volume(ch, MIX_MAX_VOLUME);
+        mix().Volume(ch, 0);
         return ch;
     }
 
@@ -146,6 +159,7 @@ public:
         freeTemp(*v);
         v->waiting = Waiting{};
         v->open = false;
+        v->sounding = false;
         free_.push_back(ch);
     }
 
@@ -164,6 +178,7 @@ public:
         if (!clip->decoded()) {
             // The game's clock runs on: the clip starts once decoded, as far in as the wait was.
             mix().HaltChannel(ch);
+            v->sounding = false;
             freeTemp(*v);
             clip->decodeSoon();
             v->waiting = Waiting{clip, fromSeconds, loop, gain, SDL_GetTicks64(), 0.0, false};
@@ -176,6 +191,7 @@ public:
         if (Voice* v = voice(ch)) {
             v->waiting = Waiting{};
             mix().HaltChannel(ch);
+            v->sounding = false;
         }
     }
     void pause(int ch) override {
@@ -200,11 +216,21 @@ public:
         Voice* v = voice(ch);
         if (!v) return;
         v->waiting.gain = gain;
-        mix().Volume(ch, toMixVolume(gain));
+        v->gain = gain;
+        applyHeadroom();
     }
 
-    // Starts what waited for its clip to decode.
+    // Starts what waited for its clip to decode; gives the headroom of voices that ended back.
     void update() override {
+        bool ended = false;
+        for (size_t i = 0; i < voices_.size(); ++i) {
+            Voice& v = voices_[i];
+            if (v.sounding && !mix().Playing(static_cast<int>(i))) {
+                v.sounding = false;
+                ended = true;
+            }
+        }
+        if (ended) applyHeadroom();
         for (size_t i = 0; i < voices_.size(); ++i) {
             Voice& v = voices_[i];
             if (!v.open || !v.waiting.clip || v.waiting.paused || !v.waiting.clip->decoded()) continue;
@@ -223,8 +249,8 @@ private:
         Chunk* c = chunkFor(*clip);
         if (!c) return;
         mix().HaltChannel(ch);
+        v.sounding = false;
         freeTemp(v);
-        mix().Volume(ch, toMixVolume(gain));
 
         const size_t total = c->pcm.size();
         size_t offset = 0;
@@ -248,7 +274,28 @@ private:
         } else if (offset >= total && !loop) {
             return;  // started at its very end: nothing left to hear
         }
-        if (mix().PlayChannel(ch, chunk, loop ? -1 : 0) < 0) noteError("cannot play on a mixer channel");
+        // The others are turned down for the newcomer before it sounds.
+        v.gain = gain;
+        v.peak = c->peak;
+        v.sounding = true;
+        applyHeadroom();
+        if (mix().PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+            v.sounding = false;
+            noteError("cannot play on a mixer channel");
+        }
+    }
+
+    // Every sounding voice's channel volume: its gain, scaled by one shared factor so that the
+    // sum of their peaks stays under the ceiling.
+    void applyHeadroom() {
+        float loudest = 0.f;
+        for (const Voice& v : voices_)
+            if (v.open && v.sounding) loudest += v.peak * std::clamp(v.gain, 0.f, 1.f);
+        const float scale = mixHeadroom(loudest);
+        for (size_t i = 0; i < voices_.size(); ++i) {
+            const Voice& v = voices_[i];
+            if (v.open) mix().Volume(static_cast<int>(i), toMixVolume(v.gain * scale));
+        }
     }
 
     // A play asked for while its clip was still to be decoded.
@@ -266,10 +313,14 @@ private:
         Waiting waiting;
         Mix_Chunk* temp = nullptr;  // a part or a rotation of a clip, for playing from a position
         std::vector<Uint8> tempPcm;
+        float gain = 1.f;       // asked for, before the headroom
+        float peak = 0.f;       // of the clip it plays, share of full scale
+        bool sounding = false;  // started and not known to have ended
     };
     struct Chunk {
         std::vector<Uint8> pcm;  // the clip in the device format
         Mix_Chunk* chunk = nullptr;
+        float peak = 0.f;
     };
 
     Voice* voice(int ch) {
@@ -308,6 +359,8 @@ private:
             c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
         }
         c.pcm.resize(c.pcm.size() - c.pcm.size() % frameBytes_);
+        // Resampling can overshoot the source's peak a little; the ceiling leaves room for it.
+        c.peak = peakOf(clip.samples());
         c.chunk = mix().QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
         return c.chunk ? &c : nullptr;
     }
@@ -330,6 +383,11 @@ private:
 };
 
 }  // namespace
+
+float mixHeadroom(float sumOfPeaks) {
+    if (sumOfPeaks <= kMixCeiling) return 1.f;
+    return kMixCeiling / sumOfPeaks;
+}
 
 std::unique_ptr<AudioBackend> openMixerBackend(std::string& error) {
     if (g_mixerOpen) {

@@ -533,6 +533,56 @@ TEST(MixerBackend, WritesWhatItPlaysThroughTheDiskDriver) {
     fs::remove_all(dir, ec);
 }
 
+// The loudest the game gets: the music with a gulp, a pour, a shake and a fizz at full gain, all
+// at once. The sum of their peaks is three times full scale; what the device is given never
+// reaches it, and it is still heard (turned down together, not silenced).
+TEST(MixerBackend, TheLoudestMixNeverReachesFullScale) {
+    EXPECT_EQ(eng::mixHeadroom(0.5f), 1.f);
+    EXPECT_NEAR(eng::mixHeadroom(3.6f), 0.25f, 1e-6);
+
+    const fs::path dir = test_support::makeTempDir("mixer_loud");
+    const fs::path out = dir / "mixed.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    eng::clearLog();
+    int atFullScale = 0, loudest = 0;
+    size_t mixedSamples = 0;
+    {
+        eng::Engine engine;
+        auto& audio = engine.addSystem<eng::AudioSystem>(eng::AudioBackendKind::Mixer);
+        ASSERT_EQ(audio.backendKind(), eng::AudioBackendKind::Mixer);
+        for (const char* name : {"idle", "drink_gulps", "pour_tap", "shake_ice", "fizz"}) {
+            eng::ClipPtr clip = eng::AudioClip::loadOgg(
+                std::string(QUAFFORA_TEST_BINARY_DIR "/assets/sounds/") + name + ".ogg", name);
+            ASSERT_TRUE(clip) << name;
+            ASSERT_FALSE(clip->samples().empty()) << name;  // decoded now, so all start together
+            auto* s = engine.createObject(name)->addComponent<AudioSource>();
+            s->setClip(clip);
+            s->setLoop(true);
+            s->play();
+        }
+        // About 1.5 s of the mix, written by the disk driver in real time.
+        const size_t wanted = 44100 * 4 * 3 / 2;
+        for (int i = 0; i < 400 && readAll(out).size() < wanted; ++i) {
+            engine.step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::string bytes = readAll(out);
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const int v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            atFullScale += v >= 32767 || v <= -32768;
+            loudest = std::max(loudest, std::abs(v));
+        }
+        mixedSamples = bytes.size() / 2;
+    }
+    EXPECT_GE(mixedSamples, 44100u * 2) << "the disk driver wrote less than a second";
+    EXPECT_EQ(atFullScale, 0) << "of " << mixedSamples << " samples";
+    // Scaled by the sum of the peaks, which seldom meet: the mix peaks near 0.4 of full scale.
+    EXPECT_GT(loudest, 32768 / 4) << "the mix was turned down far more than it needed";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(MixerBackend, FallsBackToSilentWhenTheDeviceCannotOpen) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     eng::clearLog();
