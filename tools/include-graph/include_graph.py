@@ -27,7 +27,6 @@ GAME_RANKS = {
 # that no longer exists, so this list only shrinks.
 KNOWN_BACK_ARROWS = {
     ("drink", "game"),  # the drink and its things reach the HUD's shake hint and object stack
-    ("drink", "shop"),  # the vessel's walls read the shown glass off the glass panel's picture
     ("shop", "game"),   # the panels reach the game's drink, the HUD's stack and the chosen drink
 }
 

@@ -12,10 +12,10 @@
 #include "engine/ui/image.h"
 #include "game/drink/drink.h"
 #include "game/drink/drink_math.h"
+#include "game/drink/glass_choice.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/game/game_ui.h"
-#include "game/shop/pop_glass_handler.h"
 
 const VesselWalls::Outline& VesselWalls::bareView() {
     static const Outline view{{0.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}};
@@ -23,21 +23,21 @@ const VesselWalls::Outline& VesselWalls::bareView() {
 }
 
 void VesselWalls::onFixedStep() {
-    // The picture is looked for once: the scene builds it before the drink exists.
-    if (!searched_) {
-        if (eng::Image* p = PopGlassHandler::pictureOf(engine())) picture_ = &p->object();
-        searched_ = true;
+    // The choice is listened to from the first step on; the walls follow it at the next step.
+    if (!listening_) {
+        GlassChoice& choice = GlassChoice::of(engine());
+        chosen_ = choice.name();
+        choice.listen(*this, [this](const GlassChoice& c) { chosen_ = c.name(); });
+        listening_ = true;
     }
-    eng::SceneObject* pictureObject = picture_.get();
-    const std::string& now =
-        PopGlassHandler::shownGlass(pictureObject ? pictureObject->getComponent<eng::Image>() : nullptr);
+    const std::string& now = chosen_;
     updateCeiling();
     const int layouts = drink ? drink->layouts() : 0;
     if (now == shown_ && layouts == builtFor_) return;
     shown_ = now;
     builtFor_ = layouts;
     const Outline* outline = &bareView();
-    if (now != PopGlassHandler::shownGlass(nullptr)) {
+    if (now != "none") {
         const Outline* known = nullptr;
         if (outlines)
             if (auto it = outlines->find(now); it != outlines->end()) known = &it->second;
