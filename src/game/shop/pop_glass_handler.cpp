@@ -12,7 +12,7 @@
 #include "engine/settings/settings_store.h"
 #include "game/audio/sound_controller.h"
 #include "game/drink/glass_choice.h"
-#include "game/game/game.h"
+#include "game/run/game_run.h"
 #include "game/shop/fruits.h"
 #include "game/shop/glass_button.h"
 
@@ -34,9 +34,9 @@ void PopGlassHandler::onStart() {
     Fruits* cat = Fruits::Instance(engine()).get();
     if (!rect || !cat) return;
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
-    const size_t item = static_cast<size_t>(Game::itemIndex(engine()));
-    if (Game::itemIndex(engine()) < 0 || item >= cat->gl_numeric.size()) {
-        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex(engine())));
+    const size_t item = static_cast<size_t>(GameRun::of(engine()).itemIndex);
+    if (GameRun::of(engine()).itemIndex < 0 || item >= cat->gl_numeric.size()) {
+        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(GameRun::of(engine()).itemIndex));
         return;
     }
     const auto& numbers = cat->gl_numeric[item].numeric_glass;
@@ -101,6 +101,6 @@ std::optional<int> PopGlassHandler::storedChoice(const eng::Engine& engine, int 
 
 void PopGlassHandler::rememberChoices(eng::Engine& engine, const eng::Object& owner) {
     GlassChoice::of(engine).listen(owner, [&engine](const GlassChoice& c) {
-        engine.settings().setInt(storedChoiceKey(Game::itemIndex(engine)), c.number());
+        engine.settings().setInt(storedChoiceKey(GameRun::of(engine).itemIndex), c.number());
     });
 }
