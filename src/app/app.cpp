@@ -22,6 +22,7 @@
 #include "app/device_services.h"
 #include "app/game_files.h"
 #include "app/monkey.h"
+#include "app/output_files.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "app/session_recorder.h"
@@ -34,6 +35,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
+#include "engine/render/picture_decoder.h"
 #include "engine/render/render_system.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_system.h"
@@ -200,6 +202,19 @@ int run(const Options& o) {
     if (!o.screenshotFile.empty())
         if (const std::string why = whyNotWritable(o.screenshotFile); !why.empty())
             return fail("cannot save the screenshot '" + o.screenshotFile + "': " + why);
+    const std::string dataDir = o.dataDir.empty() ? plat::defaultDataDirectory() : o.dataDir;
+    {
+        // No output may overwrite what the run reads: the store, the scenario, the game's files.
+        const RunInputs inputs = runInputs(dataDir, o.scenarioFile);
+        std::vector<std::pair<std::string, const char*>> outputs = {
+            {o.traceFile, "--trace"}, {o.recordFile, "--record"}, {o.screenshotFile, "--screenshot"}};
+        if (steps)
+            for (const ScenarioStep& s : *steps)
+                if (s.kind == ScenarioStep::Kind::Screenshot) outputs.emplace_back(s.text, "a scenario's screenshot");
+        for (const auto& [file, option] : outputs)
+            if (!file.empty())
+                if (const std::string why = overwritesInput(file, option, inputs); !why.empty()) return fail(why);
+    }
     TraceWriter trace;
     if (!o.traceFile.empty()) {
         std::string error;
@@ -230,7 +245,6 @@ int run(const Options& o) {
         if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return fail(noDisplay);
     }
 
-    const std::string dataDir = o.dataDir.empty() ? plat::defaultDataDirectory() : o.dataDir;
     eng::SettingsStore& store = engine->setSettings(eng::SettingsStore::open(dataDir));
     for (const auto& [k, v] : o.setStrings) store.setString(k, v);
     for (const auto& [k, v] : o.setInts) store.setInt(k, v);
@@ -297,6 +311,7 @@ int run(const Options& o) {
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         long frame = 0;
+        size_t picturesReported = 0;
         bool quit = false;
         while (!quit) {
             if (limitFrames >= 0 && frame >= limitFrames) break;
@@ -336,12 +351,19 @@ int run(const Options& o) {
             const bool unchanged = render && render->lastFrameSkipped();
             recorder.frame(frameStart, dt, display.width(), display.height(), *input);
             ++frame;
+            // A picture that does not decode ends the run before its first frame is shown; after
+            // that it is drawn blank, with one line.
+            for (; picturesReported < eng::PictureDecoder::failureCount(); ++picturesReported) {
+                const std::string what = eng::PictureDecoder::failure(picturesReported);
+                if (frame == 1) return fail("cannot decode the picture " + what);
+                std::fprintf(stderr, "quaffora: cannot decode the picture %s; it is drawn blank\n", what.c_str());
+            }
 
             ScenarioRunner::Due due = runner.takeDue();
             for (const auto& label : due.snapshots) trace.write(label, *engine);
             for (const auto& file : due.screenshots) {
                 std::string why;
-                if (!display.savePng(file, &why))
+                if (!saveScreenshot(display, file, why))
                     std::fprintf(stderr, "quaffora: cannot save the screenshot '%s': %s\n", file.c_str(), why.c_str());
             }
             if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", *engine);
@@ -370,7 +392,7 @@ int run(const Options& o) {
                                    (limitSeconds >= 0 && engine->time().time + 1e-9 >= limitSeconds);
             if (lastFrame && !o.screenshotFile.empty()) {
                 std::string why;
-                if (!display.savePng(o.screenshotFile, &why)) {
+                if (!saveScreenshot(display, o.screenshotFile, why)) {
                     std::fprintf(stderr, "quaffora: cannot save the screenshot '%s': %s\n", o.screenshotFile.c_str(),
                                  why.c_str());
                     exitCode = 1;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -5,6 +6,9 @@
 #include "app/options.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (EFBIG) and the settings store deals with it, rather
+    // than the game being killed.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     const auto options = app::parseOptions(argc, argv, error);
     if (!options) {

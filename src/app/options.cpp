@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -19,10 +20,11 @@ bool parseNumber(std::string_view s, T& out) {
     return ec == std::errc() && p == e;
 }
 
+// A finite number written in full: "inf", "nan" and what overflows a double are refused.
 bool parseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace

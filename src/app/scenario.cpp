@@ -13,8 +13,16 @@ namespace {
 
 using nlohmann::json;
 
+// Farther than any screen reaches, well inside a float: no coordinate converts to infinity.
+constexpr double kMaxCoordinate = 1e7;
+
+bool finiteWithin(const json& j, double limit) {
+    return j.is_number() && std::isfinite(j.get<double>()) && std::abs(j.get<double>()) <= limit;
+}
+
 bool readPoint(const json& j, eng::Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    if (!j.is_array() || j.size() != 2 || !finiteWithin(j[0], kMaxCoordinate) || !finiteWithin(j[1], kMaxCoordinate))
+        return false;
     out = {j[0].get<float>(), j[1].get<float>()};
     return true;
 }
@@ -22,6 +30,8 @@ bool readPoint(const json& j, eng::Vec2& out) {
 // A reading as a number, or one that JSON cannot hold, by name: what a faulty sensor delivers.
 bool readReading(const json& j, float& out) {
     if (j.is_number()) {
+        // A number is a finite reading in float's range; the faulty ones are named.
+        if (!finiteWithin(j, 1e30)) return false;
         out = j.get<float>();
         return true;
     }
@@ -77,8 +87,8 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
             return std::nullopt;
         };
         if (!s.is_object()) return fail("must be an object");
-        if (!s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0)
-            return fail("needs \"at\": seconds of game clock, not negative");
+        if (!s.contains("at") || !s["at"].is_number() || !std::isfinite(s["at"].get<double>()) || s["at"].get<double>() < 0)
+            return fail("needs \"at\": seconds of game clock, finite and not negative");
         ScenarioStep st;
         st.at = s["at"].get<double>();
         int actions = 0;
@@ -162,7 +172,8 @@ std::optional<std::vector<ScenarioStep>> parseScenario(const std::string& text, 
                     return fail("\"drag\" needs {\"from\": [x, y], \"to\": [x, y]}");
                 st.kind = ScenarioStep::Kind::Drag;
                 if (v.contains("seconds")) {
-                    if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0) return fail("drag \"seconds\" must be a number >= 0");
+                    if (!v["seconds"].is_number() || !std::isfinite(v["seconds"].get<double>()) || v["seconds"].get<double>() < 0)
+                        return fail("drag \"seconds\" must be a finite number >= 0");
                     st.seconds = v["seconds"].get<double>();
                 }
                 if (v.contains("mouse")) {

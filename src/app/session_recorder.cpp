@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "app/scenario.h"
@@ -23,10 +24,24 @@ bool SessionRecorder::open(const std::string& path, uint32_t seed, std::string& 
     char body[64];
     std::snprintf(body, sizeof body, "\"seed\": %u", seed);
     step(0.0, body);
+    close();
     return true;
 }
 
+// Ends the array after every frame and reopens it for the next step: the file on disk is a whole
+// scenario at every frame, so a run killed at any moment replays up to that frame.
+void SessionRecorder::close() {
+    if (closed_) return;
+    std::fputs(kEnd, file_);
+    std::fflush(file_);
+    closed_ = true;
+}
+
 void SessionRecorder::step(double t, const char* body) {
+    if (closed_) {
+        std::fseek(file_, -static_cast<long>(std::strlen(kEnd)), SEEK_END);
+        closed_ = false;
+    }
     // %.17g reads back as the same double, so a step falls due on the very frame it came from.
     std::fprintf(file_, "%s{\"at\": %.17g, %s}", first_ ? "" : ",\n", t, body);
     first_ = false;
@@ -48,13 +63,24 @@ void SessionRecorder::frame(double t, float dt, int viewW, int viewH, const eng:
     if (!haveReading_ || g.x != reading_.x || g.y != reading_.y || g.z != reading_.z) {
         haveReading_ = true;
         reading_ = g;
-        std::snprintf(body, sizeof body, "\"accel\": [%.9g, %.9g, %.9g]", static_cast<double>(g.x),
-                      static_cast<double>(g.y), static_cast<double>(g.z));
+        // A faulty sensor's reading that JSON cannot hold is written by name, as scenarios give it.
+        char xyz[3][24];
+        const float parts[3] = {g.x, g.y, g.z};
+        for (int k = 0; k < 3; ++k) {
+            const float c = parts[k];
+            if (std::isnan(c)) std::snprintf(xyz[k], sizeof xyz[k], "\"nan\"");
+            else if (std::isinf(c)) std::snprintf(xyz[k], sizeof xyz[k], c > 0 ? "\"inf\"" : "\"-inf\"");
+            else std::snprintf(xyz[k], sizeof xyz[k], "%.9g", static_cast<double>(c));
+        }
+        std::snprintf(body, sizeof body, "\"accel\": [%s, %s, %s]", xyz[0], xyz[1], xyz[2]);
         step(t, body);
     }
     using Kind = eng::InputEvent::Kind;
     for (const eng::InputEvent& e : input.appliedEvents()) {
         const double x = e.px.x, y = e.px.y;
+        // The input layer takes no such point; should one come, it is not written as text that no
+        // JSON reader takes.
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
         switch (e.kind) {
             case Kind::Key:
                 std::snprintf(body, sizeof body, "\"%s\": \"%s\"", e.down ? "keyDown" : "keyUp", keyName(e.key));
@@ -86,12 +112,13 @@ void SessionRecorder::frame(double t, float dt, int viewW, int viewH, const eng:
     }
     lastT_ = t;
     wroteFrame_ = true;
+    close();
 }
 
 void SessionRecorder::finish() {
     if (!file_) return;
     if (wroteFrame_) step(lastT_, "\"quit\": true");
-    std::fputs("\n]\n", file_);
+    close();
     const bool failed = std::ferror(file_) != 0;
     if (std::fclose(file_) != 0 || failed) eng::logLine("record: writing '" + path_ + "' failed");
     file_ = nullptr;

@@ -34,10 +34,13 @@ public:
 
 private:
     void step(double t, const char* body);
+    void close();
 
+    static constexpr const char* kEnd = "\n]\n";
     std::FILE* file_ = nullptr;
     std::string path_;
     bool first_ = true;
+    bool closed_ = false;  // the file ends with the array's closing bracket
     bool wroteFrame_ = false;
     double lastT_ = 0.0;
     eng::Vec2 mouseAt_{};  // where the mouse was last seen: a wheel turn is replayed there

@@ -4,6 +4,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "platform/ads/test_ad_service.h"
 #include "scenes/catalogue.h"
 #include "scenes/shop_catalogue.h"
 
@@ -75,6 +76,13 @@ nlohmann::json parseConfig(const std::string& text, const std::string& file) {
                          {{"gameIdAndroid", DataType::String}, {"gameIdiOS", DataType::String},
                           {"testMode", DataType::Boolean}, {"zoneId", DataType::String}},
                          file, "ads.rewardedVideo");
+        // Every value of the test service in its range, checked here so that a bad one stops the
+        // start with its name rather than being dropped for the built-in settings.
+        if (auto ts = ads->find("testService"); ts != ads->end()) {
+            plat::ads::TestAdSettings check;
+            std::string why;
+            if (!plat::ads::applyTestAdSettings(*ts, check, why)) throw DataFileError(file + ": ads.testService: " + why);
+        }
     }
     return j;
 }

@@ -17,14 +17,15 @@ def fresh_dir(tag):
     return tempfile.mkdtemp(prefix="quaffora-rel-%s-" % tag)
 
 
-def run_game(args, timeout=60, as_nobody=False):
-    """Runs the game headless; returns (exit code or 'timeout', stderr text)."""
+def run_game(args, timeout=60, as_nobody=False, env=None):
+    """Runs the game headless (env: variables added to the suites' own); returns (exit code or
+    'timeout', stderr text)."""
     # A run without --seed is seeded from the clock; the suites' figures come from seed 1.
     cmd = GAME_CMD + ["--headless"] + ([] if "--seed" in args else ["--seed", "1"]) + args
     if as_nobody and os.geteuid() == 0:
         cmd = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + cmd
     try:
-        p = subprocess.run(cmd, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
+        p = subprocess.run(cmd, env=dict(ENV, **(env or {})), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
         return p.returncode, p.stderr.decode("utf-8", "replace")
     except subprocess.TimeoutExpired as e:
         return "timeout", (e.stderr or b"").decode("utf-8", "replace")
@@ -52,3 +53,13 @@ def log_lines(records):
 
 def sanitizer_report(stderr):
     return any(m in stderr for m in SANITIZER_MARKS)
+
+
+def earning_steps(cycles=200, cycle=6.0):
+    """Scenario steps that drink the glass out upside down, wait empty (the glass pays 3 coins) and
+    shake it full again, cycle after cycle."""
+    steps = []
+    for k in range(cycles):
+        t = k * cycle
+        steps += [{"at": t + 0.2, "accel": [0, 1, 0]}, {"at": t + 3.5, "accel": [0, -1, 0]}, {"at": t + 3.7, "shake": True}]
+    return steps

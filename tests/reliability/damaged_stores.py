@@ -56,6 +56,9 @@ def write(path, data):
         f.write(data)
 
 
+# Files and folders made here are the player's alone, as the game makes them: a wider mode would
+# be narrowed with a line of its own, which is not what these variants are about.
+os.umask(0o077)
 rng = random.Random(14)
 # name -> (lay out in d, path of settings.db; expected coins or None when nothing readable is left;
 #          run the game without root's privileges)

@@ -8,7 +8,7 @@
 # QUAFFORA_FUZZ_NO_BUILD=1: the tree is already built (scripts/test).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-targets=(scenario catalogue config settings_values)
+targets=(scenario catalogue config settings_values picture)
 if [ -z "${QUAFFORA_FUZZ_NO_BUILD:-}" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "${JOBS:-$(nproc)}" $(printf -- '--target fuzz_%s ' "${targets[@]}") >/dev/null

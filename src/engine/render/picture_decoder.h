@@ -19,7 +19,8 @@ class PictureJob {
 public:
     ~PictureJob();
     /// Waits until the picture is decoded and hands it over (the caller frees it); null on
-    /// failure, with why in error (empty when the decoder stopped before reaching it).
+    /// failure, with why in error (empty when the decoder stopped before reaching it). Waits a
+    /// bounded time: a decode that takes longer gives null and says so.
     SDL_Surface* take(std::string& error);
 
 private:
@@ -50,6 +51,14 @@ public:
 
     /// Decodes a picture file on the calling thread (null on failure, with why in error).
     static SDL_Surface* decodeHere(const std::string& path, std::string& error);
+    /// Decodes a PNG held in memory into an RGBA32 surface; null with why in error when the bytes
+    /// are not a whole, sound picture. Never reads past size, never loops on damaged data.
+    static SDL_Surface* decodeBytes(const unsigned char* data, size_t size, std::string& error);
+
+    /// How many picture files have failed to decode in this process so far (on any decoder).
+    static size_t failureCount();
+    /// The i-th of them, as "path: why".
+    static std::string failure(size_t i);
 
 private:
     void run();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -52,8 +53,12 @@ struct SettingsStore::Db {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* selectAll = nullptr;
+    sqlite3_stmt* upsertIf = nullptr;
+    sqlite3_stmt* selectOne = nullptr;
 
     ~Db() {
+        sqlite3_finalize(upsertIf);
+        sqlite3_finalize(selectOne);
         sqlite3_finalize(upsert);
         sqlite3_finalize(erase);
         sqlite3_finalize(selectAll);
@@ -115,6 +120,10 @@ struct Opener {
     }
 };
 
+// How a file that is somebody else's database is described (it is moved aside, never read).
+constexpr const char* kForeignLayout = "its entries table has an unexpected layout";
+constexpr const char* kForeignTables = "it holds other tables";
+
 // The one table layout this store reads and writes: anything else is not ours to patch.
 bool tableIsOurs(Opener& op) {
     std::set<std::string> columns;
@@ -129,7 +138,7 @@ bool tableIsOurs(Opener& op) {
     if (!ok) return false;
     if (columns != std::set<std::string>{"key", "kind", "text", "num"} || !keyIsSoleKey) {
         op.failure = OpenFailure::Damaged;
-        op.reason = "its entries table has an unexpected layout";
+        op.reason = kForeignLayout;
         return false;
     }
     return true;
@@ -175,6 +184,20 @@ std::string describeMode(mode_t m) {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+// A data directory or store file of the player's that others may read or write (made by another
+// program, or by an old version) is narrowed to the player alone, its owner's bits kept.
+// fd, when open, is the file itself (its name may have been swapped since it was looked at).
+void narrowMode(const std::string& path, const char* what, const struct stat& st, int fd = -1) {
+    const mode_t mode = st.st_mode & 07777;
+    if (st.st_uid != ::geteuid() || (mode & 077) == 0) return;
+    char before[8], after[8];
+    std::snprintf(before, sizeof before, "%04o", static_cast<unsigned>(mode));
+    std::snprintf(after, sizeof after, "%04o", static_cast<unsigned>(mode & 07700));
+    if ((fd >= 0 ? ::fchmod(fd, mode & 07700) : ::chmod(path.c_str(), mode & 07700)) == 0)
+        logLine(std::string("settings: the ") + what + " \"" + path + "\" was open to others (mode " + before +
+                "); narrowed it to " + after);
+}
+
 // Creates dir and its missing parents. Every directory made here is 0700 whatever the umask:
 // the settings are the player's own, and nobody else may plant files beside them.
 bool makeDataDir(const std::string& dir, std::string& why) {
@@ -205,6 +228,7 @@ bool makeDataDir(const std::string& dir, std::string& why) {
         why = "the data directory \"" + dir + "\" is " + describeMode(st.st_mode);
         return false;
     }
+    narrowMode(dir, "data directory", st);
     return true;
 }
 
@@ -249,6 +273,7 @@ Probe probe(const std::string& path, const std::string& dir) {
         p.why = describeMode(st.st_mode);
         return p;
     }
+    narrowMode(path, "store file", st, fd);
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
     char head[sizeof kMagic] = {};
     ssize_t n = 0;
@@ -301,6 +326,100 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+
+// No room left for anyone but the superuser on the file system holding dir.
+bool diskIsFull(const std::string& dir) {
+    struct statvfs st {};
+    return ::statvfs(dir.c_str(), &st) == 0 && st.f_bavail == 0;
+}
+
+// A free name for a file kept aside: stem and the time, and a number when that is taken.
+std::string asideName(const std::string& stem) {
+    const std::string base = stem + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string name = base;
+    for (int n = 2; fileExists(name) || fileExists(name + "-wal") || fileExists(name + "-journal"); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Reads every entry of a damaged database that still reads into out: the balance first by its key,
+// then the table from start to end, stepping over what does not read (by rowid, in growing strides
+// past a damaged stretch), then any key the index still names. Read-only: the file is not changed.
+template <class Map>
+void salvageEntries(const std::string& path, Map& out, uint64_t& statements) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        return;
+    }
+    countStatementsOf(h, statements);
+    auto take = [&](sqlite3_stmt* st, int at) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
+        if (!key) return;
+        typename Map::mapped_type v;
+        const int64_t kind = sqlite3_column_int64(st, at + 1);
+        if (kind == static_cast<int64_t>(SettingKind::Int)) {
+            v.kind = SettingKind::Int;
+            v.num = sqlite3_column_int64(st, at + 3);
+        } else if (kind == static_cast<int64_t>(SettingKind::String)) {
+            if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, at + 2)))
+                v.text.assign(t, static_cast<size_t>(sqlite3_column_bytes(st, at + 2)));
+        } else {
+            return;
+        }
+        out.insert_or_assign(std::string(key, static_cast<size_t>(sqlite3_column_bytes(st, at))), std::move(v));
+    };
+    sqlite3_stmt* one = nullptr;
+    sqlite3_prepare_v2(h, "SELECT key, kind, text, num FROM entries WHERE key = ?1", -1, &one, nullptr);
+    auto lookUp = [&](const std::string& key) {
+        if (!one) return;
+        sqlite3_bind_text(one, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(one) == SQLITE_ROW) take(one, 0);
+        sqlite3_reset(one);
+    };
+    lookUp("Scores");
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT rowid, key, kind, text, num FROM entries WHERE rowid > ?1 ORDER BY rowid", -1, &scan,
+                           nullptr) == SQLITE_OK) {
+        int64_t last = INT64_MIN;
+        int64_t stride = 1;
+        for (int restarts = 0; restarts < 4096;) {
+            sqlite3_bind_int64(scan, 1, last);
+            int rc;
+            bool any = false;
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(scan, 0);
+                take(scan, 1);
+                any = true;
+            }
+            if (any) stride = 1;
+            sqlite3_reset(scan);
+            if (rc == SQLITE_DONE) break;
+            // A damaged stretch: try past it, further each time nothing reads; what a stride
+            // steps over is found again through the index below.
+            if (!any) {
+                if (stride > (int64_t{1} << 40)) break;  // nothing reads anywhere past here
+                stride *= 2;
+            }
+            ++restarts;
+            if (last > INT64_MAX - stride) break;
+            last += stride;
+        }
+    }
+    sqlite3_finalize(scan);
+    sqlite3_stmt* keys = nullptr;
+    std::vector<std::string> named;
+    if (sqlite3_prepare_v2(h, "SELECT key FROM entries ORDER BY key", -1, &keys, nullptr) == SQLITE_OK)
+        while (sqlite3_step(keys) == SQLITE_ROW)
+            if (const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(keys, 0)))
+                named.emplace_back(k, static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+    sqlite3_finalize(keys);
+    for (const std::string& k : named)
+        if (out.find(k) == out.end()) lookUp(k);
+    sqlite3_finalize(one);
+    sqlite3_close_v2(h);
+}
+
 // The checks that come before anything writes: the file is sound, and it is ours or empty.
 bool checkDatabase(Opener& op, bool& hasEntries) {
     bool ok = true;
@@ -323,7 +442,7 @@ bool checkDatabase(Opener& op, bool& hasEntries) {
     });
     if (ok && !hasEntries && !otherTable.empty()) {
         op.failure = OpenFailure::Damaged;
-        op.reason = "it holds other tables (\"" + otherTable + "\") and no entries table";
+        op.reason = kForeignTables + (" (\"" + otherTable + "\") and no entries table");
         ok = false;
     }
     ok = ok && (!hasEntries || tableIsOurs(op));
@@ -363,9 +482,13 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
         return ok ? OpenFailure::None : op.failure;
     };
     OpenFailure f = attempt(false);
-    // A read-only directory cannot take the shared-memory file that WAL readers need. With no
-    // journal beside it the file holds everything committed, so it can be read as it stands.
-    if (f == OpenFailure::Unusable && load && !fileExists(path + "-wal")) {
+    // A read-only directory (or a full disk) cannot take the shared-memory file that WAL readers
+    // need. With no journal beside it the file holds everything committed, so it can be read as
+    // it stands.
+    // An empty log holds nothing committed either (a connection that could not go on leaves one).
+    struct stat wal {};
+    const bool walHoldsNothing = ::lstat((path + "-wal").c_str(), &wal) != 0 || (S_ISREG(wal.st_mode) && wal.st_size == 0);
+    if (f == OpenFailure::Unusable && load && walHoldsNothing) {
         std::string first = reason;
         f = attempt(true);
         if (f != OpenFailure::None && reason.empty()) reason = first;
@@ -378,18 +501,22 @@ OpenFailure inspect(const std::string& path, bool load, Map* out, uint64_t& stat
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() {
+    // A last try for what is held; nobody is left to hear how it went.
+    listener_ = nullptr;
+    if (db_ && batchDepth_ == 0) flush();
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
-namespace {
-std::unique_ptr<SettingsStore> memoryOnly(const std::string& why) {
+std::unique_ptr<SettingsStore> SettingsStore::memoryOnly(const std::string& why) {
     logLine("settings: " + why + "; settings are kept in memory only and will not be saved");
-    return SettingsStore::inMemory();
+    std::unique_ptr<SettingsStore> store = inMemory();
+    store->unsavable_ = true;
+    store->unsavableWhy_ = why;
+    return store;
 }
-}  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& dir) {
     // Nothing about the data directory may end the game: every failure is one log line and a
@@ -416,6 +543,18 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
 
     Probe found = probe(path, dir);
     if (found.found == Probe::Found::Missing) {
+        // A log without its database may still hold committed changes: SQLite would reset it
+        // under a fresh file, so it is kept aside instead, untouched.
+        for (const char* journal : {"-wal", "-journal"}) {
+            const std::string orphan = path + journal;
+            if (!fileExists(orphan)) continue;
+            const std::string aside = asideName(path + ".orphan-") + journal;
+            std::error_code ec;
+            fs::rename(orphan, aside, ec);
+            if (ec) return memoryOnly("\"" + orphan + "\" lies there without its database and cannot be moved aside (" + ec.message() + ")");
+            logLine("settings: \"" + orphan + "\" lay there without its database; kept it as \"" + aside +
+                    "\" and started a fresh settings database");
+        }
         if (!createStoreFile(path, why)) return memoryOnly("cannot create \"" + path + "\" (" + why + ")");
         found = probe(path, dir);
     }
@@ -441,6 +580,8 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         failure = inspect(path, true, &store->cache_, store->sqlStatements_, reason);
         if (failure == OpenFailure::None) {
             store->readOnly_ = true;
+            store->unsavable_ = true;
+            store->unsavableWhy_ = "\"" + path + "\" can be read but not written";
             logLine("settings: \"" + path + "\" can be read but not written; its " +
                     std::to_string(store->cache_.size()) + " entries are read, and progress will not be saved");
             return store;
@@ -457,14 +598,36 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         failure = store->attachReadWrite(reason, failure == OpenFailure::NeedsRecovery);
         if (failure == OpenFailure::None) return store;
     }
-    if (failure == OpenFailure::Unusable) return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
+    if (failure == OpenFailure::Unusable) {
+        // It cannot be written now (a full disk, media gone read-only), but what it holds is the
+        // player's: shown, and nothing saved. Journals the attempt made are dropped first, so
+        // that the file is read as it stands.
+        std::error_code gone;
+        for (size_t i = 0; i < 3; ++i)
+            if (!journalFound[i] && fileExists(path + kJournals[i])) fs::remove(path + kJournals[i], gone);
+        std::string readWhy;
+        if (inspect(path, true, &store->cache_, store->sqlStatements_, readWhy) == OpenFailure::None) {
+            store->readOnly_ = true;
+            store->unsavable_ = true;
+            store->unsavableFull_ = diskIsFull(dir);
+            store->unsavableWhy_ = "cannot write \"" + path + "\" (" + reason + ")";
+            logLine("settings: cannot write \"" + path + "\" (" + reason + (store->unsavableFull_ ? ", the disk is full" : "") +
+                    "); its " + std::to_string(store->cache_.size()) + " entries are read, and progress will not be saved");
+            return store;
+        }
+        store->cache_.clear();
+        return memoryOnly("cannot use \"" + path + "\" (" + reason + ")");
+    }
 
     // Keep the damaged file (and its journals) for inspection rather than deleting what the
     // player had; a fresh database takes its place. A rename keeps every byte as it was.
     std::error_code ec;
-    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = stem;
-    for (int n = 2; fileExists(aside); ++n) aside = stem + "-" + std::to_string(n);
+    // What still reads of a damaged database is copied into the fresh one.
+    std::map<std::string, Value, std::less<>> salvaged;
+    // A file of another layout or of other tables is somebody else's, and is not read here.
+    const bool salvage = found.looksLikeDatabase && reason.rfind(kForeignLayout, 0) != 0 && reason.rfind(kForeignTables, 0) != 0;
+    if (salvage) salvageEntries(path, salvaged, store->sqlStatements_);
+    const std::string aside = asideName(path + ".corrupt-");
     fs::rename(path, aside, ec);
     if (ec) return memoryOnly("\"" + path + "\" is damaged (" + reason + ") and cannot be moved aside (" + ec.message() + ")");
     for (size_t i = 0; i < 3; ++i) {
@@ -481,11 +644,23 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
         if (ec) return memoryOnly("cannot move \"" + from + "\" aside (" + ec.message() + ")");
     }
     logLine("settings: \"" + path + "\" is damaged (" + reason + "); moved it to \"" + aside +
-            "\" and started a fresh settings database");
+            "\" and started a fresh settings database" +
+            (salvage ? " holding the " + std::to_string(salvaged.size()) + " entries that still read" +
+                           (salvaged.count("Scores") ? " (the balance among them)" : "")
+                     : std::string()));
 
     if (!createStoreFile(path, why)) return memoryOnly("cannot create a fresh \"" + path + "\" (" + why + ")");
     failure = store->attachReadWrite(reason, false);
-    if (failure == OpenFailure::None) return store;
+    if (failure == OpenFailure::None) {
+        // The balance first, in a commit of its own; then everything else in one.
+        if (const auto coins = salvaged.find("Scores"); coins != salvaged.end()) {
+            store->write(coins->first, coins->second.kind, coins->second.text, coins->second.num);
+            salvaged.erase(coins);
+        }
+        Batch rest(*store);
+        for (const auto& [key, v] : salvaged) store->write(key, v.kind, v.text, v.num);
+        return store;
+    }
     return memoryOnly("cannot create a fresh \"" + path + "\" (" + reason + ")");
 }
 
@@ -526,6 +701,13 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst)
                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
                           "num = excluded.num",
                           &db_->upsert);
+    // The same, but an existing row is only replaced while it still holds ?6..?8 (and none is
+    // inserted over one when ?5 says the row was absent): nothing changes when another store wrote first.
+    ok = ok && op.prepare("INSERT INTO entries(key, kind, text, num) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
+                          "num = excluded.num WHERE ?5 AND entries.kind IS ?6 AND entries.text IS ?7 AND entries.num IS ?8",
+                          &db_->upsertIf);
+    ok = ok && op.prepare("SELECT kind, text, num FROM entries WHERE key = ?1", &db_->selectOne);
     ok = ok && op.prepare("DELETE FROM entries WHERE key = ?1", &db_->erase);
     ok = ok && op.prepare("SELECT key, kind, text, num FROM entries", &db_->selectAll);
     if (ok) {
@@ -550,6 +732,11 @@ void SettingsStore::reload() {
     if (!ok) {
         logLine("settings: could not read \"" + path_ + "\": " + why + "; keeping the entries read so far");
         return;
+    }
+    // What is held unsaved is newer than the file.
+    for (const auto& [key, v] : unsaved_) {
+        if (v) loaded.insert_or_assign(key, *v);
+        else loaded.erase(key);
     }
     cache_ = std::move(loaded);
 }
@@ -591,39 +778,208 @@ void SettingsStore::write(std::string_view key, SettingKind kind, std::string_vi
     it->second.kind = kind;
     it->second.text.assign(text);
     it->second.num = num;
-    if (!db_) return;
-
-    sqlite3_stmt* st = db_->upsert;
-    sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, static_cast<int>(kind));
-    if (kind == SettingKind::String) {
-        sqlite3_bind_text(st, 3, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
-        sqlite3_bind_null(st, 4);
-    } else {
-        sqlite3_bind_null(st, 3);
-        sqlite3_bind_int64(st, 4, num);
+    if (!db_) {
+        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, unsavableFull_);
+        return;
     }
-    const int rc = sqlite3_step(st);
-    // The cache keeps the new value either way, so this run stays consistent; the line says what
-    // did not reach the disk.
-    if (rc != SQLITE_DONE)
-        logLine("settings: could not save \"" + std::string(key) + "\" to \"" + path_ + "\": " + sqlite3_errmsg(db_->handle));
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (batchDepth_ > 0 || !unsaved_.empty() || stepWrite(key, &it->second, false, nullptr) != SQLITE_DONE) {
+        // The cache keeps the new value either way, so this run stays consistent; it is held
+        // until it reaches the disk.
+        keep(key, &it->second);
+        flush();
+    }
 }
 
 void SettingsStore::remove(std::string_view key) {
     const auto it = cache_.find(key);
     if (it != cache_.end()) cache_.erase(it);
-    if (!db_) return;
-    sqlite3_stmt* st = db_->erase;
+    if (!db_) {
+        if (unsavable_) setFailing(true, failureWhy_.empty() ? unsavableWhy_ : failureWhy_, unsavableFull_);
+        return;
+    }
+    if (batchDepth_ > 0 || !unsaved_.empty() || stepWrite(key, nullptr, false, nullptr) != SQLITE_DONE) {
+        keep(key, nullptr);
+        flush();
+    }
+}
+
+bool SettingsStore::setStringIfUnchanged(std::string_view key, std::string_view value) {
+    if (!db_ || !unsaved_.empty() || (batchDepth_ > 0 && !batchOpen_)) {
+        // Nothing to compare with: the file is not ours to read now, or holds older values than ours.
+        setString(key, value);
+        return true;
+    }
+    const auto it = cache_.find(key);
+    const Value* expected = it == cache_.end() ? nullptr : &it->second;
+    if (batchDepth_ > 0) {
+        // The batch's transaction holds the file: what it reads cannot change before the commit.
+        bool ok = true;
+        const std::optional<Value> onFile = readFromFile(key, ok);
+        const bool same = !ok || (onFile.has_value() == (expected != nullptr) &&
+                                  (!onFile || (onFile->kind == expected->kind && onFile->text == expected->text &&
+                                               onFile->num == expected->num)));
+        if (!same) {
+            if (onFile) cache_.insert_or_assign(std::string(key), *onFile);
+            else cache_.erase(it);
+            return false;
+        }
+        setString(key, value);
+        return true;
+    }
+    const Value next{SettingKind::String, std::string(value), 0};
+    const int rc = stepWrite(key, &next, true, expected);
+    if (rc == SQLITE_DONE && sqlite3_changes(db_->handle) == 0) {
+        bool ok = true;
+        const std::optional<Value> onFile = readFromFile(key, ok);
+        if (ok) {
+            if (onFile) cache_.insert_or_assign(std::string(key), *onFile);
+            else if (it != cache_.end()) cache_.erase(it);
+            return false;
+        }
+    }
+    auto& slot = cache_[std::string(key)];
+    slot = next;
+    if (rc != SQLITE_DONE) {
+        keep(key, &slot);
+        flush();
+    }
+    return true;
+}
+
+std::optional<SettingsStore::Value> SettingsStore::readFromFile(std::string_view key, bool& ok) {
+    sqlite3_stmt* st = db_->selectOne;
     sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::optional<Value> out;
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE)
-        logLine("settings: could not remove \"" + std::string(key) + "\" from \"" + path_ + "\": " +
-                sqlite3_errmsg(db_->handle));
+    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc == SQLITE_ROW) {
+        Value v;
+        v.kind = sqlite3_column_int64(st, 0) == static_cast<int64_t>(SettingKind::Int) ? SettingKind::Int : SettingKind::String;
+        if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
+            v.text.assign(t, static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        v.num = sqlite3_column_int64(st, 2);
+        out = std::move(v);
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    return out;
+}
+
+void SettingsStore::keep(std::string_view key, const Value* v) {
+    auto it = unsaved_.find(key);
+    if (it == unsaved_.end()) it = unsaved_.emplace(std::string(key), std::nullopt).first;
+    if (v) it->second = *v;
+    else it->second.reset();
+}
+
+int SettingsStore::stepWrite(std::string_view key, const Value* v, bool ifUnchanged, const Value* expected) {
+    sqlite3_stmt* st = !v ? db_->erase : ifUnchanged ? db_->upsertIf : db_->upsert;
+    sqlite3_bind_text(st, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (v) {
+        sqlite3_bind_int(st, 2, static_cast<int>(v->kind));
+        if (v->kind == SettingKind::String) {
+            sqlite3_bind_text(st, 3, textData(v->text), static_cast<int>(v->text.size()), SQLITE_STATIC);
+            sqlite3_bind_null(st, 4);
+        } else {
+            sqlite3_bind_null(st, 3);
+            sqlite3_bind_int64(st, 4, v->num);
+        }
+    }
+    if (ifUnchanged) {
+        sqlite3_bind_int(st, 5, expected ? 1 : 0);
+        if (expected) {
+            sqlite3_bind_int(st, 6, static_cast<int>(expected->kind));
+            if (expected->kind == SettingKind::String) {
+                sqlite3_bind_text(st, 7, textData(expected->text), static_cast<int>(expected->text.size()), SQLITE_STATIC);
+                sqlite3_bind_null(st, 8);
+            } else {
+                sqlite3_bind_null(st, 7);
+                sqlite3_bind_int64(st, 8, expected->num);
+            }
+        }
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc;
+}
+
+bool SettingsStore::runSql(const char* sql) { return sqlite3_exec(db_->handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Writes every held change in one transaction (begun already when the outermost Batch began it);
+// err is the system's error number of the write that failed.
+int SettingsStore::commitHeld(int& err) {
+    sqlite3* h = db_->handle;
+    int rc = batchOpen_ ? SQLITE_OK : sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    batchOpen_ = false;
+    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
+        const int step = stepWrite(it->first, it->second ? &*it->second : nullptr, false, nullptr);
+        if (step != SQLITE_DONE) rc = step;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    err = rc == SQLITE_OK ? 0 : sqlite3_system_errno(h);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+namespace {
+// Out of room: a full disk, a file-size limit or a quota. The log this store writes ahead may be
+// what fills it, and a checkpoint that truncates it gives that room back.
+bool outOfRoom(int rc, int err) {
+    return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT;
+}
+// A failed write that room given back may cure (an I/O error of a write may be the limit itself).
+bool worthACheckpoint(int rc, int err) { return outOfRoom(rc, err) || (rc & 0xff) == SQLITE_IOERR; }
+}  // namespace
+
+void SettingsStore::flush() {
+    // Inside a batch everything waits for the outermost one to end.
+    if (!db_ || unsaved_.empty() || batchDepth_ > 0) return;
+    int err = 0;
+    int rc = commitHeld(err);
+    if (rc != SQLITE_OK && worthACheckpoint(rc, err)) {
+        const bool full = outOfRoom(rc, err);
+        sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = commitHeld(err);
+        if (rc != SQLITE_OK && full && !outOfRoom(rc, err)) err = ENOSPC;  // the same want of room, told otherwise
+    }
+    if (rc == SQLITE_OK) {
+        unsaved_.clear();
+        setFailing(false, {}, false);
+        return;
+    }
+    std::string why = sqlite3_errstr(rc);
+    if (err != 0) why += std::string(" (") + std::strerror(err) + ")";
+    setFailing(true, why, outOfRoom(rc, err));
+}
+
+void SettingsStore::setFailing(bool failing, const std::string& why, bool full) {
+    if (failing == failing_) return;
+    failing_ = failing;
+    failureWhy_ = why;
+    diskFull_ = failing && full;
+    if (failing && !db_)
+        logLine("settings: nothing can be saved (" + why + "); this game's changes are kept in memory only");
+    else if (failing)
+        logLine("settings: cannot save to \"" + path_ + "\": " + why + "; " + std::to_string(unsaved_.size()) +
+                " changed entries are kept in memory and saved with the next change that can be");
+    else
+        logLine("settings: \"" + path_ + "\" takes writes again; every change held in memory is saved");
+    if (listener_) listener_(!failing, diskFull_);
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    if (store_.batchDepth_++ == 0 && store_.db_) store_.batchOpen_ = store_.runSql("BEGIN IMMEDIATE");
+}
+
+SettingsStore::Batch::~Batch() {
+    if (--store_.batchDepth_ > 0 || !store_.db_) return;
+    if (!store_.unsaved_.empty()) {
+        store_.flush();
+    } else if (store_.batchOpen_) {
+        store_.batchOpen_ = false;
+        store_.runSql("COMMIT");
+    }
 }
 
 std::vector<SettingEntry> SettingsStore::entries() const {

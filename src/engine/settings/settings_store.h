@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,7 +44,16 @@ struct SettingEntry {
 /// Two stores (two processes, or two objects) may share one file: SQLite serialises their writes
 /// (each waits up to two seconds for the other), the file stays valid and every write lands. Each
 /// store's cache only knows its own writes and what the file held when it was opened or last
-/// reloaded: a write by one is not seen by the other's reads until reload().
+/// reloaded: a write by one is not seen by the other's reads until reload(). A value that others
+/// add to (the balance) is written with setStringIfUnchanged(), which re-reads it when another
+/// store changed it first.
+///
+/// Writes made while a Batch lives are committed together when the outermost Batch ends, or none
+/// is. A write that cannot be committed (a full disk, a file-size limit, media that went
+/// read-only) is never dropped: the store first makes room it owns (a checkpoint that truncates
+/// its write-ahead log) and tries again; when that fails too, the value stays in the cache and in
+/// a list of unsaved entries, the save listener hears that saving fails, and every later write
+/// tries to commit all that is held, until one succeeds and the listener hears that again.
 ///
 /// Opening never fails and never throws or blocks: a file that is not a database, fails its
 /// integrity check, has an entries table of another layout or other tables and none of ours is
@@ -92,10 +102,45 @@ public:
     /// Deletes the entry for key, if any, and commits it.
     void remove(std::string_view key);
 
+    /// Groups writes into one transaction: committed together when the outermost Batch ends, or
+    /// none. Begun on the file at once, so a value read inside it through setStringIfUnchanged()
+    /// cannot change under it.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
+
+    /// Stores a string entry for key like setString(), but only when the file still holds what
+    /// this store last read or wrote for key; otherwise reads key afresh from the file and returns
+    /// false, for the caller to work out the value again. True when written (or held unsaved).
+    bool setStringIfUnchanged(std::string_view key, std::string_view value);
+
+    /// False while changes are held in memory because the file cannot take them; a store in
+    /// memory by choice (inMemory()) counts as saving.
+    bool saving() const { return !failing_; }
+    /// Why saving fails, while it does.
+    const std::string& saveFailure() const { return failureWhy_; }
+    /// Entries changed in memory and not yet on disk.
+    size_t unsavedCount() const { return unsaved_.size(); }
+    /// True while saving fails for want of room (a full disk, a file-size limit, a quota).
+    bool diskFull() const { return diskFull_; }
+    /// Called with false when a change cannot be saved after saving worked (diskFull: for want of
+    /// room), and with true when everything held has been saved again. A store that could not
+    /// open its file for writing calls it at its first change.
+    using SaveListener = std::function<void(bool saving, bool diskFull)>;
+    void setSaveListener(SaveListener listener) { listener_ = std::move(listener); }
+
     /// Every entry, sorted by key.
     std::vector<SettingEntry> entries() const;
 
-    /// Re-reads every entry from the file, picking up other stores' writes (no-op in memory).
+    /// Re-reads every entry from the file, picking up other stores' writes (no-op in memory);
+    /// changes held unsaved stay as they are.
     void reload();
 
     /// Number of SQL statements SQLite has run for this store since it was opened (counted by
@@ -120,8 +165,27 @@ private:
     static std::unique_ptr<SettingsStore> openIn(const std::string& dir);
     settings_detail::OpenFailure attachReadWrite(std::string& reason, bool checkFirst);
     void write(std::string_view key, SettingKind kind, std::string_view text, int64_t num);
+    void keep(std::string_view key, const Value* v);
+    int stepWrite(std::string_view key, const Value* v, bool ifUnchanged, const Value* expected);
+    bool runSql(const char* sql);
+    int commitHeld(int& err);
+    void flush();
+    void setFailing(bool failing, const std::string& why, bool full);
+    static std::unique_ptr<SettingsStore> memoryOnly(const std::string& why);
+    std::optional<Value> readFromFile(std::string_view key, bool& ok);
 
     std::map<std::string, Value, std::less<>> cache_;
+    // Changes not yet on disk: a value, or nullopt for a removal.
+    std::map<std::string, std::optional<Value>, std::less<>> unsaved_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // the outermost Batch's transaction began on the file
+    bool failing_ = false;
+    bool diskFull_ = false;
+    bool unsavable_ = false;  // opened without a file it can write
+    bool unsavableFull_ = false;  // for want of room
+    std::string unsavableWhy_;
+    std::string failureWhy_;
+    SaveListener listener_;
     std::unique_ptr<Db> db_;
     std::string path_ = ":memory:";
     uint64_t sqlStatements_ = 0;

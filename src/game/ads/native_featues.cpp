@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/settings/settings_store.h"
+#include "game/localisation/localization.h"
 
 using plat::native::NativeArgs;
 using plat::native::NativeValue;
@@ -10,6 +12,11 @@ using plat::native::NativeValue;
 void NativeFeatues::onCreated() {
     inst(engine()) = this;
     engine().dontDestroyOnLoad(&object());
+    // Play goes on in memory when progress cannot be saved; the player is told once each time
+    // saving stops working.
+    engine().settings().setSaveListener([this](bool saving, bool diskFull) {
+        if (!saving) ShowLongToast(Localization::inst->GetString(diskFull ? "SaveDiskFull" : "SaveFailed"));
+    });
 
     plat::native::NativeBridge* bridge = plat::native::nativeBridge(engine());
     nativeJavaClass = bridge ? bridge->findClass(nativeClassName) : nullptr;
@@ -21,6 +28,8 @@ void NativeFeatues::onCreated() {
     const NativeValue activity = player ? player->getStatic(plat::native::kCurrentActivityField) : NativeValue{};
     nativeJavaClass->callStatic("SetContext", {activity});
 }
+
+void NativeFeatues::onDestroyed() { engine().settings().setSaveListener(nullptr); }
 
 void NativeFeatues::call(std::string_view method, NativeArgs args) const {
     if (nativeJavaClass) nativeJavaClass->callStatic(method, std::move(args));

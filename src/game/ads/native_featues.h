@@ -37,6 +37,7 @@ public:
 
 protected:
     void onCreated() override;
+    void onDestroyed() override;
 
 private:
     void call(std::string_view method, plat::native::NativeArgs args) const;

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_controller.h"
@@ -63,7 +64,11 @@ void popupInitText::confirm() {
     playClick(engine());
     // Copied: carrying the offer out may open the dialog with another one.
     const Offer offer = offer_;
-    if (offer.onConfirm && !offer.onConfirm()) return;
-    if (offer.price != 0) Wallet::of(engine()).spend(offer.price);
+    {
+        // A purchase is one commit: the item given and the coins taken, or neither.
+        eng::SettingsStore::Batch purchase(engine().settings());
+        if (offer.onConfirm && !offer.onConfirm()) return;
+        if (offer.price != 0) Wallet::of(engine()).spend(offer.price);
+    }
     if (bodyObject) bodyObject->setActive(false);
 }

@@ -203,6 +203,30 @@ void Wallet::set(double v) {
     announce();
 }
 
+void Wallet::add(double delta) {
+    if (!std::isfinite(delta)) {
+        engine_->recorder().log("GlobalStats: refusing to add an amount that is not a finite number; the balance is unchanged");
+        return;
+    }
+    eng::SettingsStore& store = engine_->settings();
+    // Each failed try has read a balance another game wrote in between; a few are plenty.
+    for (int tries = 0; tries < 16; ++tries) {
+        const double v = balance() + delta;
+        const double kept = v == 0 ? 0.0 : withinRange(v, "a");
+        const std::string text = formatCoins(kept);
+        if (store.setStringIfUnchanged(kKey, text)) {
+            parsedText_ = text;
+            parsed_ = true;
+            balance_ = kept;
+            announce();
+            return;
+        }
+    }
+    engine_->recorder().log("GlobalStats: the stored balance kept changing under another game; the coins are added to "
+                            "what was read last");
+    set(balance() + delta);
+}
+
 void Wallet::listen(const eng::Object& owner, std::function<void(double)> shown) {
     shown(balance());
     listeners_.push_back({owner.lifeToken(), std::move(shown)});

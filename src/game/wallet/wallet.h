@@ -73,10 +73,12 @@ public:
     std::string balanceText();
     /// A balance as the HUD shows it: the stored form with the locale's decimal separator.
     static std::string shownText(double coins);
-    /// Adds coins (a reward or a refund) and stores the new balance.
-    void earn(double coins) { set(balance() + coins); }
-    /// Takes a price off and stores the new balance (it may go below zero: the callers check).
-    void spend(double price) { set(balance() - price); }
+    /// Adds coins (a reward or a refund) to the balance as stored: when another game on the same
+    /// store changed it since this one read it, the stored balance is read again and the coins
+    /// are added to that.
+    void earn(double coins) { add(coins); }
+    /// Takes a price off the balance as stored, the same way (it may go below zero: the callers check).
+    void spend(double price) { add(-price); }
     /// Whether the balance covers a price.
     bool canPay(double price) { return balance() - price >= 0; }
     /// Stores a balance; one that is not a finite number is refused with a log line.
@@ -91,6 +93,7 @@ public:
 private:
     void bind(const eng::Engine& engine) { engine_ = &engine; }
     double withinRange(double v, const char* what);
+    void add(double delta);
     void announce();
 
     const eng::Engine* engine_ = nullptr;

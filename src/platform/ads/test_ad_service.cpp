@@ -96,14 +96,14 @@ bool applyTestAdSettings(const nlohmann::json& patch, TestAdSettings& settings, 
         } else if (k == "offline") {
             if (v.is_boolean()) {
                 s.offline = v.get<bool>();
-            } else if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) {
-                s.offline = v.get<int>() == 1;
+            } else if (v.is_number_integer() && (v.get<int64_t>() == 0 || v.get<int64_t>() == 1)) {
+                s.offline = v.get<int64_t>() == 1;
             } else {
                 error = "ads: \"offline\" needs 0, 1, true or false";
                 ok = false;
             }
         } else if (k == "bannerHeightDp") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 400) {
+            if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 400) {
                 error = "ads: \"bannerHeightDp\" needs a whole number from 0 (picked) to 400";
                 ok = false;
             } else {
@@ -138,19 +138,26 @@ bool parseTestAdOption(std::string_view text, TestAdSettings& settings, std::str
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         const size_t eq = item.find('=');
         double value = 0.0;
-        if (eq == std::string_view::npos || eq == 0 ||
-            std::from_chars(item.data() + eq + 1, item.data() + item.size(), value).ptr != item.data() + item.size() ||
-            eq + 1 == item.size()) {
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == item.size()) {
             error = "ads: \"" + std::string(item) + "\" is not KEY=NUMBER";
             return false;
         }
         const std::string key(item.substr(0, eq));
+        const auto read = std::from_chars(item.data() + eq + 1, item.data() + item.size(), value);
+        if (read.ptr != item.data() + item.size() || read.ec != std::errc() || !std::isfinite(value)) {
+            error = "ads: \"" + key + "\" needs a finite number, not \"" + std::string(item.substr(eq + 1)) + "\"";
+            return false;
+        }
         if (key == "offline" || key == "bannerHeightDp" || key == "seed") {
-            if (value != std::floor(value) || value < 0) {
-                error = "ads: \"" + key + "\" needs a whole number";
+            // Whole numbers exactly: 4294967297 is not 1, and nothing past 2^64 is converted at all.
+            uint64_t whole = 0;
+            const auto exact = std::from_chars(item.data() + eq + 1, item.data() + item.size(), whole);
+            if (exact.ptr != item.data() + item.size() || exact.ec != std::errc()) {
+                error = "ads: \"" + key + "\" needs a whole number from 0 to 4294967295, not \"" +
+                        std::string(item.substr(eq + 1)) + "\"";
                 return false;
             }
-            patch[key] = static_cast<uint64_t>(value);
+            patch[key] = whole;
         } else {
             patch[key] = value;
         }

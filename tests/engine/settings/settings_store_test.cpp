@@ -2,6 +2,7 @@
 // one file, reads that run no SQL, and where the file lives.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -478,3 +479,116 @@ TEST_F(SettingsStoreTest, AnEngineOwnsItsStoreAndStartsInMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs body in a child process (so that a file-size limit or an _exit stays there); its exit
+// code is body's verdict: 0 when it held.
+int inChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, ABatchIsCommittedWholeOrNotAtAll) {
+    SettingsStore::open(dir)->setString("Scores", "100");
+    // Killed inside the batch: neither write reaches the file.
+    EXPECT_EQ(inChild([&] {
+                  auto s = SettingsStore::open(dir);
+                  SettingsStore::Batch purchase(*s);
+                  s->setString("Scores", "50");
+                  s->setInt("ItemLock_8", 0);
+                  _exit(0);
+                  return 1;
+              }),
+              0);
+    auto s = SettingsStore::open(dir);
+    EXPECT_EQ(s->getString("Scores"), "100");
+    EXPECT_FALSE(s->has("ItemLock_8"));
+    {
+        SettingsStore::Batch purchase(*s);
+        s->setString("Scores", "50");
+        {
+            SettingsStore::Batch inner(*s);
+            s->setInt("ItemLock_8", 0);
+        }
+        EXPECT_EQ(s->getInt("ItemLock_8", 1), 0) << "reads see the batch's writes at once";
+    }
+    auto again = SettingsStore::open(dir);
+    EXPECT_EQ(again->getString("Scores"), "50");
+    EXPECT_EQ(again->getInt("ItemLock_8", 1), 0);
+    EXPECT_EQ(integrityCheck(), "ok");
+}
+
+TEST_F(SettingsStoreTest, AChangeOnlyIfUnchangedReReadsWhatAnotherStoreWrote) {
+    auto a = SettingsStore::open(dir);
+    auto b = SettingsStore::open(dir);
+    EXPECT_TRUE(a->setStringIfUnchanged("Scores", "3")) << "absent in both";
+    EXPECT_FALSE(b->setStringIfUnchanged("Scores", "3")) << "b had not seen a's write";
+    EXPECT_EQ(b->getString("Scores"), "3") << "and has read it now";
+    EXPECT_TRUE(b->setStringIfUnchanged("Scores", "6"));
+    {
+        SettingsStore::Batch batch(*a);
+        EXPECT_FALSE(a->setStringIfUnchanged("Scores", "6"));
+        EXPECT_EQ(a->getString("Scores"), "6");
+        EXPECT_TRUE(a->setStringIfUnchanged("Scores", "9"));
+    }
+    EXPECT_EQ(SettingsStore::open(dir)->getString("Scores"), "9");
+    EXPECT_TRUE(eng::logHistory().empty());
+}
+
+TEST_F(SettingsStoreTest, WritesPastAFileSizeLimitAreHeldAndSavedWhenRoomReturns) {
+    // A limit the log reaches after a few commits and a checkpoint cannot cure: the file itself
+    // grows past it.
+    EXPECT_EQ(inChild([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  auto s = SettingsStore::open(dir);
+                  std::vector<std::pair<bool, bool>> heard;
+                  s->setSaveListener([&](bool saving, bool full) { heard.emplace_back(saving, full); });
+                  struct rlimit original {};
+                  getrlimit(RLIMIT_FSIZE, &original);
+                  struct rlimit small = original;
+                  small.rlim_cur = 64 * 1024;
+                  if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 10;
+                  const std::string big(4000, 'x');
+                  int i = 0;
+                  for (; i < 200 && s->saving(); ++i) s->setString("k" + std::to_string(i), big);
+                  if (s->saving()) return 11;
+                  if (heard.size() != 1 || heard[0].first || !heard[0].second) return 12;
+                  for (int j = 0; j < 5; ++j) s->setString("more" + std::to_string(j), big);
+                  if (s->saving() || heard.size() != 1 || s->unsavedCount() < 6) return 13;
+                  if (setrlimit(RLIMIT_FSIZE, &original) != 0) return 14;
+                  s->setInt("after", 1);
+                  if (!s->saving() || s->unsavedCount() != 0 || heard.size() != 2 || !heard[1].first) return 15;
+                  s.reset();
+                  auto back = SettingsStore::open(dir);
+                  for (int j = 0; j < i; ++j)
+                      if (back->getString("k" + std::to_string(j)) != big) return 16;
+                  for (int j = 0; j < 5; ++j)
+                      if (back->getString("more" + std::to_string(j)) != big) return 17;
+                  return back->getInt("after") == 1 ? 0 : 18;
+              }),
+              0);
+}
+
+TEST_F(SettingsStoreTest, WideModesOfThePlayersOwnAreNarrowedWithALine) {
+    const std::string data = dir + "/data";
+    SettingsStore::open(data)->setString("Scores", "42");
+    ASSERT_EQ(::chmod(data.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((data + "/settings.db").c_str(), 0666), 0);
+    eng::clearLog();
+    auto s = SettingsStore::open(data);
+    EXPECT_EQ(s->getString("Scores"), "42");
+    struct stat st {};
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((data + "/settings.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(eng::logContains("was open to others (mode 0777); narrowed it to 0700"));
+    EXPECT_TRUE(eng::logContains("was open to others (mode 0666); narrowed it to 0600"));
+    EXPECT_EQ(eng::logHistory().size(), 2u);
+}
