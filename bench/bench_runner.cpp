@@ -327,6 +327,7 @@ double cpuSeconds(pid_t pid) {
 
 struct WindowFigure {
     double cpuPercent = NAN, fps = NAN;
+    std::string failure;  // why it was not measured
 };
 
 // The real game in a window on the virtual screen for `seconds` of its real clock: the share of
@@ -352,8 +353,9 @@ WindowFigure windowRun(const Paths& p, const std::string& display, const std::ve
     args.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    const std::string errFile = probeOut + ".stderr";
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     WindowFigure w;
     const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
@@ -372,7 +374,16 @@ WindowFigure windowRun(const Paths& p, const std::string& display, const std::ve
     int status = 0;
     waitpid(pid, &status, 0);
     const double total = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return w;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // Why, for the notes: the status and the last line the game wrote.
+        std::ifstream err(errFile);
+        std::string line, last;
+        while (std::getline(err, line))
+            if (!line.empty()) last = line;
+        w.failure = "on " + display + ", " + (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                       : "signal " + std::to_string(WTERMSIG(status))) + (last.empty() ? "" : ": " + last);
+        return w;
+    }
     w.cpuPercent = 100.0 * (c1 - c0) / wall;
     // Every present after the first is a line; the run's clock ran its 8 seconds.
     const FrameFigures f = readFigures(probeOut);
@@ -727,8 +738,10 @@ int main(int argc, char** argv) {
     }
     for (const WindowScene& ws : windowScenes) {
         std::vector<double> cpu, fps;
-        for (const WindowFigure& w : window[ws.name])
+        for (const WindowFigure& w : window[ws.name]) {
             if (std::isfinite(w.cpuPercent)) cpu.push_back(w.cpuPercent), fps.push_back(w.fps);
+            if (!w.failure.empty()) notes.push_back("window, " + ws.name + ": the run failed (" + w.failure + ")");
+        }
         Row r;
         r.figure = "CPU of a core in a window (Xvfb, software), " + ws.name;
         r.now = cpu.empty() ? "—" : fmt("%.0f%%", median(cpu)) + fmt(" at %.0f fps", median(fps));
