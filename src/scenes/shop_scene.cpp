@@ -3,6 +3,7 @@
 #include "game/ads/above_banner.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -17,6 +18,7 @@
 #include "game/ads/above_banner.h"
 #include "game/shop/licence_panel.h"
 #include "game/shop/checker_popup.h"
+#include "game/drink/glass_choice.h"
 #include "game/game/game.h"
 #include "game/shop/fruits.h"
 #include "game/shop/glass_button.h"
@@ -156,7 +158,7 @@ eng::Image* glassPicture(eng::Engine& e, eng::SceneObject* hudCanvas) {
     eng::UiRect* r = rect(e, PopGlassHandler::kPictureObject, hudCanvas, fill());
     auto* img = r->object().addComponent<eng::Image>();
     img->raycastTarget = false;         // swipes over the drink pass through the picture
-    img->color = {1.f, 1.f, 1.f, 0.f};  // no glass until one is chosen
+    PopGlassHandler::showChoiceOn(*img);
     // The glass frames the vessel: the screen above the banner.
     auto* fit = r->object().addComponent<AboveBanner>();
     fit->stretch = true;
@@ -165,20 +167,28 @@ eng::Image* glassPicture(eng::Engine& e, eng::SceneObject* hudCanvas) {
     return img;
 }
 
-// A drink is seen in a glass from the start: the first unlocked one among those the drink lists
-// (as the glass panel offers them, so never glass 6). The clear button still takes it away.
-void showFirstUnlockedGlass(eng::Image& picture) {
+// A drink is seen again in the glass last chosen for it, while the drink still offers it unlocked
+// (a cleared choice shows none); else in the first unlocked one among those the drink lists (as
+// the glass panel offers them, so never glass 6). The clear button still takes it away.
+void chooseGlassOnArrival(eng::Engine& e) {
+    GlassChoice& choice = GlassChoice::of(e);
+    choice.clear();
     // From the catalogue itself: the scene is built before its components' creation runs.
     const ShopCatalogue& cat = shopCatalogue();
+    const int drink = Game::itemIndex(e);
     for (const DrinkShop& shop : cat.shops) {
-        if (shop.drink != Game::itemIndex(picture.engine())) continue;
-        for (int k : shop.numeric_glass) {
+        if (shop.drink != drink) continue;
+        auto offered = [&](int k) {
             const GlassEntry* g = cat.glass(k);
-            if (k == 6 || !g || glass_button::lockedNow(picture.engine(), k)) continue;
-            picture.sprite = picture.engine().sprites().get(g->picture);
-            picture.color = {1.f, 1.f, 1.f, 1.f};
-            return;
+            const bool listed = std::find(shop.numeric_glass.begin(), shop.numeric_glass.end(), k) != shop.numeric_glass.end();
+            return listed && k != 6 && g && !glass_button::lockedNow(e, k) ? g : nullptr;
+        };
+        if (const std::optional<int> stored = PopGlassHandler::storedChoice(e, drink)) {
+            if (*stored == GlassChoice::kNone) return;
+            if (const GlassEntry* g = offered(*stored)) return choice.choose(*stored, e.sprites().get(g->picture));
         }
+        for (int k : shop.numeric_glass)
+            if (const GlassEntry* g = offered(k)) return choice.choose(k, e.sprites().get(g->picture));
     }
 }
 
@@ -192,8 +202,9 @@ void createShopPersistentObjects(eng::Engine& engine) {
 
 checker_popup* buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {
     if (!hudCanvas) return nullptr;
+    chooseGlassOnArrival(e);
     eng::Image* glassImage = glassPicture(e, hudCanvas);
-    showFirstUnlockedGlass(*glassImage);
+    PopGlassHandler::rememberChoices(e, glassImage->object());
 
     // The coins button sits beside the balance: it offers a video for coins.
     eng::Button* coins = iconButton(e, "CoinsButton", hudCanvas,

@@ -26,6 +26,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/ads/ad_controller.h"
 #include "game/drink/drink.h"
+#include "game/drink/glass_choice.h"
 #include "game/drink/thing.h"
 #include "game/game/game_ui.h"
 #include "game/shop/pop_glass_handler.h"
@@ -67,8 +68,7 @@ public:
     Drink& drink() { return *drink_; }
 
     void show(int glass) {
-        picture_->sprite = game_.engine().sprites().get(glassName(glass));
-        picture_->color = {1.f, 1.f, 1.f, 1.f};
+        GlassChoice::of(game_.engine()).choose(glass, game_.engine().sprites().get(glassName(glass)));
     }
     // The drink turned by `deg` and holding `fill`, as of the next fixed steps.
     void hold(float deg, float fill) {

@@ -97,6 +97,39 @@ TEST(VesselFlow, ADrinkStartsInItsFirstUnlockedGlassWhoseWallsAreThePictures) {
     }
 }
 
+// The glass chosen for a drink is stored with it and shown again when the app comes back to that
+// drink on the same data; a cleared choice comes back cleared.
+TEST(VesselFlow, TheGlassChosenForADrinkIsShownAgainAfterARestart) {
+    const std::string dir = freshDir("glass_kept");
+    auto visit = [&](const std::string& tag, const json& steps) {
+        std::vector<std::string> args{"--scene", "Game", "--drink", "2", "--scenario", scenarioIn(freshDir(tag), steps.dump())};
+        args.insert(args.end(), kWindow.begin(), kWindow.end());
+        return runIn(dir, args);
+    };
+    // Cola starts in glass 20; glass 0 is its second.
+    const AppRun chose = visit("glass_kept_choose", json::array({{{"at", 1.0}, {"tap", "g_butoon"}},
+                                                                 {{"at", 1.2}, {"tap", "glass_0"}},
+                                                                 {{"at", 1.4}, {"snapshot", "chosen"}}}));
+    ASSERT_EQ(chose.exitCode, 0) << chose.stderrText;
+    EXPECT_EQ(recordLabelled(chose, "chosen")["glass"], "glass_00");
+
+    const AppRun back = visit("glass_kept_back", json::array({{{"at", 1.0}, {"snapshot", "start"}},
+                                                              {{"at", 1.1}, {"tap", "g_butoon"}},
+                                                              {{"at", 1.3}, {"tap", "clearButton"}},
+                                                              {{"at", 1.5}, {"snapshot", "cleared"}}}));
+    ASSERT_EQ(back.exitCode, 0) << back.stderrText;
+    const json start = recordLabelled(back, "start");
+    EXPECT_EQ(start["glass"], "glass_00") << "the glass chosen last time, not the drink's first";
+    EXPECT_EQ(start["walls"]["glass"], "glass_00");
+    expectWallsOf(start, artWall("glass_00"));
+    EXPECT_EQ(recordLabelled(back, "cleared")["glass"], "none");
+
+    const AppRun cleared = visit("glass_kept_cleared", json::array({{{"at", 1.0}, {"snapshot", "start"}}}));
+    ASSERT_EQ(cleared.exitCode, 0) << cleared.stderrText;
+    EXPECT_EQ(recordLabelled(cleared, "start")["glass"], "none");
+    EXPECT_EQ(recordLabelled(cleared, "start")["walls"]["glass"], "none");
+}
+
 // Every live thing lies inside the vessel, which is the part of the screen the banner leaves (the
 // drink upright, so the world is the vessel's frame).
 void expectAllInView(const json& record) {

@@ -5,7 +5,7 @@ or in a cycle, and when a relative include crosses from one layer of src/ into a
     include_graph.py [--src DIR] [--print]
 
 The game's folders, bottom to top (a folder includes only folders below it or its own):
-strings, sound and the wallet; ads and the camera; the drink; the shop, which fills the drink;
+strings, sound, the wallet and the run's state; ads and the camera; the drink; the shop, which fills the drink;
 the screens' controllers. Layer crossings between src/app, src/scenes, src/game, src/engine and src/platform
 go through the include roots ("game/shop/fruits.h"), never through "../".
 """
@@ -16,7 +16,7 @@ import sys
 
 # Rank of each folder of src/game/: an include goes to a lower rank, or stays in its folder.
 GAME_RANKS = {
-    "localisation": 0, "audio": 0, "wallet": 0,
+    "localisation": 0, "audio": 0, "wallet": 0, "run": 0,
     "ads": 1, "camera": 1,
     "drink": 2,
     "shop": 3,  # its panels drop additives into the drink and frame it with a glass
@@ -25,11 +25,7 @@ GAME_RANKS = {
 
 # Arrows that still run back up, each to go; the check fails on any other and on one listed here
 # that no longer exists, so this list only shrinks.
-KNOWN_BACK_ARROWS = {
-    ("drink", "game"),  # the drink and its things reach the HUD's shake hint and object stack
-    ("drink", "shop"),  # the vessel's walls read the shown glass off the glass panel's picture
-    ("shop", "game"),   # the panels reach the game's drink, the HUD's stack and the chosen drink
-}
+KNOWN_BACK_ARROWS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -13,7 +13,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/drink/drink_math.h"
 #include "game/drink/thing.h"
-#include "game/game/game_ui.h"
+#include "game/drink/drink_hud.h"
 #include "game/wallet/wallet.h"
 
 namespace {
@@ -248,10 +248,9 @@ void Drink::Filling() {
         outAudioSource->pause();
     }
 
-    if (GameUI* ui = GameUI::Instance(engine()).get(); ui && ui->shakeText) {
-        eng::SceneObject& hint = ui->shakeText->object();
-        if (isEmpty && !hint.activeSelf()) hint.setActive(true);
-        if (!isEmpty && hint.activeSelf()) hint.setActive(false);
+    if (eng::SceneObject* hint = DrinkHud::of(engine()).shakeHint()) {
+        if (isEmpty && !hint->activeSelf()) hint->setActive(true);
+        if (!isEmpty && hint->activeSelf()) hint->setActive(false);
     }
 
     if (isEmpty) {

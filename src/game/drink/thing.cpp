@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "game/drink/drink.h"
-#include "game/game/game_ui.h"
+#include "game/drink/drink_hud.h"
 #include "game/wallet/wallet.h"
 
 void Thing::SetUpScores(double scores, bool isEmpty) {
@@ -42,9 +42,7 @@ void Thing::onFixedStep() {
     if (object().position().y < kLeaveY) {
         paid_ = true;
         Wallet::of(engine()).earn(scoresAdded);
-        if (GameUI* ui = GameUI::Instance(engine()).get())
-            ui->DestroyStack(&object());
-        else
-            engine().destroy(&object());
+        engine().destroy(&object());
+        DrinkHud::of(engine()).drop(&object());
     }
 }

@@ -11,11 +11,11 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "game/drink/drink.h"
+#include "game/drink/drink_hud.h"
 #include "game/drink/drink_math.h"
+#include "game/drink/glass_choice.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_rect.h"
-#include "game/game/game_ui.h"
-#include "game/shop/pop_glass_handler.h"
 
 const VesselWalls::Outline& VesselWalls::bareView() {
     static const Outline view{{0.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}};
@@ -23,21 +23,21 @@ const VesselWalls::Outline& VesselWalls::bareView() {
 }
 
 void VesselWalls::onFixedStep() {
-    // The picture is looked for once: the scene builds it before the drink exists.
-    if (!searched_) {
-        if (eng::Image* p = PopGlassHandler::pictureOf(engine())) picture_ = &p->object();
-        searched_ = true;
+    // The choice is listened to from the first step on; the walls follow it at the next step.
+    if (!listening_) {
+        GlassChoice& choice = GlassChoice::of(engine());
+        chosen_ = choice.name();
+        choice.listen(*this, [this](const GlassChoice& c) { chosen_ = c.name(); });
+        listening_ = true;
     }
-    eng::SceneObject* pictureObject = picture_.get();
-    const std::string& now =
-        PopGlassHandler::shownGlass(pictureObject ? pictureObject->getComponent<eng::Image>() : nullptr);
+    const std::string& now = chosen_;
     updateCeiling();
     const int layouts = drink ? drink->layouts() : 0;
     if (now == shown_ && layouts == builtFor_) return;
     shown_ = now;
     builtFor_ = layouts;
     const Outline* outline = &bareView();
-    if (now != PopGlassHandler::shownGlass(nullptr)) {
+    if (now != "none") {
         const Outline* known = nullptr;
         if (outlines)
             if (auto it = outlines->find(now); it != outlines->end()) known = &it->second;
@@ -94,7 +94,7 @@ constexpr float kSinkSpeed = 2.f;
 
 bool VesselWalls::ceilingProfile(std::vector<eng::Vec2>& out) {
     out.clear();
-    const GameUI* hud = GameUI::Instance(engine()).get();
+    const eng::SceneObject* hud = DrinkHud::of(engine()).canvas();
     if (!drink || !drink->cam || !hud) return false;
     const eng::Camera& cam = *drink->cam;
     const eng::ViewTransform view = cam.view();
@@ -102,7 +102,7 @@ bool VesselWalls::ceilingProfile(std::vector<eng::Vec2>& out) {
     if (ppu <= 0.f || view.wholeScreen.y <= 0.f) return false;
     // The buttons of the HUD's own rows (on its canvas, or one group down, as the shop's tabs are),
     // not those of a panel or a list it opens; only those in the upper half count.
-    const eng::SceneObject& canvas = hud->object();
+    const eng::SceneObject& canvas = *hud;
     buttons_.clear();
     for (size_t i = 0; i < canvas.childCount(); ++i) {
         const eng::SceneObject* child = canvas.child(i);
@@ -160,12 +160,12 @@ void VesselWalls::sinkWhatFloatsAboveTheCeiling() {
     // A thing that came in above the ceiling (dropped in beside a button, or thrown up past its
     // edge) would float there on a high surface: it is sent down through the ceiling, which lets
     // it pass that way, at a steady speed along the drink's own down.
-    GameUI* hud = GameUI::Instance(engine()).get();
+    DrinkHud& hud = DrinkHud::of(engine());
     const std::vector<eng::Vec2>& c = ceiling->points;
-    if (!hud || c.size() < 2) return;
+    if (!hud.canvas() || c.size() < 2) return;
     const eng::SceneObject& root = drink->object();
     const eng::Vec2 down = eng::rotateDeg({0.f, -1.f}, root.rotation());
-    for (const eng::Ref<eng::SceneObject>& ref : hud->ReturnList()) {
+    for (const eng::Ref<eng::SceneObject>& ref : hud.things()) {
         eng::SceneObject* thing = ref.get();
         auto* body = thing ? thing->getComponent<eng::RigidBody2D>() : nullptr;
         if (!body) continue;

@@ -57,8 +57,8 @@ private:
 
     std::string shown_;
     int builtFor_ = -1;  // the drink's layout the walls were made for
-    eng::Ref<eng::SceneObject> picture_;  // the glass picture's object
-    bool searched_ = false;
+    std::string chosen_;      // the glass choice's picture name, as last told
+    bool listening_ = false;  // to the glass choice
     std::vector<eng::Vec2> profile_;        // the ceiling worked out this step, kept to reuse its memory
     std::vector<eng::Component*> buttons_;  // the same for the HUD's buttons
 };

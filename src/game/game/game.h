@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
-#include "game/game/game_run.h"
+#include "game/run/game_run.h"
 
 namespace eng {
 class SpriteRenderer;

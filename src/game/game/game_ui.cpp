@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_controller.h"
+#include "game/drink/drink_hud.h"
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localization.h"
 #include "game/shop/back_key_router.h"
@@ -15,6 +16,7 @@
 
 void GameUI::onCreated() {
     Instance(engine()) = this;
+    DrinkHud::of(engine()).attach(*this, shakeText ? &shakeText->object() : nullptr);
     if (shakeText) shakeText->text = Localization::inst->GetLabel("game_shake");
 }
 
@@ -52,22 +54,18 @@ void GameUI::onFrame() {
     }
 }
 
-void GameUI::SetSteck(eng::SceneObject* obj) { GOList.emplace_back(obj); }
+void GameUI::SetSteck(eng::SceneObject* obj) { DrinkHud::of(engine()).push(obj); }
 
 void GameUI::DestroyStack(eng::SceneObject* obj) {
     engine().destroy(obj);
-    std::vector<eng::Ref<eng::SceneObject>> kept;
-    kept.reserve(GOList.size());
-    for (auto& r : GOList) {
-        eng::SceneObject* o = r.get();
-        if (o && o != obj) kept.push_back(r);
-    }
-    GOList.swap(kept);
+    DrinkHud::of(engine()).drop(obj);
 }
+
+std::vector<eng::Ref<eng::SceneObject>>& GameUI::ReturnList() { return DrinkHud::of(engine()).things(); }
 
 void GameUI::shakeSwipe(eng::Vec2 velocity) {
     isSwipe = true;
-    for (auto& r : GOList) {
+    for (auto& r : ReturnList()) {
         eng::SceneObject* o = r.get();
         if (!o || o->isDestroying()) continue;
         if (auto* body = o->getComponent<eng::RigidBody2D>()) body->addImpulse(velocity * 85.f);

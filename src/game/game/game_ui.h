@@ -25,8 +25,8 @@ public:
     eng::Text* shakeText = nullptr;
     eng::Button* Back = nullptr;
 
-    /// The live stack of dropped additives (not a copy).
-    std::vector<eng::Ref<eng::SceneObject>>& ReturnList() { return GOList; }
+    /// The live stack of dropped additives (not a copy; kept by the drink's HUD link, `DrinkHud`).
+    std::vector<eng::Ref<eng::SceneObject>>& ReturnList();
     /// Appends an additive to the stack.
     void SetSteck(eng::SceneObject* obj);
     /// Destroys obj and drops it, and every entry whose object is gone, from the stack.
@@ -46,7 +46,6 @@ protected:
 private:
     void leaveGame();
 
-    std::vector<eng::Ref<eng::SceneObject>> GOList;
     bool isSwipe = false;
     // The balance the score text was last written for: it is formatted again only when it changes.
 };

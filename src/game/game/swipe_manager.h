@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "game/game/game_run.h"
+#include "game/run/game_run.h"
 
 /// "None", "Up", "Down", "Left" or "Right".
 const char* swipeName(Swipe s);

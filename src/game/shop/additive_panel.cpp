@@ -9,8 +9,8 @@
 #include "game/audio/sound_controller.h"
 #include "game/drink/drink.h"
 #include "game/drink/thing.h"
-#include "game/game/game.h"
-#include "game/game/game_ui.h"
+#include "game/drink/drink_hud.h"
+#include "game/run/game_run.h"
 #include "game/shop/fruits.h"
 
 void popFruitHanddler::onCreated() { inst(engine()) = this; }
@@ -19,9 +19,9 @@ void popFruitHanddler::onStart() {
     Fruits* cat = Fruits::Instance(engine()).get();
     if (!rect || !cat) return;
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
-    const size_t item = static_cast<size_t>(Game::itemIndex(engine()));
-    if (Game::itemIndex(engine()) < 0 || item >= cat->This_List.size()) {
-        engine().recorder().log("shop: the catalogue has no additives for drink " + std::to_string(Game::itemIndex(engine())));
+    const size_t item = static_cast<size_t>(GameRun::of(engine()).itemIndex);
+    if (GameRun::of(engine()).itemIndex < 0 || item >= cat->This_List.size()) {
+        engine().recorder().log("shop: the catalogue has no additives for drink " + std::to_string(GameRun::of(engine()).itemIndex));
         return;
     }
     const FruitType& list = cat->This_List[item];
@@ -37,9 +37,9 @@ void popFruitHanddler::onStart() {
 }
 
 void popFruitHanddler::Inst(const std::string& instObject, TipeAddingScores isDouble, double stockScores, bool isIce) {
-    GameUI* ui = GameUI::Instance(engine()).get();
-    if (!ui) return;  // no HUD, no stack to keep the thing on
-    if (static_cast<int>(ui->ReturnList().size()) > MaxFruitCount) return;
+    DrinkHud& hud = DrinkHud::of(engine());
+    if (!hud.canvas()) return;  // no HUD, no stack to keep the thing on
+    if (static_cast<int>(hud.things().size()) > MaxFruitCount) return;
 
     Drink* drink = engine().findComponent<Drink>();
     if (!drink || !drink->LeftBordToCreate || !drink->RightBordToCreate) return;  // the drink is not poured yet
@@ -66,7 +66,7 @@ void popFruitHanddler::Inst(const std::string& instObject, TipeAddingScores isDo
     }
 
     if (auto* thing = copy->getComponent<Thing>()) thing->SetUpScores(coins, drink->isEmpty);
-    ui->SetSteck(copy);
+    hud.push(copy);
 
     if (SoundController* s = SoundController::Instance(engine()).get()) {
         if (drink->isEmpty)

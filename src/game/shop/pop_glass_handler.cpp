@@ -9,8 +9,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/settings/settings_store.h"
 #include "game/audio/sound_controller.h"
-#include "game/game/game.h"
+#include "game/drink/glass_choice.h"
+#include "game/run/game_run.h"
 #include "game/shop/fruits.h"
 #include "game/shop/glass_button.h"
 
@@ -32,9 +34,9 @@ void PopGlassHandler::onStart() {
     Fruits* cat = Fruits::Instance(engine()).get();
     if (!rect || !cat) return;
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
-    const size_t item = static_cast<size_t>(Game::itemIndex(engine()));
-    if (Game::itemIndex(engine()) < 0 || item >= cat->gl_numeric.size()) {
-        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex(engine())));
+    const size_t item = static_cast<size_t>(GameRun::of(engine()).itemIndex);
+    if (GameRun::of(engine()).itemIndex < 0 || item >= cat->gl_numeric.size()) {
+        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(GameRun::of(engine()).itemIndex));
         return;
     }
     const auto& numbers = cat->gl_numeric[item].numeric_glass;
@@ -69,16 +71,36 @@ void PopGlassHandler::onStart() {
     }
 }
 
-void PopGlassHandler::Inst(const eng::Sprite& glass_sp) {
+void PopGlassHandler::Inst(int numeric, const eng::Sprite& glass_sp) {
     playClick(engine());
-    if (!glass_Image) return;
-    glass_Image->sprite = glass_sp;
-    glass_Image->color = {1.f, 1.f, 1.f, 1.f};
+    GlassChoice::of(engine()).choose(numeric, glass_sp);
 }
 
 void PopGlassHandler::clearGlass() {
     playClick(engine());
-    if (!glass_Image) return;
-    glass_Image->color = {1.f, 1.f, 1.f, 0.f};
-    glass_Image->sprite = eng::Sprite{};
+    GlassChoice::of(engine()).clear();
+}
+
+void PopGlassHandler::showChoiceOn(eng::Image& picture) {
+    auto show = [&picture](const GlassChoice& c) {
+        picture.sprite = c.picture();
+        picture.color = {1.f, 1.f, 1.f, c.picture().valid() ? 1.f : 0.f};
+    };
+    show(GlassChoice::of(picture.engine()));
+    GlassChoice::of(picture.engine()).listen(picture, show);
+}
+
+std::string PopGlassHandler::storedChoiceKey(int drink) { return "ChosenGlass_" + std::to_string(drink); }
+
+std::optional<int> PopGlassHandler::storedChoice(const eng::Engine& engine, int drink) {
+    const eng::SettingsStore& store = engine.settings();
+    const std::string key = storedChoiceKey(drink);
+    if (!store.isInt(key)) return std::nullopt;
+    return static_cast<int>(store.getInt(key));
+}
+
+void PopGlassHandler::rememberChoices(eng::Engine& engine, const eng::Object& owner) {
+    GlassChoice::of(engine).listen(owner, [&engine](const GlassChoice& c) {
+        engine.settings().setInt(storedChoiceKey(GameRun::of(engine).itemIndex), c.number());
+    });
 }

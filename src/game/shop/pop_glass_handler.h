@@ -2,6 +2,7 @@
 // shows the chosen glass's picture over the drink.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -29,10 +30,21 @@ public:
     /// The clear button's object template path.
     std::string clearButton;
 
-    /// Plays "click" and shows a glass picture, opaque.
-    void Inst(const eng::Sprite& glass_sp);
-    /// The clear button's action: plays "click" and hides the picture.
+    /// Plays "click" and chooses glass `numeric`, shown as `glass_sp`.
+    void Inst(int numeric, const eng::Sprite& glass_sp);
+    /// The clear button's action: plays "click" and chooses no glass.
     void clearGlass();
+
+    /// Shows the glass choice on `picture` now and after every change: its sprite, opaque, or
+    /// nothing while no glass is chosen.
+    static void showChoiceOn(eng::Image& picture);
+    /// The settings key of the glass last chosen for a drink (an int: the glass's catalogue
+    /// number, or GlassChoice::kNone once it was cleared).
+    static std::string storedChoiceKey(int drink);
+    /// The stored choice for a drink; nullopt while none is stored.
+    static std::optional<int> storedChoice(const eng::Engine& engine, int drink);
+    /// Stores every choice from now on for the drink being played, while `owner` lives.
+    static void rememberChoices(eng::Engine& engine, const eng::Object& owner);
 
     /// The scene object of the glass picture, named so that it is found before the panel first
     /// opens (until then the panel's component has not been created, and `inst` is empty).
