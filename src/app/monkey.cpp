@@ -11,7 +11,7 @@
 #include "game/drink/thing.h"
 #include "game/game/game_ui.h"
 #include "game/wallet/wallet.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 
 namespace app {
 namespace {

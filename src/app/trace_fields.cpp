@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/core/scene_object.h"
 #include "game/audio/sound_controller.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_mute_toggle.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_clip.h"
@@ -32,7 +32,7 @@
 #include "engine/physics/collider.h"
 #include "game/shop/checker_popup.h"
 #include "game/shop/pop_glass_handler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "game/ads/ad_controller.h"
 #include "platform/ads/test_ad_service.h"
 #include "platform/native/desktop_native.h"
@@ -262,9 +262,14 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("walls", [](eng::Engine& e) {
         const VesselWalls* w = e.findComponent<VesselWalls>();
         if (!w || !w->chain) return TraceJson(nullptr);
-        TraceJson pts = TraceJson::array();
-        for (eng::Vec2 p : w->chain->points) pts.push_back(TraceJson::array({p.x, p.y}));
-        return TraceJson{{"glass", w->shownGlass()}, {"points", std::move(pts)}};
+        auto points = [](const std::vector<eng::Vec2>& from) {
+            TraceJson pts = TraceJson::array();
+            for (eng::Vec2 p : from) pts.push_back(TraceJson::array({p.x, p.y}));
+            return pts;
+        };
+        TraceJson ceiling = nullptr;
+        if (w->ceiling) ceiling = TraceJson{{"on", w->ceiling->enabled()}, {"points", points(w->ceiling->points)}};
+        return TraceJson{{"glass", w->shownGlass()}, {"points", points(w->chain->points)}, {"ceiling", std::move(ceiling)}};
     });
     trace.addField("camera", cameraField);
     trace.addField("sound", soundField);

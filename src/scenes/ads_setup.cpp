@@ -67,6 +67,7 @@ void createAdsControllers(eng::Engine& engine) {
     const nlohmann::json rewarded = ads.contains("rewardedVideo") && ads["rewardedVideo"].is_object()
                                         ? ads["rewardedVideo"]
                                         : nlohmann::json::object();
+    AdController::countSceneChanges(engine);
     eng::Engine::BuildScope scope(engine);
 
     // The toast bridge first: the video controller reports through it.

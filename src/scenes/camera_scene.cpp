@@ -3,10 +3,10 @@
 #include "engine/core/engine.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/screen_texture.h"
-#include "game/camera/cam_translater.h"
+#include "game/camera/back_camera_view.h"
 #include "game/camera/cam_view_switch.h"
-#include "game/camera/camstat.h"
-#include "game/camera/raw_btn.h"
+#include "game/camera/camera_switch.h"
+#include "game/camera/camera_background.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {

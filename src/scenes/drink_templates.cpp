@@ -118,6 +118,12 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     walls->outlines = glassInteriors();
     walls->drink = drink;
     walls->chain = chain;
+    eng::SceneObject* ceilingObj = e.createObject("Ceiling", root);
+    auto* ceilingBody = ceilingObj->addComponent<eng::RigidBody2D>();
+    ceilingBody->setBodyType(eng::BodyType::Kinematic);
+    ceilingBody->setFollowsObject(true);
+    walls->ceiling = ceilingObj->addComponent<eng::ChainCollider2D>();
+    walls->ceiling->setEnabled(false);
 
     addDrinkFluid(e, root, *drink);
     setLayerDeep(root, kDrinkLayer);

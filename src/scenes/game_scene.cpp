@@ -9,13 +9,12 @@
 #include "game/game/game_ui.h"
 #include "game/game/swipe_area.h"
 #include "game/game/swipe_manager.h"
-#include "game/ads/above_banner.h"
 #include "game/shop/checker_popup.h"
 #include "game/shop/clear_of_shop_panels.h"
 #include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
 #include "game/shop/checker_popup.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "scenes/ads_setup.h"
 #include "scenes/camera_scene.h"
 #include "scenes/shop_scene.h"
@@ -45,17 +44,22 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     hud.shakeText = hint;
 
     // Phones tilt and shake; a desktop player needs to be told which keys do that. On a dark plate
-    // of its own, as the drink behind may be white foam, just above the banner (at the bottom
-    // when there is none).
-    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 0.f}, {0.f, 16.f}, {860.f, 72.f}, {0.5f, 0.f}),
+    // of its own, as the drink behind may be white foam, under the coins between the button
+    // columns: high in the glass, where it hides nothing of a last sip.
+    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {-20.f, -222.f}, {600.f, 112.f}, {0.5f, 1.f}),
                               "ui_toast", {1.f, 1.f, 1.f, 0.88f});
     keysPlate->border = {80.f, 80.f, 80.f, 80.f};
-    keysPlate->pixelsPerUnitMultiplier = 160.f / 72.f;  // the round ends take the plate's whole height
-    keysPlate->object().addComponent<AboveBanner>();
-    eng::Text* keys = fittedText(e, "DesktopHint", &keysPlate->object(), fill(), Localization::inst->Entry("game_keys").EngBody,
-                                 32.f, {1.f, 1.f, 1.f, 0.92f}, false, eng::HorizontalAlign::Center, true);
-    keys->rect()->sizeDelta = {-56.f, -8.f};
-    keys->object().addComponent<LocalizeText>()->text_ru = Localization::inst->Entry("game_keys").RuBody;
+    keysPlate->pixelsPerUnitMultiplier = 160.f / 112.f;  // the round ends take the plate's whole height
+    // Two lines where one would be too small to read: the tilt, then the shake and the way back.
+    auto twoLines = [](std::string text) {
+        if (const size_t gap = text.find("   "); gap != std::string::npos) text.replace(gap, 3, "\n");
+        return text;
+    };
+    eng::Text* keys = fittedText(e, "DesktopHint", &keysPlate->object(), fill(),
+                                 twoLines(Localization::inst->Entry("game_keys").EngBody), 32.f, {1.f, 1.f, 1.f, 0.92f},
+                                 false, eng::HorizontalAlign::Center, false);
+    keys->rect()->sizeDelta = {-112.f, -12.f};  // clear of the round ends
+    keys->object().addComponent<LocalizeText>()->text_ru = twoLines(Localization::inst->Entry("game_keys").RuBody);
 }
 
 // While a shop panel is open the shake hint moves into the room left of it (the panels' left edge

@@ -3,7 +3,7 @@
 #include "game/game/game_store.h"
 
 #include "engine/core/engine.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "game/game/game.h"
 #include "scenes/ads_setup.h"
 #include "scenes/drink_templates.h"

@@ -153,7 +153,6 @@ void readAdditives(const json& list, ShopCatalogue& cat, bool (*spriteExists)(co
                 reject("id \"" + e.id + "\" is taken");
                 return;
             }
-            e.name = a.value("name", e.id);
             e.icon = a.value("icon", "");
             if (!spriteExists(e.icon)) {
                 reject("icon sprite \"" + e.icon + "\" is missing");

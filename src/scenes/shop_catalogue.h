@@ -31,7 +31,6 @@ struct ThingVariant {
 
 struct AdditiveEntry {
     std::string id;    // the button's stable name, and so its lock entry "<id>_itsfruitCall"
-    std::string name;  // shown on nothing; for people reading the catalogue
     std::string icon;  // the button's picture
     GlobalStatsLib::coastType coastType = GlobalStatsLib::coastType::fruit;
     bool isLock = true;

@@ -1,5 +1,7 @@
 #include "scenes/shop_scene.h"
 
+#include "game/ads/above_banner.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -12,14 +14,15 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "game/menus/licence_panel.h"
+#include "game/ads/above_banner.h"
+#include "game/shop/licence_panel.h"
 #include "game/shop/checker_popup.h"
 #include "game/game/game.h"
 #include "game/shop/fruits.h"
 #include "game/shop/glass_button.h"
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 #include "game/shop/pop_glass_handler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "game/shop/popup_open_in_game.h"
 #include "scenes/shop_catalogue.h"
 #include "scenes/shop_templates.h"
@@ -154,6 +157,10 @@ eng::Image* glassPicture(eng::Engine& e, eng::SceneObject* hudCanvas) {
     auto* img = r->object().addComponent<eng::Image>();
     img->raycastTarget = false;         // swipes over the drink pass through the picture
     img->color = {1.f, 1.f, 1.f, 0.f};  // no glass until one is chosen
+    // The glass frames the vessel: the screen above the banner.
+    auto* fit = r->object().addComponent<AboveBanner>();
+    fit->stretch = true;
+    fit->margin = 0.f;
     for (eng::SceneObject* o : before) o->setAsLastSibling();
     return img;
 }

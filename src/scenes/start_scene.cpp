@@ -10,7 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/ads/ad_controller.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_mute_toggle.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"

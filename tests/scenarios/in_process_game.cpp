@@ -43,7 +43,8 @@ InProcessGame::SdlSession::SdlSession() {
 
 InProcessGame::SdlSession::~SdlSession() { SDL_Quit(); }
 
-InProcessGame::InProcessGame(const std::string& scene, int drink, const std::string& scenarioJson) {
+InProcessGame::InProcessGame(const std::string& scene, int drink, const std::string& scenarioJson, int width,
+                             int height) {
     scenes::loadDataFiles();
     app::Options options;
     options.headless = true;
@@ -51,6 +52,8 @@ InProcessGame::InProcessGame(const std::string& scene, int drink, const std::str
     options.drink = drink;
     eng::Display::Config cfg;
     cfg.headless = true;
+    cfg.width = width;
+    cfg.height = height;
     std::string error;
     if (!display_.open(cfg, error)) throw std::runtime_error(error);
     std::optional<std::vector<app::ScenarioStep>> steps = app::parseScenario(scenarioJson, error);

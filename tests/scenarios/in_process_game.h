@@ -24,9 +24,10 @@ namespace scenario_test {
 
 class InProcessGame {
 public:
-    /// Opens a headless 540x960 window and arrives at the scene with the chosen drink; the
-    /// scenario (a JSON array of steps, as for --scenario) plays from the first frame.
-    InProcessGame(const std::string& scene, int drink, const std::string& scenarioJson);
+    /// Opens a headless window (540x960 unless told) and arrives at the scene with the chosen
+    /// drink; the scenario (a JSON array of steps, as for --scenario) plays from the first frame.
+    InProcessGame(const std::string& scene, int drink, const std::string& scenarioJson, int width = 540,
+                  int height = 960);
     ~InProcessGame();
     InProcessGame(const InProcessGame&) = delete;
     InProcessGame& operator=(const InProcessGame&) = delete;

@@ -192,9 +192,9 @@ TEST(LayoutShots, TheShakeHintIsNotCutOffByAnOpenShopPanel) {
     }
 }
 
-// The desktop key hint sits on a dark plate just above the banner (at the bottom without one),
-// so it reads over the whitest drink: milk.
-TEST(LayoutShots, TheKeyHintReadsOverWhiteMilkJustAboveTheBanner) {
+// The desktop key hint sits on a dark plate high in the glass, under the coins and between the
+// button columns, where it hides nothing of a last sip; it reads over the whitest drink: milk.
+TEST(LayoutShots, TheKeyHintReadsOverWhiteMilkClearOfTheButtonsAndTheLastSip) {
     struct Case {
         const char* name;
         std::vector<std::string> extra;
@@ -215,9 +215,10 @@ TEST(LayoutShots, TheKeyHintReadsOverWhiteMilkJustAboveTheBanner) {
         ASSERT_GT(plate.w, 0);
         const int banner = s.record["ads"]["banner"]["height"].get<int>();
         EXPECT_EQ(banner > 0, std::string(c.name) != "no-banner");
-        const int gap = s.picture->height() - banner - plate.bottom();
-        EXPECT_GE(gap, 2) << "clear of the banner";
-        EXPECT_LE(gap, s.picture->height() / 60) << "but right above it";
+        EXPECT_GE(plate.y, s.box("Canvas/CoinPlate").bottom()) << "under the coins";
+        EXPECT_GE(plate.x, s.box("Canvas/CamSwitch").right()) << "clear of the left buttons";
+        EXPECT_LE(plate.right(), s.box("Canvas/Shop/f_button").x) << "clear of the right buttons";
+        EXPECT_LT(plate.bottom(), s.picture->height() / 4) << "high in the glass, far above the last sip";
         // Light ink on a dark ground, clear of the plate's round ends (the milk around it is white too).
         int light = 0, dark = 0, all = 0;
         const Box ink = s.picture->inkBox(label, [](const Rgb& p) { return p.lum() > 0.75f; }, &light);

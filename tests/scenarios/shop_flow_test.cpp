@@ -3,6 +3,8 @@
 // they fall out, and find the purchase and the balance again after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scenarios/app_runner.h"
 
 using namespace scenario_test;
@@ -93,10 +95,31 @@ TEST(ShopFlow, EarnBuyDropThrowAndDrinkOutAnAdditive) {
     EXPECT_EQ(floating["stack"], 3);
     ASSERT_EQ(floating["things"].size(), 3u);
     const double surface = floating["drink"]["waterline"][1].get<double>();
+    // The HUD's ceiling may hold a thing below a full glass's surface where a button is above it.
+    const json& ceiling = floating["walls"]["ceiling"];
+    ASSERT_TRUE(ceiling["on"].get<bool>());
+    auto ceilingAt = [&ceiling](double x) {
+        const json& c = ceiling["points"];
+        for (size_t i = 1; i < c.size(); ++i)
+            if (x <= c[i][0].get<double>()) {
+                const double x0 = c[i - 1][0].get<double>(), x1 = c[i][0].get<double>();
+                return c[i - 1][1].get<double>() + (c[i][1].get<double>() - c[i - 1][1].get<double>()) * (x - x0) / (x1 - x0);
+            }
+        return c.back()[1].get<double>();
+    };
+    // In a glass as wide as the screen three slices may crowd: one may float a slice's width (1.3)
+    // lower, under the others, but the highest floats at the surface.
+    const json* highest = nullptr;
     for (const json& t : floating["things"]) {
         EXPECT_DOUBLE_EQ(t["value"].get<double>(), 1.0);
-        EXPECT_NEAR(t["position"][1].get<double>(), surface, 1.0) << "floating at the surface: " << t.dump();
+        const double x = t["position"][0].get<double>(), y = t["position"][1].get<double>();
+        EXPECT_NEAR(y, std::min(surface, ceilingAt(x)), 1.0 + 1.3) << "floating: " << t.dump();
+        if (!highest || y > (*highest)["position"][1].get<double>()) highest = &t;
     }
+    ASSERT_NE(highest, nullptr);
+    EXPECT_NEAR((*highest)["position"][1].get<double>(),
+                std::min(surface, ceilingAt((*highest)["position"][0].get<double>())), 1.0)
+        << "floating at the surface, or as high as the ceiling lets it: " << highest->dump();
 
     const json thrown = recordLabelled(run, "thrown");
     ASSERT_EQ(thrown["things"].size(), 3u);

@@ -18,7 +18,6 @@ namespace {
 // A small window at 30 frames a second: the same game at a quarter of the drawing cost. The view
 // is 9:16 of orthographic size 5, as the pictures are drawn for.
 const std::vector<std::string> kWindow{"--size", "270x480", "--fps", "30"};
-constexpr double kHalfWidth = 5.0 * 9.0 / 16.0;
 
 json tiltBy(double deg) {
     const double r = deg * M_PI / 180.0;
@@ -42,19 +41,31 @@ json artWall(const std::string& picture) {
     return json::parse(f)["glasses"][picture]["wall"];
 }
 
-// The walls in the trace run from the right rim round to the left one, one step past each rim
-// corner up to the vessel's rim; between those, the art's wall laid over the view.
-void expectWallsOf(const json& walls, const json& wall) {
-    const json& pts = walls["points"];
-    ASSERT_EQ(pts.size(), wall.size() + 2);
+// The vessel of an upright drink, from its corners in the trace: left, right, floor and rim.
+struct Vessel {
+    double left, right, floor, rim;
+};
+
+Vessel vesselOf(const json& record) {
+    const json& c = record["drink"]["corners"];
+    return {c[0][0].get<double>(), c[1][0].get<double>(), c[0][1].get<double>(), c[3][1].get<double>()};
+}
+
+// The walls in the trace run from the right rim round to the left one; between the rim corners,
+// the art's wall laid over the vessel, which the glass picture frames.
+void expectWallsOf(const json& record, const json& wall) {
+    const json& pts = record["walls"]["points"];
+    const Vessel v = vesselOf(record);
+    ASSERT_GE(pts.size(), wall.size());
+    const size_t first = pts.size() - wall.size() == 2 ? 1 : 0;  // a wall ending below the rim is carried up to it
     for (size_t i = 0; i < wall.size(); ++i) {
         const json& uv = wall[wall.size() - 1 - i];
-        const json& p = pts[i + 1];
-        EXPECT_NEAR(p[0].get<double>(), (uv[0].get<double>() - 0.5) * 2.0 * kHalfWidth, 1e-3) << i;
-        EXPECT_NEAR(p[1].get<double>(), (0.5 - uv[1].get<double>()) * 10.0, 1e-3) << i;
+        const json& p = pts[i + first];
+        EXPECT_NEAR(p[0].get<double>(), v.left + uv[0].get<double>() * (v.right - v.left), 1e-3) << i;
+        EXPECT_NEAR(p[1].get<double>(), v.rim - uv[1].get<double>() * (v.rim - v.floor), 1e-3) << i;
     }
-    EXPECT_NEAR(pts.front()[1].get<double>(), 5.6, 1e-3) << "open at the vessel's rim";
-    EXPECT_NEAR(pts.back()[1].get<double>(), 5.6, 1e-3);
+    EXPECT_NEAR(pts.front()[1].get<double>(), v.rim, 1e-3) << "open at the vessel's rim";
+    EXPECT_NEAR(pts.back()[1].get<double>(), v.rim, 1e-3);
 }
 
 TEST(VesselFlow, ADrinkStartsInItsFirstUnlockedGlassWhoseWallsAreThePictures) {
@@ -77,21 +88,24 @@ TEST(VesselFlow, ADrinkStartsInItsFirstUnlockedGlassWhoseWallsAreThePictures) {
         const json start = recordLabelled(run, "start");
         EXPECT_EQ(start["glass"], c.glass);
         EXPECT_EQ(start["walls"]["glass"], c.glass);
-        expectWallsOf(start["walls"], artWall(c.glass));
+        expectWallsOf(start, artWall(c.glass));
 
         const json cleared = recordLabelled(run, "cleared");
         EXPECT_EQ(cleared["glass"], "none");
         EXPECT_EQ(cleared["walls"]["glass"], "none");
-        expectWallsOf(cleared["walls"], json::array({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+        expectWallsOf(cleared, json::array({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
     }
 }
 
-// Every live thing lies inside the view (the drink upright, so the world is the view's frame).
+// Every live thing lies inside the vessel, which is the part of the screen the banner leaves (the
+// drink upright, so the world is the vessel's frame).
 void expectAllInView(const json& record) {
+    const Vessel v = vesselOf(record);
     for (const json& t : record["things"]) {
-        EXPECT_LE(std::fabs(t["position"][0].get<double>()), kHalfWidth) << t.dump();
-        EXPECT_GE(t["position"][1].get<double>(), -5.0) << t.dump();
-        EXPECT_LE(t["position"][1].get<double>(), 5.0) << t.dump();
+        EXPECT_GE(t["position"][0].get<double>(), v.left) << t.dump();
+        EXPECT_LE(t["position"][0].get<double>(), v.right) << t.dump();
+        EXPECT_GE(t["position"][1].get<double>(), v.floor) << t.dump();
+        EXPECT_LE(t["position"][1].get<double>(), v.rim) << t.dump();
     }
 }
 

@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 #include "scenes/scenes.h"
 #include "scenes/shop_catalogue.h"
 #include "scenes/shop_templates.h"

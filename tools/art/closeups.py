@@ -7,11 +7,22 @@ walls do on their way down (a pint's taper, a nonic's bulge, a wine bowl's curve
 cone), what is on the glass in front of the drink (dimples, cuts, ribs, threads, a handle turned
 towards the viewer) and its rim (gold, salt, sugar, pewter).
 
+Glasses with a bowl, a cone or a stem cannot frame the drink that way: the liquid lies in the
+vessel's bottom corners, outside any bowl. Their close-ups (OUTLINED) show the whole glass as its
+shop icon does, rim on the top edge and foot on the bottom one, drawn over the drink in outline and
+translucent shading; the frame is see-through everywhere, only a light wash outside the bowl sets
+it off, so the last sip shows in the corners at any tilt.
+
 The interior's outline is written to data/glass_interiors.json: the game's vessel walls are made
 from it, and a test checks it against the view.
 """
-from geom import H, k_at, pchip, join, offset, round_bottom
+from geom import W, H, k_at, pchip, join, offset, round_bottom
 from glassart import Glass
+
+# Close-ups drawn as the whole glass in outline over a see-through frame (see above).
+OUTLINED = {"red wine glass", "white wine glass", "champagne flute", "champagne coupe", "martini glass",
+            "margarita glass", "hurricane glass", "brandy snifter", "goblet", "glass tea cup", "tulip glass",
+            "sugar-rimmed cocktail glass"}
 
 # The inside bottom reaches a little past the frame so no row of pixels shows below it.
 BOTTOM = H + 2
@@ -46,7 +57,17 @@ def bowl(name, pts, t, power=1.0, **kw):
     return Glass(name, 540, inner, outer, t, closeup=True, **kw)
 
 
-def build():
+def build(whole=None):
+    """The close-ups in glass-number order; `whole` is the shop's list of whole glasses (glasses.build()),
+    from which the outlined ones are drawn."""
+    G = _framing()
+    if whole:
+        by_name = {w.name: w for w in whole}
+        G = [outlined(by_name[g.name]) if g.name in OUTLINED else g for g in G]
+    return G
+
+
+def _framing():
     G = []
     G.append(tumbler("pint glass", [(0, 534), (900, 512), (1857, 478)], 16, seed=100))
     G.append(tumbler("nonic pint", [(0, 525), (110, 533), (230, 538), (360, 532), (900, 508), (1857, 474)], 16, seed=101))
@@ -87,12 +108,42 @@ def build():
     return G
 
 
+def outlined(whole):
+    """The whole glass `whole` (as the shop icon draws it) stretched over the frame: the rim's outer
+    edge across the full width on the top edge, the lowest part (foot or saucer) on the bottom one."""
+    y0 = whole.outer[0][0]
+    x0, _, x1, y1 = whole.all_box()
+    sx = (W / 2) / whole.outer[0][1]
+    sy = BOTTOM / (y1 - y0)
+
+    def prof(p):
+        return [((y - y0) * sy, r * sx) for y, r in p]
+
+    handle = None
+    if whole.handle:
+        h = dict(whole.handle)
+        h.update(ya=(h["ya"] - y0) * sy, yb=(h["yb"] - y0) * sy, ext=h["ext"] * sx, th=h["th"] * sx,
+                 inset=h.get("inset", 30) * sx)
+        if "x" in h:
+            h["x"] = h["x"] * sx
+        handle = h
+    flat = None if whole.flat is None else ((whole.flat[0] - y0) * sy, (whole.flat[1] - y0) * sy)
+    g = Glass(whole.name, W / 2, prof(whole.inner), prof(whole.outer), whole.t * sx,
+              parts=[(prof(p), kind) for p, kind in whole.parts], flat=flat, handle=handle,
+              rim={k: (v * sy if k == "h" else v) for k, v in whole.rim.items() if k != "kind"},
+              seed=whole.seed, closeup=True)
+    g.outlined = True
+    return g
+
+
 def interior(g):
     """The inside wall as the drink's view sees it: fractions (u across, v down) of the frame from the
     left rim corner down, across the bottom and up to the right rim corner; only what lies within
     the frame's height (v >= 0) is kept, the rim corners are where the wall meets the top edge,
-    and a wall that swells past the frame's sides is held at them."""
-    from geom import W
+    and a wall that swells past the frame's sides is held at them. An outlined glass is see-through
+    to the frame's edges, which are then its walls."""
+    if getattr(g, "outlined", False):
+        return [(0.0, 0.0), (0.0, 1.0), (1.0, 1.0), (1.0, 0.0)]
     left, right = g.outline
     pts = left + right
     out = []

@@ -23,8 +23,8 @@ def main():
     lines = ["# Shop art: full-screen glass pictures, their shop icons and the additives that fall into the drink."]
     # The game shows each glass as a close-up whose inside is the drink's view; the shop's icon
     # shows the whole glass, so a player knows which one a button stands for.
-    G = closeups.build()
     whole = glasses.build()
+    G = closeups.build(whole)
     interiors = {}
     for i, (g, gw) in enumerate(zip(G, whole)):
         name = f"glass_{i:02d}"

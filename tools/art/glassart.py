@@ -817,6 +817,13 @@ def prints(c, g, y1):
 
 def frame_svg(g: Glass):
     defs, body = draw(g)
+    if getattr(g, "outlined", False):
+        # The whole glass in outline over the drink: nothing opaque, a light wash outside the bowl.
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">\n'
+                f'<!-- {g.name}: the whole glass in outline; the frame is clear for the drink drawn beneath. -->\n'
+                f'<defs>{defs}</defs>\n'
+                f'<rect x="0" y="0" width="{W}" height="{H}" fill="#1c1026" fill-opacity="0.3" mask="url(#nothole)"/>\n'
+                f'{body}\n</svg>\n')
     cx, yb, rb = g.footprint()
     k = k_at(yb)
     shadow = "" if g.closeup else (f'<ellipse cx="{cx + 30:.1f}" cy="{yb - 2:.1f}" rx="{rb * 1.25:.1f}" ry="{rb * k * 2.0 + 10:.1f}" fill="#000" fill-opacity="0.6" filter="url(#bdShadow)"/>'

@@ -85,7 +85,10 @@ Engine::~Engine() {
     routines_.clear();
     // Later systems may hold on to earlier ones (the virtual device to its input): last in, first out.
     slots_.clear();
-    phases_.clear();
+    frameBeginOrder_.clear();
+    fixedOrder_.clear();
+    lateOrder_.clear();
+    drawOrder_.clear();
     while (!systems_.empty()) systems_.pop_back();
 }
 
@@ -326,6 +329,7 @@ bool Engine::hasScene(std::string_view name) const { return sceneBuilders_.find(
 void Engine::loadScene(std::string name) {
     recorder().sceneRequest(name);
     pendingScene_ = std::move(name);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onSceneRequested(*this, pendingScene_);
 }
 
 void Engine::loadSceneNow(const std::string& name) {
@@ -433,18 +437,16 @@ void Engine::runFixedStep() { runComponents(fixedCalls_, &Component::onFixedStep
 
 void Engine::runFrameStep() { runComponents(frameCalls_, &Component::onFrame, &Component::noFrame_); }
 
-// The one place that says what a frame is: named phases, each running its parts in order. Input
-// is read first, then the UI routes the pointer (so a press it takes never reaches the game),
-// then any other system's frame start; physics steps after every component's fixed step; the UI's
-// tweens and layout run first in late work; the render system draws first.
-void Engine::buildPhases() {
-    phasesDirty_ = false;
-    phases_.clear();
+// Which systems each phase calls, in order. Input is read first, then the UI routes the pointer
+// (so a press it takes never reaches the game), then any other system's frame start; physics
+// steps after every component's fixed step; the UI's tweens and layout run first in late work;
+// the render system draws first. A system whose call of a phase was found empty is left out.
+void Engine::orderSystems() {
+    systemsDirty_ = false;
     EngineSystem* input = slotSystem(engine_detail::slotOf<Input>());
     EngineSystem* ui = slotSystem(engine_detail::slotOf<UiSystem>());
     EngineSystem* physics = slotSystem(engine_detail::slotOf<PhysicsWorld>());
     EngineSystem* render = slotSystem(engine_detail::slotOf<RenderSystem>());
-    // A system whose call of a phase was found empty is left out of that phase.
     auto inOrder = [this](std::initializer_list<EngineSystem*> first, bool EngineSystem::Idle::*idle) {
         std::vector<EngineSystem*> out;
         for (EngineSystem* s : first)
@@ -454,45 +456,40 @@ void Engine::buildPhases() {
         if (idle) out.erase(std::remove_if(out.begin(), out.end(), [idle](EngineSystem* s) { return s->idle_.*idle; }), out.end());
         return out;
     };
-    const std::vector<EngineSystem*> frameStart = inOrder({input, ui}, &EngineSystem::Idle::frameBegin);
-    const std::vector<EngineSystem*> late = inOrder({ui}, &EngineSystem::Idle::lateFrame);
-    const std::vector<EngineSystem*> draw = inOrder({render}, nullptr);
+    frameBeginOrder_ = inOrder({input, ui}, &EngineSystem::Idle::frameBegin);
     fixedOrder_ = inOrder({physics}, &EngineSystem::Idle::fixedStep);
-
-    phases_.push_back({"input", {[this, frameStart] {
-                           for (EngineSystem* s : frameStart) {
-                               s->onFrameBegin(*this);
-                               if (s->idle_.frameBegin) phasesDirty_ = true;
-                           }
-                       }}});
-    phases_.push_back({"fixed steps", {[this] { runFixedSteps(); }}});
-    phases_.push_back({"start", {[this] { startPending(); }}});
-    phases_.push_back({"frame", {[this] { runFrameStep(); }}});
-    phases_.push_back({"routines", {[this] { resumeRoutines(); }}});
-    phases_.push_back({"late work", {[this, late] {
-                           for (EngineSystem* s : late) {
-                               s->onLateFrame(*this, time_.frameDeltaTime);
-                               if (s->idle_.lateFrame) phasesDirty_ = true;
-                           }
-                       }}});
-    phases_.push_back({"draw", {[this, draw] {
-                           if (!drawing_) return;
-                           for (EngineSystem* s : draw) s->onDraw(*this);
-                       }}});
-    phases_.push_back({"destroy", {[this] { processDestruction(); }}});
-    phases_.push_back({"scene load", {[this] {
-                           if (pendingScene_.empty()) return;
-                           std::string next;
-                           next.swap(pendingScene_);
-                           loadSceneNow(next);
-                       }}});
+    lateOrder_ = inOrder({ui}, &EngineSystem::Idle::lateFrame);
+    drawOrder_ = inOrder({render}, nullptr);
 }
 
 std::vector<std::string> Engine::phaseNames() {
-    if (phasesDirty_ && !stepping_) buildPhases();
-    std::vector<std::string> out;
-    for (const Phase& p : phases_) out.push_back(p.name);
-    return out;
+    return {"input", "fixed steps", "start", "frame", "routines", "late work", "draw", "destroy", "scene load"};
+}
+
+void Engine::readInput() {
+    for (EngineSystem* s : frameBeginOrder_) {
+        s->onFrameBegin(*this);
+        if (s->idle_.frameBegin) systemsDirty_ = true;
+    }
+}
+
+void Engine::runLateWork() {
+    for (EngineSystem* s : lateOrder_) {
+        s->onLateFrame(*this, time_.frameDeltaTime);
+        if (s->idle_.lateFrame) systemsDirty_ = true;
+    }
+}
+
+void Engine::draw() {
+    if (!drawing_) return;
+    for (EngineSystem* s : drawOrder_) s->onDraw(*this);
+}
+
+void Engine::loadRequestedScene() {
+    if (pendingScene_.empty()) return;
+    std::string next;
+    next.swap(pendingScene_);
+    loadSceneNow(next);
 }
 
 void Engine::runFixedSteps() {
@@ -507,7 +504,7 @@ void Engine::runFixedSteps() {
         runFixedStep();
         for (EngineSystem* s : fixedOrder_) {
             s->onFixedStep(*this, time_.fixedDeltaTime);
-            if (s->idle_.fixedStep) phasesDirty_ = true;
+            if (s->idle_.fixedStep) systemsDirty_ = true;
         }
         time_.fixedTime += fixedDt;
         time_.inFixedStep = false;
@@ -523,11 +520,17 @@ void Engine::step(float frameDt) {
     time_.deltaTime = time_.frameDeltaTime = frameDt;
     accumulator_ += frameDt;
 
-    if (phasesDirty_) buildPhases();
-    stepping_ = true;
-    for (const Phase& p : phases_)
-        for (const auto& part : p.run) part();
-    stepping_ = false;
+    // One frame, in the order of phaseNames() (and the README's frame line).
+    if (systemsDirty_) orderSystems();
+    readInput();
+    runFixedSteps();
+    startPending();
+    runFrameStep();
+    resumeRoutines();
+    runLateWork();
+    draw();
+    processDestruction();
+    loadRequestedScene();
 
     compactRegistry();
     time_.time += frameDt;

@@ -89,6 +89,8 @@ public:
     virtual void onSceneUnloading(Engine&) {}
     /// After a scene has been built.
     virtual void onSceneLoaded(Engine&, const std::string& /*name*/) {}
+    /// Right after a scene load has been asked for (loadScene), before the frame goes on.
+    virtual void onSceneRequested(Engine&, const std::string& /*name*/) {}
 
 private:
     friend class Engine;
@@ -208,7 +210,7 @@ public:
         fillSlot(engine_detail::slotOf<S>(), &ref, &ref);
         if constexpr (engine_detail::DeclaresInterfaces<S>) provideAll(ref, typename S::Interfaces{});
         systems_.push_back(std::move(s));
-        phasesDirty_ = true;
+        systemsDirty_ = true;
         ref.onAdded(*this);
         return ref;
     }
@@ -282,20 +284,19 @@ private:
         void* typed = nullptr;
         EngineSystem* system = nullptr;
     };
-    /// One named phase of a frame: what it runs, in order.
-    struct Phase {
-        std::string name;
-        std::vector<std::function<void()>> run;
-    };
-
     void fillSlot(std::size_t slot, void* typed, EngineSystem* system);
     template <class S, class... I>
     void provideAll(S& s, Provides<I...>) {
         (fillSlot(engine_detail::slotOf<I>(), static_cast<I*>(&s), &s), ...);
     }
     EngineSystem* slotSystem(std::size_t slot) const { return slot < slots_.size() ? slots_[slot].system : nullptr; }
-    /// Builds the named phases of a frame from the systems in their slots.
-    void buildPhases();
+    /// Orders the systems each phase calls, from the systems in their slots.
+    void orderSystems();
+    // The phases of a frame that call systems.
+    void readInput();
+    void runLateWork();
+    void draw();
+    void loadRequestedScene();
     void runFixedSteps();
 
     friend class SceneObject;
@@ -369,10 +370,8 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<Slot> slots_;
-    std::vector<Phase> phases_;
-    std::vector<EngineSystem*> fixedOrder_;
-    bool phasesDirty_ = true;
-    bool stepping_ = false;
+    std::vector<EngineSystem*> frameBeginOrder_, fixedOrder_, lateOrder_, drawOrder_;
+    bool systemsDirty_ = true;
     Display* display_ = nullptr;
     // The services, destroyed after the objects and systems that use them.
     std::unique_ptr<SettingsStore> settings_;

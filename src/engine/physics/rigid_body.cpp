@@ -214,19 +214,7 @@ void RigidBody2D::addImpulse(Vec2 impulse) {
     if (body_ && finite(impulse)) body_->ApplyLinearImpulseToCenter(toB2(impulse), true);
 }
 
-void RigidBody2D::addForce(Vec2 force) {
-    if (body_ && finite(force)) body_->ApplyForceToCenter(toB2(force), true);
-}
-
-void RigidBody2D::addTorque(float torque) {
-    if (body_ && finite(torque)) body_->ApplyTorque(torque, true);
-}
-
 bool RigidBody2D::isAwake() const { return body_ && body_->GetType() != b2_staticBody && body_->IsAwake(); }
-
-void RigidBody2D::wakeUp() {
-    if (body_) body_->SetAwake(true);
-}
 
 Vec2 RigidBody2D::worldCenterOfMass() const {
     return body_ ? fromB2(body_->GetWorldCenter()) : object().position().xy();

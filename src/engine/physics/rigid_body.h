@@ -74,15 +74,9 @@ public:
 
     /// An instant change of momentum at the centre of mass: velocity changes by impulse / mass.
     void addImpulse(Vec2 impulse);
-    /// A force at the centre of mass for the next physics step.
-    void addForce(Vec2 force);
-    /// A torque (counter-clockwise positive) for the next physics step.
-    void addTorque(float torque);
 
     /// False while Box2D has put the body to sleep (resting), and while it has no body.
     bool isAwake() const;
-    /// Wakes a sleeping body.
-    void wakeUp();
 
     /// True while the body is part of the physics world.
     bool isSimulated() const { return body_ != nullptr; }

@@ -30,9 +30,14 @@ Vec2 Camera::screenSize() const {
     return {};
 }
 
+Vec2 Camera::viewportSize() const {
+    const Vec2 s = screenSize();
+    return {s.x * viewport.w, s.y * viewport.h};
+}
+
 float Camera::aspect() const {
     if (aspectOverride_ && *aspectOverride_ > 0.f) return *aspectOverride_;
-    const Vec2 s = screenSize();
+    const Vec2 s = viewportSize();
     return s.y > 0.f ? s.x / s.y : 1.f;
 }
 
@@ -42,7 +47,10 @@ ViewTransform Camera::view() const {
     const float rad = object().rotation() * kDegToRad;
     v.cosRot = std::cos(rad);
     v.sinRot = std::sin(rad);
-    v.screenSize = screenSize();
+    const Vec2 screen = screenSize();
+    v.screenSize = viewportSize();
+    v.screenOrigin = {screen.x * viewport.x, screen.y * viewport.y};
+    v.wholeScreen = screen;
     // A degenerate size or screen must not turn into infinities in the conversions.
     const float half = std::max(orthographicSize, 1e-6f);
     const float ppuY = v.screenSize.y > 0.f ? v.screenSize.y / (2.f * half) : 1.f;

@@ -17,23 +17,31 @@ struct ViewTransform {
     Vec2 cameraPosition{};
     float cosRot = 1.f, sinRot = 0.f;  // of the camera's world rotation
     Vec2 pixelsPerUnit{1.f, 1.f};
+    /// The size in pixels of the part of the screen the camera draws to (its viewport).
     Vec2 screenSize{};
+    /// The viewport's lower-left corner in screen pixels.
+    Vec2 screenOrigin{};
+    /// The whole screen's size in pixels (the viewport's, unless the camera has one of its own).
+    Vec2 wholeScreen{};
 
     Vec2 worldToScreen(Vec2 world) const {
         const Vec2 d = world - cameraPosition;
         // The camera turned by +θ shows the world turned by −θ.
         const Vec2 r{d.x * cosRot + d.y * sinRot, -d.x * sinRot + d.y * cosRot};
-        return {screenSize.x * 0.5f + r.x * pixelsPerUnit.x, screenSize.y * 0.5f + r.y * pixelsPerUnit.y};
+        return {screenOrigin.x + screenSize.x * 0.5f + r.x * pixelsPerUnit.x,
+                screenOrigin.y + screenSize.y * 0.5f + r.y * pixelsPerUnit.y};
     }
     Vec2 screenToWorld(Vec2 screen) const {
-        const Vec2 r{(screen.x - screenSize.x * 0.5f) / pixelsPerUnit.x,
-                     (screen.y - screenSize.y * 0.5f) / pixelsPerUnit.y};
+        const Vec2 r{(screen.x - screenOrigin.x - screenSize.x * 0.5f) / pixelsPerUnit.x,
+                     (screen.y - screenOrigin.y - screenSize.y * 0.5f) / pixelsPerUnit.y};
         return cameraPosition + Vec2{r.x * cosRot - r.y * sinRot, r.x * sinRot + r.y * cosRot};
     }
 };
 
-/// An orthographic camera drawing the whole screen. Its position and rotation come from its
-/// scene object; cameras draw in ascending depth, each over the ones before.
+/// An orthographic camera drawing the whole screen, or the part of it its viewport names. Its
+/// position and rotation come from its scene object; cameras draw in ascending depth, each over
+/// the ones before. The view is centred on the viewport; what lies outside the viewport is drawn
+/// all the same (nothing is clipped), at the same scale.
 class Camera : public Component {
 public:
     enum class ClearMode {
@@ -54,11 +62,21 @@ public:
     Color backgroundColor = Color::rgba8(49, 77, 121);
     /// Counts as the main camera even when its object is not named "Main Camera".
     bool isMain = false;
+    /// The part of the screen the view is fitted to, in fractions of the screen: the lower-left
+    /// corner from the screen's lower-left (y up), then the width and height. The whole screen
+    /// unless set.
+    struct Viewport {
+        float x = 0.f, y = 0.f, w = 1.f, h = 1.f;
+        bool operator==(const Viewport&) const = default;
+    };
+    Viewport viewport{};
 
-    /// Width over height of the screen it draws to.
+    /// Width over height of the viewport.
     float aspect() const;
     /// The screen size in pixels it draws to (the current display's, unless overridden).
     Vec2 screenSize() const;
+    /// The viewport's size in pixels.
+    Vec2 viewportSize() const;
     /// Tests without a display (or with another shape) set the screen size the camera assumes.
     void setScreenSizeOverride(std::optional<Vec2> pixels) { screenOverride_ = pixels; }
     /// Forces the aspect ratio; the view then stretches to fill the screen.

@@ -83,7 +83,11 @@ int clipEdge(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float limit
         if (ia) out[m++] = a;
         if (ia != ib) {
             const float ca = axis == 0 ? a.position.x : a.position.y, cb = axis == 0 ? b.position.x : b.position.y;
-            out[m++] = lerp(a, b, (limit - ca) / (cb - ca));
+            // The cut lands exactly on the limit: a point a rounding off it falls on the other
+            // side of a pixel's centre in one of the two pieces that share the edge, and that
+            // column is then drawn twice (a seam) or not at all.
+            SDL_Vertex& cut = out[m++] = lerp(a, b, (limit - ca) / (cb - ca));
+            (axis == 0 ? cut.position.x : cut.position.y) = limit;
         }
     }
     return m;

@@ -13,5 +13,11 @@ void AboveBanner::onFrame() {
     const float scale = canvas->scaleFactor();
     const float banner = ads && scale > 0.f ? static_cast<float>(ads->bannerHeightPx()) / scale : 0.f;
     const float y = banner + margin;
+    if (stretch) {
+        // Anchors 0..1 and a centred pivot: the bottom edge rises by y, the top one stays.
+        if (r->sizeDelta.y != -y) r->sizeDelta.y = -y;
+        if (r->anchoredPosition.y != y * 0.5f) r->anchoredPosition.y = y * 0.5f;
+        return;
+    }
     if (r->anchoredPosition.y != y) r->anchoredPosition.y = y;
 }

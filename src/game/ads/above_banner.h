@@ -9,6 +9,9 @@ class AboveBanner : public eng::Component {
 public:
     /// Room between the banner's top (or the screen's bottom) and the rect, in UI units.
     float margin = 16.f;
+    /// A rect stretched over its whole parent keeps its top and only gives up the bottom: it
+    /// reaches down to `margin` above the banner's top.
+    bool stretch = false;
 
 protected:
     void onFrame() override;

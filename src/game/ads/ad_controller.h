@@ -31,6 +31,9 @@ public:
 
     /// Reports a scene change; every second one shows the interstitial if it is loaded.
     void SceneLoading();
+    /// Makes every scene change asked for on `engine` report itself to the engine's controller,
+    /// right after it is asked for (once per engine).
+    static void countSceneChanges(eng::Engine& engine);
     /// Shows the interstitial at once (time <= 0) or after `time` seconds, if it is loaded then.
     void Show(float time);
     /// Initialises the ads (need, first call), or turns them off (any other call).

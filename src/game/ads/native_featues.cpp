@@ -26,8 +26,6 @@ void NativeFeatues::call(std::string_view method, NativeArgs args) const {
     if (nativeJavaClass) nativeJavaClass->callStatic(method, std::move(args));
 }
 
-void NativeFeatues::ShowShortToast(const std::string& mes) { call("ShowToast", {mes, false}); }
-
 void NativeFeatues::ShowLongToast(const std::string& mes) { call("ShowToast", {mes, true}); }
 
 void NativeFeatues::ShowAlertDialog() {

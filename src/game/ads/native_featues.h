@@ -12,6 +12,7 @@
 
 /// Calls the native class's static methods. When created it looks the class up, hands it the
 /// current activity and survives scene loads. Without the class every call does nothing.
+/// Design name, kept as the design spells it (docs/names.md).
 class NativeFeatues : public eng::Component {
 public:
     /// The one NativeFeatues of the game on `engine`; empty until it is made and once it is destroyed.
@@ -20,8 +21,6 @@ public:
     /// The native class's fully qualified name, a build setting; set with the scene.
     std::string nativeClassName;
 
-    /// "ShowToast"(mes, false).
-    void ShowShortToast(const std::string& mes);
     /// "ShowToast"(mes, true).
     void ShowLongToast(const std::string& mes);
     /// "ShowAlertDialog" with the fixed title, message and button label.

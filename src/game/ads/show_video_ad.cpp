@@ -6,7 +6,6 @@
 #include "game/ads/native_featues.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
-#include "game/menus/select_ui.h"
 #include "game/wallet/wallet.h"
 
 using plat::ads::ShowResult;
@@ -20,9 +19,10 @@ void ShowVideoAd::onCreated() {
 
 void ShowVideoAd::ShowAd() { request(&ShowVideoAd::AdCallbackhandler); }
 
-void ShowVideoAd::ShowAdUnlock(int index) {
+void ShowVideoAd::ShowAdUnlock(int index, std::function<void(int)> unlock) {
     // Written before the ready check: the result handler reads it, whatever happened in between.
     indexElement = index;
+    unlockEarned = std::move(unlock);
     request(&ShowVideoAd::AdCallbackhandlerIndex);
 }
 
@@ -61,8 +61,7 @@ void ShowVideoAd::ADSSetParams() {
 }
 
 void ShowVideoAd::UnlockObjeckts() {
-    // The video covers the screen while it plays, so its result finds the screen it was asked on.
-    if (engine().findComponent<SelectUI>()) SelectUI::UnlockItem(engine(), indexElement);
+    if (unlockEarned) unlockEarned(indexElement);
 }
 
 void ShowVideoAd::failureNotice() {

@@ -1,6 +1,7 @@
 // Rewarded videos: a video watched to the end pays coins or unlocks a drink.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,8 +28,8 @@ public:
 
     /// Asks for a video for coins: one watched to the end adds popMoneyCoins to the balance.
     void ShowAd();
-    /// Asks for a video that unlocks drink `index` on the drink selection screen.
-    void ShowAdUnlock(int index);
+    /// Asks for a video that unlocks drink `index`: one watched to the end calls `unlock(index)`.
+    void ShowAdUnlock(int index, std::function<void(int)> unlock);
 
     /// The drink the pending unlock video is for (traces, tests).
     int pendingUnlockIndex() const { return indexElement; }
@@ -47,4 +48,5 @@ private:
     void failureNotice();
 
     int indexElement = 0;
+    std::function<void(int)> unlockEarned;  // what the pending unlock video does when watched
 };

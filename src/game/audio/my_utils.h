@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 
+/// Design name, kept as the design spells it (docs/names.md).
 class MyUtils {
 public:
     MyUtils() = delete;

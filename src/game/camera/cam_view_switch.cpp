@@ -3,7 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/camera/raw_btn.h"
+#include "game/camera/camera_background.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/drink/drink_math.h"
 #include "game/drink/thing.h"
@@ -49,6 +50,7 @@ void Drink::onFrame() {
 }
 
 void Drink::onFixedStep() {
+    RefitViewIfChanged();
     space = relativeSpace * maxSpace;
     UpdateAcceleration();
     UpdateLiquid();
@@ -80,26 +82,54 @@ void Drink::UpdateSrc() {
 
 // ------------------------------------------------------------------ vessel and surface
 
-void Drink::InitCorners() {
+eng::Vec2 Drink::ScreenSize() const {
+    return cam ? cam->screenSize() : eng::Vec2{};
+}
+
+float Drink::BannerHeight() const {
+    const AdController* ads = AdController::Instance(engine()).get();
+    return ads ? static_cast<float>(ads->bannerHeightPx()) : 0.f;
+}
+
+void Drink::FitView() {
+    // The drink's camera takes the main camera's scale and height, fitted to the part of the
+    // screen the banner leaves, so that the vessel around its view is that part.
     eng::Camera* main = eng::Camera::main(engine());
-    if (main && cam) cam->orthographicSize = main->orthographicSize;
-    if (cam) {
-        const eng::Vec3 lp = cam->object().localPosition();
-        cam->object().setLocalPosition({0.f, main ? main->object().position().y : 0.f, lp.z});
-    }
+    fittedScreen_ = ScreenSize();
+    fittedBanner_ = BannerHeight();
+    if (!cam) return;
+    const float mainOrtho = main ? main->orthographicSize : cam->orthographicSize;
+    const float mainY = main ? main->object().position().y : 0.f;
+    const drink_math::ViewFit f = drink_math::fitGameView(fittedScreen_, fittedBanner_, mainOrtho, mainY);
+    cam->viewport = {f.x, f.y, f.w, f.h};
+    cam->orthographicSize = f.orthographicSize;
+    const eng::Vec3 lp = cam->object().localPosition();
+    cam->object().setLocalPosition({0.f, f.cameraY, lp.z});
+}
+
+void Drink::LayOutVessel() {
+    // The marks are laid out in the drink's own frame: at start the root is unturned, so these
+    // are their world positions; a later fit lays them out the same way, turned with the root.
+    const eng::Vec3 root = object().position();
     const float o = cam ? cam->orthographicSize : 5.f;
     const float r = cam ? cam->aspect() : 0.5625f;
-    const float cy = cam ? cam->object().position().y : 0.f;
-    const float z = waterline ? waterline->position().z : object().position().z;
+    const float cy = root.y + (cam ? cam->object().localPosition().y : 0.f);
+    const float z = waterline ? waterline->position().z : root.z;
+    const drink_math::VesselLayout v = drink_math::layoutVessel(o, r, cy, z);
+    auto place = [&root](eng::SceneObject* mark, eng::Vec3 at) { mark->setLocalPosition(at - root); };
+    place(pointLeftBottom, v.leftBottom);
+    place(pointRightBottom, v.rightBottom);
+    place(pointRightTop, v.rightTop);
+    place(pointLeftTop, v.leftTop);
+    width = v.width;
+    height = v.height;
+    maxSpace = v.maxSpace;
+    ++layouts_;
+}
 
-    pointLeftBottom->setPosition({-0.6f - o * r, cy - o - 0.6f, z});
-    const eng::Vec3 lb = pointLeftBottom->position();
-    pointRightBottom->setPosition({-lb.x, lb.y, lb.z});
-    const eng::Vec3 rb = pointRightBottom->position();
-    pointRightTop->setPosition({rb.x, cy + o + 0.6f, rb.z});
-    const eng::Vec3 rt = pointRightTop->position();
-    pointLeftTop->setPosition({-rt.x, rt.y, rt.z});
-
+void Drink::InitCorners() {
+    FitView();
+    LayOutVessel();
     ring_ = {CornerPoint(pointLeftBottom), CornerPoint(pointRightBottom), CornerPoint(pointRightTop),
              CornerPoint(pointLeftTop)};
     for (int i = 0; i < 4; ++i) {
@@ -107,9 +137,14 @@ void Drink::InitCorners() {
         ring_[static_cast<size_t>(i)].left = &ring_[static_cast<size_t>((i + 3) % 4)];
         ring_[static_cast<size_t>(i)].right = &ring_[static_cast<size_t>((i + 1) % 4)];
     }
-    width = eng::Vec3::distance(pointLeftBottom->position(), pointRightBottom->position());
-    height = eng::Vec3::distance(pointLeftBottom->position(), pointLeftTop->position());
-    maxSpace = height * width;
+}
+
+void Drink::RefitViewIfChanged() {
+    // A banner that loads, fails or is removed, or a new window size, changes the game view: the
+    // vessel follows it, holding the same share of liquid.
+    if (!points[0] || (ScreenSize() == fittedScreen_ && BannerHeight() == fittedBanner_)) return;
+    FitView();
+    LayOutVessel();
 }
 
 void Drink::UpdateLiquid() {

@@ -80,6 +80,9 @@ public:
 
     /// Copies the game's mute switch onto the drink's three sources.
     void UpdateSrc();
+    /// How many times the vessel has been laid out (once at start, again whenever the game view
+    /// changed): what depends on its shape rebuilds when this moves.
+    int layouts() const { return layouts_; }
 
 protected:
     void onStart() override;
@@ -89,6 +92,11 @@ protected:
 private:
     void InitSounds();
     void InitCorners();
+    void FitView();
+    void LayOutVessel();
+    void RefitViewIfChanged();
+    eng::Vec2 ScreenSize() const;
+    float BannerHeight() const;
     void Fill();
     void Filling();
     void CheckThings();
@@ -102,5 +110,8 @@ private:
     float shakeDetectionThreshold = drink_math::kShakeDetectionThreshold;
     std::array<CornerPoint, 4> ring_{CornerPoint(nullptr), CornerPoint(nullptr), CornerPoint(nullptr),
                                      CornerPoint(nullptr)};
+    eng::Vec2 fittedScreen_{};  // the screen and banner the view was last fitted to
+    float fittedBanner_ = 0.f;
+    int layouts_ = 0;
     bool thingFalseLogged_ = false;  // "thing false" was written in this stay in the empty state
 };

@@ -17,6 +17,30 @@ VesselLayout layoutVessel(float orthoSize, float aspect, float cameraY, float z)
     return v;
 }
 
+ViewFit fitGameView(eng::Vec2 screen, float bannerPx, float mainOrtho, float mainY) {
+    ViewFit f;
+    if (screen.x <= 0.f || screen.y <= 0.f || mainOrtho <= 0.f) {
+        f.orthographicSize = mainOrtho > 0.f ? mainOrtho : 5.f;
+        f.cameraY = mainY;
+        return f;
+    }
+    const float ppu = screen.y / (2.f * mainOrtho);
+    const float margin = kVesselMargin * ppu;
+    // A banner taller than the screen leaves no room; the view keeps a sliver rather than none.
+    const float banner = std::clamp(bannerPx, 0.f, screen.y * 0.5f);
+    const float viewW = std::max(screen.x - 2.f * margin, 1.f);
+    const float viewH = std::max(screen.y - banner - 2.f * margin, 1.f);
+    f.x = (screen.x - viewW) * 0.5f / screen.x;
+    f.y = (banner + margin) / screen.y;
+    f.w = viewW / screen.x;
+    f.h = viewH / screen.y;
+    f.orthographicSize = viewH / (2.f * ppu);
+    // The camera stands where the main one does: the vessel stays centred on the drink root's
+    // origin, about which it turns, and the viewport alone moves the view up above the banner.
+    f.cameraY = mainY;
+    return f;
+}
+
 std::array<int, 4> cornerOrder(const std::array<eng::Vec3, 4>& ring) {
     int k = 0;
     for (int i = 0; i < 4; ++i) {

@@ -25,6 +25,22 @@ struct VesselLayout {
 /// height) and world y `cameraY`; every corner gets the waterline's z `z`.
 VesselLayout layoutVessel(float orthoSize, float aspect, float cameraY, float z);
 
+/// How the drink's camera is fitted to the part of the screen the banner leaves (the game view),
+/// so that the vessel laid out around its view, kVesselMargin beyond it on every side, is exactly
+/// that part: its floor on the banner's top, its rim on the screen's top edge, its walls on the
+/// screen's sides. The scale stays the main camera's.
+struct ViewFit {
+    /// The camera's viewport in fractions of the screen (lower-left corner, y up; width, height).
+    float x = 0.f, y = 0.f, w = 1.f, h = 1.f;
+    float orthographicSize = 5.f;
+    /// The camera's height in the drink root's frame: the main camera's.
+    float cameraY = 0.f;
+};
+
+/// The fit for a screen of `screen` pixels with a banner `bannerPx` tall along its bottom (0: none),
+/// a main camera of orthographic size `mainOrtho` standing at height `mainY`.
+ViewFit fitGameView(eng::Vec2 screen, float bannerPx, float mainOrtho, float mainY);
+
 /// Ring indices P0..P3 for the corners' world positions given in ring order: lowest corner, its lower
 /// neighbour, its higher neighbour, the opposite corner.
 std::array<int, 4> cornerOrder(const std::array<eng::Vec3, 4>& ring);

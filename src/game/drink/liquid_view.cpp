@@ -63,7 +63,7 @@ public:
             return false;
         eng::Vec2 c[4];
         corners(view, c);
-        if (c[2].y != c[3].y || c[0].y > 0.f || c[3].x > 0.f || c[2].x < view.screenSize.x) return false;
+        if (c[2].y != c[3].y || c[0].y > 0.f || c[3].x > 0.f || c[2].x < view.wholeScreen.x) return false;
         screenY = c[3].y;
         return true;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/camera/camera_switch.h"
 #include "game/drink/drink.h"
 
 std::string Game::DrinkPath(int32_t index) {
@@ -46,5 +47,7 @@ eng::Routine Game::Wt() {
         co_return;
     }
     eng::SceneObject* copy = engine().instantiate(path, {0.f, 0.f, 200.f}, 0.f);
-    if (copy) drink = copy->getComponent<Drink>();
+    if (!copy) co_return;
+    drink = copy->getComponent<Drink>();
+    for (camstat* s : engine().allComponents<camstat>()) s->setDrinkPicture(copy->getComponent<eng::SpriteRenderer>());
 }

@@ -7,11 +7,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/swipe_manager.h"
 #include "game/localisation/localization.h"
-#include "game/shop/back_key.h"
+#include "game/shop/back_key_router.h"
 #include "game/wallet/wallet.h"
 
 void GameUI::onCreated() {
@@ -79,5 +78,4 @@ void GameUI::leaveGame() {
     if (SoundController* sc = SoundController::Instance.get()) sc->AllStop();
     playClick();
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }

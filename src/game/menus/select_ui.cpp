@@ -9,13 +9,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
 #include "game/wallet/wallet.h"
-#include "game/shop/back_key.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/back_key_router.h"
+#include "game/ads/show_video_ad.h"
+#include "game/shop/locked_offer.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -132,27 +132,28 @@ void SelectUI::startAction(int itemIndex) {
     Game::itemIndex = itemIndex;
     click();
     engine().loadScene("Game");
-    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::videoUnlockAction(int itemIndex) {
-    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
-        dialog->Init(popupType::ShowAdDesc);
-        dialog->selectorInit(itemIndex);
-    }
+    shop_offer::open(engine(), {popupType::ShowAdDesc, 0, [&engine = engine(), itemIndex] {
+                             if (ShowVideoAd* ads = ShowVideoAd::inst(engine).get())
+                                 ads->ShowAdUnlock(itemIndex, [&engine](int earned) { UnlockItem(engine, earned); });
+                             return true;
+                         }});
     click();
 }
 
 void SelectUI::purchaseAction(int itemIndex) {
     Wallet& wallet = Wallet::of(engine());
-    if (popupInitText* dialog = popupInitText::Instance(engine()).get()) {
-        if (wallet.canPay(wallet.prices().drink)) {
-            dialog->Init(popupType::selector_buy);
-            dialog->selectorInit(itemIndex);
-        } else {
-            dialog->Init(popupType::main_need);
-        }
-    }
+    if (wallet.canPay(wallet.prices().drink))
+        shop_offer::open(engine(), {popupType::selector_buy, wallet.prices().drink, [&engine = engine(), itemIndex] {
+                                        // The offer may outlive the drink screen: then it is left to be closed.
+                                        if (!engine.findComponent<SelectUI>()) return false;
+                                        UnlockItem(engine, itemIndex);
+                                        return true;
+                                    }});
+    else
+        shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_need));
     click();
 }
 
@@ -166,7 +167,6 @@ void SelectUI::slideTo(float frame1X, float frame2X) {
 
 void SelectUI::goToStart() {
     engine().loadScene("Start");
-    if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
 }
 
 void SelectUI::onFrame() {

@@ -5,11 +5,10 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
-#include "game/shop/back_key.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/back_key_router.h"
+#include "game/shop/offer_dialog.h"
 #include "platform/os/os.h"
 
 void StartUI::click() {
@@ -21,7 +20,6 @@ void StartUI::onStart() {
         playButton->onClick.addListener([this] {
             click();
             engine().loadScene("Select");
-            if (AdController* ads = AdController::Instance(engine()).get()) ads->SceneLoading();
         });
     if (moreGamesButton)
         moreGamesButton->onClick.addListener([this] {

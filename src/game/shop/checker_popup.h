@@ -14,14 +14,17 @@ class SceneObject;
 }  // namespace eng
 
 /// Which tab was pressed.
+/// Design name, kept as the design spells it (docs/names.md).
 enum class open_elemet : int32_t { fruit = 0, glass = 1 };
 
 /// Which panel is open.
+/// Design name, kept as the design spells it (docs/names.md).
 enum class popup_stat : int32_t { fruit_openned = 0, glass_openned = 1, all_close = 2 };
 
 /// "fruit_openned", "glass_openned" or "all_close".
 std::string_view popupStatName(popup_stat s);
 
+/// Design name, kept as the design spells it (docs/names.md).
 class checker_popup : public eng::Component {
 public:
     eng::SceneObject* fruit_noda = nullptr;  ///< the additive panel

@@ -11,7 +11,7 @@
 #include "game/shop/lock_entry.h"
 #include "game/shop/locked_offer.h"
 #include "game/shop/pop_glass_handler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 
 using GlobalStatsLib::coastType;
 
@@ -62,7 +62,7 @@ void glass_button::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::glass_s_c, popupType::glass_s},
                                                {coastType::glass_m_c, popupType::glass_m},
                                                {coastType::glass_h_c, popupType::glass_h}}};
-    if (popupInitText* dialog = shop_offer::offerLocked(engine(), price(), coastType, kTiers)) dialog->glassInit(this);
+    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this));
 }
 
-double glass_button::price() const { return Wallet::of(engine()).prices().of(coastType); }
+double glass_button::price() const { return Wallet::of(engine()).prices().GetPrceForType(coastType); }

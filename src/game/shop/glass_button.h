@@ -15,6 +15,7 @@ class SceneObject;
 class Text;
 }  // namespace eng
 
+/// Design name, kept as the design spells it (docs/names.md).
 class glass_button : public eng::Component {
 public:
     /// Locked; set by Init from the starting locks, then by the settings store.

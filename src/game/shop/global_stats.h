@@ -5,8 +5,8 @@
 
 namespace GlobalStatsLib {
 
-/// Design name, kept for the drink's two payers (the emptied glass, an additive leaving the
-/// glass) until they reach their engine's wallet; everything else uses `Wallet::of(engine)`.
+/// Design name (docs/names.md), kept for the drink's two payers (the emptied glass, an additive
+/// leaving the glass) until they reach their engine's wallet; everything else uses `Wallet::of`.
 class GlobalStats {
 public:
     GlobalStats() = delete;

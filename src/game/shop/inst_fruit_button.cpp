@@ -9,8 +9,8 @@
 #include "game/audio/sound_player.h"
 #include "game/shop/lock_entry.h"
 #include "game/shop/locked_offer.h"
-#include "game/shop/pop_fruit_handdler.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/additive_panel.h"
+#include "game/shop/offer_dialog.h"
 
 using GlobalStatsLib::coastType;
 
@@ -47,7 +47,7 @@ void InstFruitButton::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::fruit, popupType::game_bay},
                                                {coastType::fruitMedium, popupType::game_bay_m},
                                                {coastType::fruitHard, popupType::game_bay_h}}};
-    if (popupInitText* dialog = shop_offer::offerLocked(engine(), price(), coastType, kTiers)) dialog->gameInit(this);
+    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this));
 }
 
-double InstFruitButton::price() const { return Wallet::of(engine()).prices().of(coastType); }
+double InstFruitButton::price() const { return Wallet::of(engine()).prices().GetPrceForType(coastType); }

@@ -6,5 +6,5 @@
 
 void LockedCoastText::onStart() {
     if (auto* t = object().getComponent<eng::Text>())
-        t->text = GlobalStatsLib::formatCoins(Wallet::of(engine()).prices().of(ThisType));
+        t->text = GlobalStatsLib::formatCoins(Wallet::of(engine()).prices().GetPrceForType(ThisType));
 }

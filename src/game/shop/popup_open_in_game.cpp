@@ -3,13 +3,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "game/audio/sound_controller.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/locked_offer.h"
 
 void popupOpenInGame::onStart() {
     auto* b = object().getComponent<eng::Button>();
     if (!b) return;
     b->onClick.addListener([this] {
         playClick();
-        if (popupInitText* d = popupInitText::Instance(engine()).get()) d->Init(popupType::main_add);
+        shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_add));
     });
 }

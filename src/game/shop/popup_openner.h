@@ -7,6 +7,7 @@ namespace eng {
 class SceneObject;
 }
 
+/// Design name, kept as the design spells it (docs/names.md).
 class popupOpenner : public eng::Component {
 public:
     /// The panel the button shows and hides.

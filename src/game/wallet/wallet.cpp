@@ -1,11 +1,15 @@
 #include "game/wallet/wallet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
 #include "platform/os/os.h"
 
@@ -68,7 +72,36 @@ std::optional<double> parseCoins(std::string_view text) {
 using GlobalStatsLib::coastType;
 using GlobalStatsLib::formatCoins;
 
-double Prices::of(coastType type) const {
+extern const char* const kPricesJson;  // data/prices.json, generated into the build
+
+const Prices& Prices::standard() {
+    // Parsed once; the file is part of the build and checked by the tests, so a fault is the build's.
+    static const Prices table = [] {
+        Prices p;
+        const nlohmann::json j = nlohmann::json::parse(kPricesJson, nullptr, false);
+        const nlohmann::json none = nlohmann::json::object();
+        const nlohmann::json& prices = j.is_object() && j.contains("prices") ? j["prices"] : none;
+        const nlohmann::json& rewards = j.is_object() && j.contains("rewards") ? j["rewards"] : none;
+        auto read = [](const nlohmann::json& section, const char* key, double& into) {
+            if (section.is_object() && section.contains(key) && section[key].is_number()) into = section[key].get<double>();
+            else eng::logLine(std::string("prices: data/prices.json has no number for ") + key + "; it is 0");
+        };
+        read(prices, "drink", p.drink);
+        read(prices, "fruit", p.fruit);
+        read(prices, "fruitMedium", p.fruitMedium);
+        read(prices, "fruitHard", p.fruitHard);
+        read(prices, "glass_s_c", p.glassS);
+        read(prices, "glass_m_c", p.glassM);
+        read(prices, "glass_h_c", p.glassH);
+        read(rewards, "videoReward", p.videoReward);
+        read(rewards, "emptiedGlassCThing", p.emptiedGlassCThing);
+        read(rewards, "emptiedGlass", p.emptiedGlass);
+        return p;
+    }();
+    return table;
+}
+
+double Prices::GetPrceForType(coastType type) const {
     switch (type) {
         case coastType::drink: return drink;
         case coastType::fruit: return fruit;
@@ -80,6 +113,30 @@ double Prices::of(coastType type) const {
         case coastType::none: break;
     }
     return 0;
+}
+
+std::string Prices::fill(std::string_view text) const {
+    const std::pair<std::string_view, double> named[] = {
+        {"drink", drink},   {"fruit", fruit},   {"fruitMedium", fruitMedium}, {"fruitHard", fruitHard},
+        {"glassS", glassS}, {"glassM", glassM}, {"glassH", glassH},           {"videoReward", videoReward},
+    };
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('{', at);
+        const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) break;
+        out.append(text.substr(at, open - at));
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        const auto* hit = std::find_if(std::begin(named), std::end(named), [&](const auto& n) { return n.first == name; });
+        if (hit != std::end(named))
+            out += Wallet::shownText(hit->second);
+        else
+            out.append(text.substr(open, close - open + 1));
+        at = close + 1;
+    }
+    out.append(text.substr(std::min(at, text.size())));
+    return out;
 }
 
 Wallet& Wallet::of(const eng::Engine& engine) {

@@ -18,6 +18,7 @@ class Engine;
 namespace GlobalStatsLib {
 
 /// The price category of a purchasable item.
+/// Design name, kept as the design spells it (docs/names.md).
 enum class coastType : int32_t { drink = 0, fruit, fruitMedium, fruitHard, glass_s_c, glass_m_c, glass_h_c, none };
 
 /// Coins as the settings entry stores them: general format, 15 significant digits, or up to 17
@@ -30,18 +31,24 @@ std::optional<double> parseCoins(std::string_view text);
 
 }  // namespace GlobalStatsLib
 
-/// What things cost and what the game pays.
+/// What things cost and what the game pays, in coins.
 struct Prices {
-    double drink = 50;
-    double fruit = 20, fruitMedium = 25, fruitHard = 30;
-    double glassS = 20, glassM = 25, glassH = 30;
+    double drink = 0;
+    double fruit = 0, fruitMedium = 0, fruitHard = 0;
+    double glassS = 0, glassM = 0, glassH = 0;
     /// A rewarded video watched to the end for coins (the design's popMoneyCoins).
-    double videoReward = 50;
+    double videoReward = 0;
     /// An emptied glass: of a drink whose additives count extra (isC_thing), and of any other.
-    double emptiedGlassCThing = 1, emptiedGlass = 3;
+    double emptiedGlassCThing = 0, emptiedGlass = 0;
 
-    /// The price of a category; 0 for `none` and anything outside the enumeration.
-    double of(GlobalStatsLib::coastType type) const;
+    /// The table of data/prices.json, built into the game; every wallet starts with it.
+    static const Prices& standard();
+
+    /// The price of a category; 0 for `none` and anything outside the enumeration (design name).
+    double GetPrceForType(GlobalStatsLib::coastType type) const;
+    /// `text` with each "{name}" of a price or reward above ("{drink}", "{videoReward}"...) put in
+    /// as the HUD shows coins; other braces stay as they are.
+    std::string fill(std::string_view text) const;
     /// The emptied glass's reward for a drink of this kind.
     double emptiedGlassReward(bool isCThing) const { return isCThing ? emptiedGlassCThing : emptiedGlass; }
 };
@@ -87,7 +94,7 @@ private:
     void announce();
 
     const eng::Engine* engine_ = nullptr;
-    Prices prices_;
+    Prices prices_ = Prices::standard();
     std::string parsedText_;  // the stored text `balance_` was read from
     bool parsed_ = false;
     double balance_ = 0;

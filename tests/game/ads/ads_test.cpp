@@ -116,7 +116,7 @@ TEST_F(AdsTest, UnlockIndexIsKeptWhenNoVideoCanPlayAndResultsNeverArriveInsideTh
     ShowVideoAd* video = addVideo();
     setFill(0.0);
     step(70);
-    video->ShowAdUnlock(5);
+    video->ShowAdUnlock(5, [](int) { ADD_FAILURE() << "no video was watched"; });
     EXPECT_EQ(video->pendingUnlockIndex(), 5) << "written before the ready check";
     EXPECT_TRUE(toast().has_value());
 

@@ -16,7 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/audio/my_utils.h"
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/sound_player.h"
 

@@ -107,6 +107,39 @@ TEST(VesselLayout, LiesAroundTheCameraViewWithMargin) {
     EXPECT_NEAR(v.maxSpace, 76.44f, 1e-4f);
 }
 
+// The drink's camera fitted to the screen above a banner: the vessel laid out around its view is
+// that part of the screen exactly, at the main camera's scale, whatever the screen and banner.
+TEST(GameView, TheVesselAroundTheFittedViewIsTheScreenAboveTheBanner) {
+    struct Case {
+        const char* why;
+        eng::Vec2 screen;
+        float banner, mainOrtho, mainY;
+    };
+    for (const Case c : {Case{"a phone with a banner", {540.f, 960.f}, 75.f, 5.f, 0.f},
+                         Case{"no banner", {540.f, 960.f}, 0.f, 5.f, 0.f},
+                         Case{"small, main camera moved", {270.f, 480.f}, 38.f, 4.2f, -0.8f},
+                         Case{"landscape", {1280.f, 720.f}, 50.f, 5.f, 0.f}}) {
+        SCOPED_TRACE(c.why);
+        const drink_math::ViewFit f = drink_math::fitGameView(c.screen, c.banner, c.mainOrtho, c.mainY);
+        const float ppu = c.screen.y / (2.f * c.mainOrtho);
+        // The viewport's height in pixels is twice its orthographic size at the main camera's scale.
+        EXPECT_NEAR(f.h * c.screen.y, 2.f * f.orthographicSize * ppu, 1e-3f);
+        EXPECT_EQ(f.cameraY, c.mainY) << "the vessel stays centred where the drink turns";
+        const float aspect = f.w * c.screen.x / (f.h * c.screen.y);
+        const VesselLayout v = drink_math::layoutVessel(f.orthographicSize, aspect, f.cameraY, 0.f);
+        // In pixels from the viewport's centre, the vessel reaches the screen's edges and the banner's top.
+        const float centreX = (f.x + f.w * 0.5f) * c.screen.x, centreY = (f.y + f.h * 0.5f) * c.screen.y;
+        EXPECT_NEAR(centreX + v.leftBottom.x * ppu, 0.f, 0.01f);
+        EXPECT_NEAR(centreX + v.rightTop.x * ppu, c.screen.x, 0.01f);
+        EXPECT_NEAR(centreY + (v.leftBottom.y - f.cameraY) * ppu, c.banner, 0.01f) << "the floor on the banner's top";
+        EXPECT_NEAR(centreY + (v.leftTop.y - f.cameraY) * ppu, c.screen.y, 0.01f) << "the rim on the screen's top";
+    }
+    // A banner taller than half the screen (a broken service) still leaves half of it.
+    const drink_math::ViewFit f = drink_math::fitGameView({540.f, 960.f}, 5000.f, 5.f, 0.f);
+    EXPECT_GT(f.h, 0.f);
+    EXPECT_NEAR(f.y * 960.f, 480.f + 0.6f * 96.f, 0.01f);
+}
+
 // ---- Corner order ---------------------------------------------------------------------------------
 
 TEST(CornerOrder, LowestThenLowerNeighbourThenHigherThenOpposite) {

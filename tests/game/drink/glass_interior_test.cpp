@@ -38,8 +38,12 @@ const VesselWalls::Outlines& interiors() {
     return all;
 }
 
-// A wall point in the drink's frame, as the game lays the walls out.
-Vec2 toView(Vec2 uv) { return {(uv.x - 0.5f) * 2.f * kHalfWidth, (0.5f - uv.y) * 2.f * kOrtho}; }
+// A wall point in the drink's frame, as the game lays the walls out: the picture frames the
+// vessel, which reaches kVesselMargin beyond the view on every side.
+Vec2 toView(Vec2 uv) {
+    return {(uv.x - 0.5f) * 2.f * (kHalfWidth + drink_math::kVesselMargin),
+            (0.5f - uv.y) * 2.f * (kOrtho + drink_math::kVesselMargin)};
+}
 
 // The world as the drink sees it turned by `deg`: the vessel's corners and the surface height at fill f.
 struct Turned {
@@ -153,7 +157,7 @@ TEST(GlassInterior, PouringStartsWhereTheSurfaceLeavesThePicture) {
             const Onsets o = onsets(wall, fill);
             ASSERT_GE(o.pour, 0.f);
             ASSERT_GE(o.leave, 0.f);
-            EXPECT_LE(std::fabs(o.pour - o.leave), 5.f)
+            EXPECT_LE(std::fabs(o.pour - o.leave), 1.f)
                 << name << " at fill " << fill << ": pours from " << o.pour << " degrees, the picture shows "
                 << "the surface at the rim from " << o.leave;
         }

@@ -21,7 +21,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/game/swipe_manager.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The keyed texts in both languages (with the prices composed in), the language each device
+// The keyed texts of data/strings.json in both languages (with the prices put in), the language each device
 // language gets, the absent key, and scene labels that switch only for Russian.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/localisation/localization.h"
 #include "game/localisation/localize_text.h"
+#include "game/wallet/wallet.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -66,12 +67,12 @@ TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {
     for (const Row& r : rows) {
         const auto it = dict.find(r.key);
         ASSERT_NE(it, dict.end()) << r.key;
-        EXPECT_EQ(it->second.EngBody, r.eng) << r.key;
-        EXPECT_EQ(it->second.RuBody, r.ru) << r.key;
+        EXPECT_EQ(Prices::standard().fill(it->second.EngBody), r.eng) << r.key;
+        EXPECT_EQ(Prices::standard().fill(it->second.RuBody), r.ru) << r.key;
         plat::setSystemLanguageOverride("English");
-        EXPECT_EQ(Localization::inst->GetString(r.key), r.eng);
+        EXPECT_EQ(Prices::standard().fill(Localization::inst->GetString(r.key)), r.eng);
         plat::setSystemLanguageOverride("Russian");
-        EXPECT_EQ(Localization::inst->GetString(r.key), r.ru);
+        EXPECT_EQ(Prices::standard().fill(Localization::inst->GetString(r.key)), r.ru);
     }
     EXPECT_EQ(&*Localization::inst, &Localization::Inst::get()) << "one table";
 }
@@ -94,7 +95,7 @@ TEST_F(LocalizationTest, RussianAndUkrainianReadRussianAndEveryOtherLanguageEngl
         plat::setSystemLanguageOverride(c.language);
         eng::clearLog();
         EXPECT_EQ(Localization::inst->GetLanguage(), c.lang) << c.language;
-        EXPECT_EQ(Localization::inst->GetString("selector_buy"), c.selectorBuy) << c.language;
+        EXPECT_EQ(Prices::standard().fill(Localization::inst->GetString("selector_buy")), c.selectorBuy) << c.language;
         // The language is read and logged by name on every lookup.
         EXPECT_EQ(eng::logHistory(), (std::vector<std::string>{c.language, c.language})) << c.language;
     }

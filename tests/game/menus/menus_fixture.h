@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_fixture.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "platform/os/os.h"
 #include "scenes/scenes.h"
 

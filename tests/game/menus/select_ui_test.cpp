@@ -8,6 +8,7 @@
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
 #include "game/menus/select_ui.h"
+#include "game/ads/show_video_ad.h"
 #include "game/wallet/wallet.h"
 #include "game/menus/menus_fixture.h"
 
@@ -144,8 +145,9 @@ TEST_F(SelectTest, VideoDrinkOffersTheVideoUnlockForThatDrink) {
     popupInitText* d = popupInitText::Instance(engine).get();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(d->kind(), popupType::ShowAdDesc);
-    EXPECT_EQ(d->selectedItem(), 5);
     EXPECT_EQ(engine.activeSceneName(), "Select");
+    d->confirm();
+    EXPECT_EQ(ShowVideoAd::inst(engine)->pendingUnlockIndex(), 5) << "the video asked for unlocks that drink";
 }
 
 TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShort) {
@@ -157,17 +159,16 @@ TEST_F(SelectTest, PurchaseOffersTheDrinkAtExactlyItsPriceAndMainNeedOneCoinShor
     popupInitText* d = popupInitText::Instance(engine).get();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(d->kind(), popupType::selector_buy);
-    EXPECT_EQ(d->selectedItem(), 10);
+    EXPECT_EQ(d->price(), 50);
     d->confirm();
     EXPECT_DOUBLE_EQ(Wallet::of(engine).balance(), 0.0);
     EXPECT_EQ(store->getInt("ItemLock_10", 1), 0);
     EXPECT_FALSE(item(10)->lockedImage->activeSelf());
 
     Wallet::of(engine).set(49);
-    d->selectorInit(3);  // a stale target that the main_need offer leaves alone
     tap("Drink_13");
     EXPECT_EQ(d->kind(), popupType::main_need);
-    EXPECT_EQ(d->selectedItem(), 3);
+    EXPECT_EQ(d->price(), 0) << "the coins video costs nothing";
     EXPECT_EQ(screen()->lockedIndices(), (std::vector<int>{1, 3, 5, 7, 8, 9, 13}));
 }
 

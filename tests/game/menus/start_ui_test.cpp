@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/render/sprite_renderer.h"
-#include "game/menus/licence_panel.h"
+#include "game/shop/licence_panel.h"
 #include "game/menus/randomizer_image.h"
 #include "game/menus/start_ui.h"
 #include "game/menus/menus_fixture.h"

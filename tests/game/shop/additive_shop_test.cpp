@@ -11,7 +11,7 @@
 #include "game/shop/checker_popup.h"
 #include "game/shop/inst_fruit_button.h"
 #include "game/shop/locked_coast_text.h"
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 #include "scenes/drink_templates.h"
 #include "scenes/shop_templates.h"
 #include "scenes/ui_build.h"

@@ -17,7 +17,7 @@
 #include "game/game/game_ui.h"
 #include "game/shop/fruits.h"
 #include "game/wallet/wallet.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 #include "platform/os/os.h"
 #include "scenes/scenes.h"
 

@@ -58,7 +58,7 @@ TEST_F(WalletTest, FreshInstallReadsZeroAndHasNoEntry) {
 TEST_F(WalletTest, EarningAndSpendingStoreTheInvariantText) {
     wallet().earn(50);
     EXPECT_EQ(stored(), "50");
-    wallet().spend(Prices{}.of(coastType::fruit));
+    wallet().spend(Prices::standard().GetPrceForType(coastType::fruit));
     EXPECT_EQ(stored(), "30");
     EXPECT_TRUE(store->isString("Scores"));
     reopen();
@@ -113,7 +113,7 @@ TEST_F(WalletTest, TheBalanceIsHeldWhereEveryCoinStillCounts) {
     wallet().set(1e15 - 10);
     wallet().earn(3);
     EXPECT_EQ(wallet().balance(), 1e15 - 7) << "an earning of 3 still counts near the top";
-    wallet().spend(Prices{}.fruit);
+    wallet().spend(Prices::standard().fruit);
     EXPECT_EQ(wallet().balance(), 1e15 - 27) << "and so does a price";
 
     // Text from before the cap reads as the cap, and the next earning stores it.
@@ -224,7 +224,7 @@ TEST_F(WalletTest, DisplayTextUsesTheLocaleSeparator) {
 }
 
 TEST(WalletPrices, TableAndCategories) {
-    EXPECT_EQ(Prices{}.videoReward, 50);
+    EXPECT_EQ(Prices::standard().videoReward, 50);
     const std::pair<coastType, double> table[] = {
         {coastType::drink, 50},     {coastType::fruit, 20},     {coastType::fruitMedium, 25},
         {coastType::fruitHard, 30}, {coastType::glass_s_c, 20}, {coastType::glass_m_c, 25},
@@ -232,10 +232,19 @@ TEST(WalletPrices, TableAndCategories) {
         {static_cast<coastType>(8), 0}, {static_cast<coastType>(-1), 0}, {static_cast<coastType>(1000), 0},
     };
     for (const auto& [type, price] : table)
-        EXPECT_EQ(Prices{}.of(type), price) << static_cast<int32_t>(type);
-    EXPECT_EQ(Prices{}.of(coastType::drink), Prices{}.drink);
-    EXPECT_EQ(Prices{}.of(coastType::glass_m_c), Prices{}.glassM);
+        EXPECT_EQ(Prices::standard().GetPrceForType(type), price) << static_cast<int32_t>(type);
+    EXPECT_EQ(Prices::standard().GetPrceForType(coastType::drink), Prices::standard().drink);
+    EXPECT_EQ(Prices::standard().GetPrceForType(coastType::glass_m_c), Prices::standard().glassM);
     EXPECT_EQ(static_cast<int32_t>(coastType::none), 7);
+}
+
+TEST(WalletPrices, TextsNamePricesAndRewardsByTheirFields) {
+    Prices p = Prices::standard();
+    p.glassM = 12.5;
+    EXPECT_EQ(p.fill("The glass cost {glassM} coins. Buy?"), "The glass cost 12.5 coins. Buy?");
+    EXPECT_EQ(p.fill("{videoReward}/{drink}"), "50/50");
+    EXPECT_EQ(p.fill("Reward in {} s, {nothing} {"), "Reward in {} s, {nothing} {") << "other braces stay";
+    EXPECT_EQ(p.fill(""), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -14,10 +15,8 @@ class SceneObject;
 class Text;
 }  // namespace eng
 
-class InstFruitButton;
-class glass_button;
-
 /// The kind of an offer; each member's name is also the key of its question text.
+/// Design name, kept as the design spells it (docs/names.md).
 enum class popupType : int32_t {
     selector_buy = 0,
     main_add = 1,
@@ -34,8 +33,20 @@ enum class popupType : int32_t {
 /// The member's name ("selector_buy", "main_add"...); "" for a value outside the enumeration.
 std::string_view popupTypeName(popupType type_);
 
-/// Shows the localised question of an offer and carries the offer out on confirm.
-/// It survives scene loads; the scenes make one per engine.
+/// One offer, as whoever makes it opens the dialog with it.
+struct Offer {
+    /// The question asked (its name keys the text).
+    popupType question = popupType::main_add;
+    /// What confirming takes off the wallet once the offer has been carried out; 0 for a free one.
+    double price = 0;
+    /// Carries the offer out. False when what it was about is gone: then nothing is taken and
+    /// the dialog stays open. None: confirming only closes the dialog.
+    std::function<bool()> onConfirm;
+};
+
+/// Shows the localised question of an offer and, on confirm, carries out whatever its maker gave
+/// it; it knows no buyer. It survives scene loads; the scenes make one per engine.
+/// Design name, kept as the design spells it (docs/names.md).
 class popupInitText : public eng::Component {
 public:
     /// The one popupInitText of the game on `engine`; empty until it is made and once it is destroyed.
@@ -48,14 +59,8 @@ public:
     eng::Button* close_ = nullptr;                ///< the close button
     eng::SceneObject* popupLicensBody = nullptr;  ///< the licence panel of the start screen
 
-    /// Opens the dialog (or re-targets an open one) with the question of `type_`.
-    void Init(popupType type_);
-    /// Remembers the drink a `selector_buy` or `ShowAdDesc` offer is about.
-    void selectorInit(int itemIndex);
-    /// Remembers the additive button a `game_bay*` offer is about.
-    void gameInit(InstFruitButton* fruitObject);
-    /// Remembers the glass button a `glass_*` offer is about.
-    void glassInit(glass_button* g_o);
+    /// Opens the dialog (or re-targets an open one) with an offer.
+    void Init(Offer offer);
     /// Plays "click" and closes the dialog.
     void thisClose();
     /// Closes the dialog without a click: the screen its offer was made on is going away.
@@ -65,10 +70,10 @@ public:
 
     /// Whether the dialog panel is showing.
     bool isOpen() const;
-    /// The kind of the offer shown last.
-    popupType kind() const { return actualType; }
-    /// The drink remembered by `selectorInit`.
-    int selectedItem() const { return selectorIndex; }
+    /// The question of the offer shown last.
+    popupType kind() const { return offer_.question; }
+    /// The price of the offer shown last.
+    double price() const { return offer_.price; }
 
     /// The confirm button's press action (public so that the confirm can be exercised directly).
     void confirm();
@@ -78,8 +83,5 @@ protected:
     void onStart() override;
 
 private:
-    popupType actualType = popupType::selector_buy;
-    int selectorIndex = 0;
-    eng::Ref<InstFruitButton> fruit_object;
-    eng::Ref<glass_button> glass_object;
+    Offer offer_{popupType::selector_buy, 0, {}};
 };

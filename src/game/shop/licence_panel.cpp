@@ -1,4 +1,4 @@
-#include "game/menus/licence_panel.h"
+#include "game/shop/licence_panel.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"

@@ -16,6 +16,7 @@ class UiRect;
 /// How many coins a dropped thing is worth, relative to its button's stockScores.
 enum class TipeAddingScores : int32_t { none = 0, one = 1, two = 2 };
 
+/// Design name, kept as the design spells it (docs/names.md).
 class popFruitHanddler : public eng::Component {
 public:
     /// The one popFruitHanddler of the game on `engine`; empty until it is made and once it is destroyed.

@@ -1,12 +1,11 @@
-#include "game/camera/camstat.h"
+#include "game/camera/camera_switch.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/camera/raw_btn.h"
-#include "game/drink/drink.h"
+#include "game/camera/camera_background.h"
 
 void camstat::onStart() {
     auto* button = object().getComponent<eng::Button>();
@@ -19,12 +18,12 @@ void camstat::onStart() {
     });
 }
 
+void camstat::setDrinkPicture(eng::SpriteRenderer* picture) { drinkPicture = picture; }
+
 void camstat::onFrame() {
     rawBtn* b = rb.get();
     const bool on = b && b->isEnable;
-    if (!drink) {
-        drink = engine().findComponent<Drink>();
-    } else if (auto* renderer = drink->object().getComponent<eng::SpriteRenderer>()) {
+    if (eng::SpriteRenderer* renderer = drinkPicture.get()) {
         if (on && !(renderer->material == CamMat)) renderer->material = CamMat;
         if (!on && !(renderer->material == NotCamMat)) renderer->material = NotCamMat;
     }

@@ -1,4 +1,4 @@
-#include "game/audio/soumd_mute_button.h"
+#include "game/audio/music_toggle.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"

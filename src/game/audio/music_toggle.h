@@ -9,6 +9,7 @@
 /// On the scene object of a UI button. Each press clicks and switches "idle" on or off; `img`
 /// shows `mute` until the toggle has started "idle", then `notMute`. The state is not stored:
 /// every load of its scene starts it showing `mute` again.
+/// Design name, kept as the design spells it (docs/names.md).
 class soumdMuteButton : public eng::Component {
 public:
     /// Shows the toggle's state (set with the scene).

@@ -1,13 +1,13 @@
-#include "game/shop/back_key.h"
+#include "game/shop/back_key_router.h"
 
 #include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
-#include "game/menus/licence_panel.h"
+#include "game/shop/licence_panel.h"
 #include "game/shop/checker_popup.h"
-#include "game/shop/popup_init_text.h"
+#include "game/shop/offer_dialog.h"
 
 namespace BackKey {
 namespace {

@@ -1,5 +1,5 @@
-// The licence panel of the start screen: the notices of the libraries the game is built on and a
-// control that closes the panel.
+// The licence panel the offer dialog opens over the start screen: the notices of the libraries
+// the game is built on and a control that closes the panel.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/shop/pop_fruit_handdler.h"
+#include "game/shop/additive_panel.h"
 
 #include <stdexcept>
 

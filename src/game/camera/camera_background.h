@@ -14,6 +14,7 @@ class CameraTexture;
 /// permission if it is not held, and otherwise starts a fresh camera texture one frame later;
 /// disabling it stops the camera. Other code switches it by activating its scene object and
 /// reads isEnable.
+/// Design name, kept as the design spells it (docs/names.md).
 class rawBtn : public eng::Component {
 public:
     /// The live camera image: empty until the first start, replaced on every start, kept

@@ -9,11 +9,12 @@
 
 namespace eng {
 class Image;
-}
-class Drink;
+class SpriteRenderer;
+}  // namespace eng
 class rawBtn;
 
 /// On the scene object of a UI button.
+/// Design name, kept as the design spells it (docs/names.md).
 class camstat : public eng::Component {
 public:
     /// The switch's icon.
@@ -29,10 +30,14 @@ public:
     /// The drink's material while the camera is off.
     eng::Material NotCamMat;
 
+    /// The drink root's picture, whose material follows the switch; given by the game scene's
+    /// controller once it has made the drink.
+    void setDrinkPicture(eng::SpriteRenderer* picture);
+
 protected:
     void onStart() override;
     void onFrame() override;
 
 private:
-    eng::Ref<Drink> drink;
+    eng::Ref<eng::SpriteRenderer> drinkPicture;
 };

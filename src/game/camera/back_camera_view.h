@@ -15,6 +15,7 @@ class CameraTexture;
 /// enable logs the device list, starts a new camera texture and its orientation routine; a
 /// disable stops the routine, and with it the camera (the routine is its only holder besides
 /// the element's picture).
+/// Design name, kept as the design spells it (docs/names.md).
 class CamTranslater : public eng::Component {
 protected:
     void onEnabled() override;

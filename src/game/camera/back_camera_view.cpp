@@ -1,4 +1,4 @@
-#include "game/camera/cam_translater.h"
+#include "game/camera/back_camera_view.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/camera/raw_btn.h"
+#include "game/camera/camera_background.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
