@@ -40,7 +40,7 @@ void BM_GameFrame(benchmark::State& state) {
         eng::Input* input = engine.system<eng::Input>();
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(engine);
-        scenes::setChosenDrink(static_cast<int>(state.range(0)));
+        scenes::setChosenDrink(engine, static_cast<int>(state.range(0)));
         scenes::createPersistentObjects(engine);
         engine.loadSceneNow("Game");
         // Warm up: the first pour, so that every texture, text and sound is loaded.

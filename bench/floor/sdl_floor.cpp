@@ -3,12 +3,16 @@
 //   sdl_floor start [--frames N]
 //       window + renderer + one present, as the game opens them headless; prints "first-frame"
 //       when the first frame is presented, then presents N-1 more and exits.
-//   sdl_floor replay FILE [--frames N] [--warmup N] [--shot FILE.bmp] [--profile]
+//   sdl_floor replay FILE [--frames N] [--warmup N] [--shot FILE.bmp] [--profile] [--tolerance N]
 //       draws the frame captured by the frame probe (capture_format.h) again and again with bare
-//       SDL, doing the least work for the same visible pictures: every picture cut to the view
-//       (an upright quad drawn as a texture copy of just the part that shows), opaque pictures
-//       unblended, and pictures that later opaque ones cover completely left out. Prints the
-//       median time from the first draw call to the end of the present, and what it kept.
+//       SDL, with the least work for the same pixels (baked.h): before timing, each picture is
+//       made once as it appears on the screen (scaled, turned, tinted, triangles included); each
+//       frame copies only what shows of each, unblended where opaque. Prints how its frame
+//       matches the game's own calls drawn again, and the median time from the first draw call to
+//       the end of the present.
+//   sdl_floor replay FILE --old ...
+//       the floor as it was before (the game's own pictures cut to the view, opaque ones
+//       unblended, covered ones left out, tints, turns and textured triangles as called).
 //
 // Everything it decides, it decides from the captured frame itself, so it stays a floor whatever
 // the game draws and however it submits it.
@@ -25,9 +29,8 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include "../probe/capture_format.h"
-}
+#include "baked.h"
+#include "capture.h"
 
 namespace {
 
@@ -80,81 +83,10 @@ int runStart(int frames) {
 
 // ------------------------------------------------------------------ the captured frame
 
-struct Texture {
-    int w = 0, h = 0;
-    bool hasPixels = false;
-    std::vector<uint32_t> pixels;  // ARGB8888
-    SDL_Texture* sdl = nullptr;
-
-    // True when every pixel of the rectangle (clamped to the texture) is fully opaque.
-    bool opaque(int x0, int y0, int x1, int y1) const {
-        if (!hasPixels) return false;
-        x0 = std::clamp(x0, 0, w), x1 = std::clamp(x1, 0, w), y0 = std::clamp(y0, 0, h), y1 = std::clamp(y1, 0, h);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if ((pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >> 24) != 0xff)
-                    return false;
-        return true;
-    }
-};
-
-struct Command {
-    CaptureCommand c{};
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    std::vector<SDL_FRect> rects;
-};
-
-struct Capture {
-    int width = 0, height = 0;
-    std::map<uint64_t, Texture> textures;
-    std::vector<Command> commands;
-};
-
-template <class T>
-bool readPod(std::ifstream& in, T& v) {
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(&v), sizeof v));
-}
-
-bool load(const std::string& path, Capture& cap) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[8];
-    if (!in.read(magic, 8) || std::memcmp(magic, QFRAME_MAGIC, 8) != 0) return false;
-    uint32_t head[2];
-    if (!readPod(in, head)) return false;
-    cap.width = static_cast<int>(head[0]);
-    cap.height = static_cast<int>(head[1]);
-    uint32_t count = 0;
-    if (!readPod(in, count)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint64_t id = 0;
-        uint32_t dims[3];
-        if (!readPod(in, id) || !readPod(in, dims)) return false;
-        Texture& t = cap.textures[id];
-        t.w = static_cast<int>(dims[0]);
-        t.h = static_cast<int>(dims[1]);
-        t.hasPixels = dims[2] != 0;
-        if (t.hasPixels) {
-            t.pixels.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
-            if (!in.read(reinterpret_cast<char*>(t.pixels.data()), static_cast<std::streamsize>(t.pixels.size() * 4)))
-                return false;
-        }
-    }
-    if (!readPod(in, count)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        Command cmd;
-        if (!readPod(in, cmd.c)) return false;
-        cmd.vertices.resize(cmd.c.vertexCount);
-        cmd.indices.resize(cmd.c.indexCount);
-        cmd.rects.resize(cmd.c.rectCount);
-        auto bytes = [](auto& v) { return static_cast<std::streamsize>(v.size() * sizeof(v[0])); };
-        if (!cmd.vertices.empty() && !in.read(reinterpret_cast<char*>(cmd.vertices.data()), bytes(cmd.vertices))) return false;
-        if (!cmd.indices.empty() && !in.read(reinterpret_cast<char*>(cmd.indices.data()), bytes(cmd.indices))) return false;
-        if (!cmd.rects.empty() && !in.read(reinterpret_cast<char*>(cmd.rects.data()), bytes(cmd.rects))) return false;
-        cap.commands.push_back(std::move(cmd));
-    }
-    return true;
-}
+using floorcap::Capture;
+using floorcap::Command;
+using floorcap::Texture;
+using floorcap::load;
 
 // ------------------------------------------------------------------ the least work
 
@@ -648,21 +580,39 @@ void premakeGradients(SDL_Renderer* r, Capture& cap, std::vector<Item>& items) {
     }
 }
 
-int runReplay(const std::string& file, int frames, int warmup, const std::string& shot, bool wantProfile) {
-    Capture cap;
-    if (!load(file, cap)) {
-        std::fprintf(stderr, "sdl_floor: %s is not a captured frame\n", file.c_str());
-        return 2;
+// Times `draw` (a frame's drawing and its present) over warm-up and timed frames; the median.
+template <class Draw>
+long long timeFrames(SDL_Renderer* r, int frames, int warmup, std::vector<long long>& times, Draw draw) {
+    for (int i = 0; i < warmup + frames; ++i) {
+        const long long t0 = nowNs();
+        draw();
+        SDL_RenderPresent(r);
+        const long long t1 = nowNs();
+        if (i >= warmup) times.push_back(t1 - t0);
     }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0LL : times[times.size() / 2];
+}
+
+bool uploadCaptured(SDL_Renderer* r, Capture& cap) {
+    for (auto& [id, t] : cap.textures) {
+        t.sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, std::max(t.w, 1), std::max(t.h, 1));
+        if (!t.sdl) return false;
+        if (t.hasPixels) SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.w * 4);
+    }
+    return true;
+}
+
+// The floor before the pictures were made as they appear: the game's own pictures, cut to the
+// view, gradients pre-made, opaque ones unblended, covered ones left out; tints, turns and
+// textured triangles drawn as called.
+int runOldReplay(Capture& cap, int frames, int warmup, const std::string& shot, bool wantProfile) {
     Planner planner(cap);
     planner.plan();
     Bare bare;
     if (!bare.open(cap.width, cap.height)) return 2;
     SDL_Renderer* r = bare.renderer;
-    for (auto& [id, t] : cap.textures) {
-        t.sdl = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, std::max(t.w, 1), std::max(t.h, 1));
-        if (t.sdl && t.hasPixels) SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.w * 4);
-    }
+    if (!uploadCaptured(r, cap)) return 2;
     premakeGradients(r, cap, planner.items);
     int opaque = 0;
     for (const Item& it : planner.items) opaque += it.opaque;
@@ -673,42 +623,117 @@ int runReplay(const std::string& file, int frames, int warmup, const std::string
     }
     if (wantProfile) profile(r, cap, planner.items);
     std::vector<long long> times;
-    for (int i = 0; i < warmup + frames; ++i) {
-        const long long t0 = nowNs();
-        draw(r, cap, planner.items);
-        SDL_RenderPresent(r);
-        const long long t1 = nowNs();
-        if (i >= warmup) times.push_back(t1 - t0);
-    }
-    std::sort(times.begin(), times.end());
+    const long long med = timeFrames(r, frames, warmup, times, [&] { draw(r, cap, planner.items); });
     std::printf("submissions %zu pictures %zu opaque %d covered %d\n", cap.commands.size(), planner.items.size(), opaque,
                 planner.dropped);
-    std::printf("draw_ns_median %lld\n", times.empty() ? 0LL : times[times.size() / 2]);
+    std::printf("draw_ns_median %lld\n", med);
     for (long long t : times) std::printf("draw_ns %lld\n", t);
     return 0;
+}
+
+// The least-work floor (baked.h): every picture made once as it appears, then only what shows of
+// it copied. Before timing, its frame is compared with the game's own calls drawn again.
+int runBakedReplay(Capture& cap, int frames, int warmup, const std::string& shot, bool wantProfile, int tolerance) {
+    Bare bare;
+    if (!bare.open(cap.width, cap.height)) return 2;
+    SDL_Renderer* r = bare.renderer;
+    if (!uploadCaptured(r, cap)) return 2;
+    floorcap::BakedFrame baked;
+    if (!floorcap::bake(r, cap, baked)) {
+        std::fprintf(stderr, "sdl_floor: the pictures could not be made: %s\n", SDL_GetError());
+        return 2;
+    }
+    // Only the pictures made here are drawn from now on: the captured ones go (but for the
+    // commands that are drawn as they came).
+    bool keepCaptured = baked.asCalled > 0;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    floorcap::replayGame(r, cap);
+    const std::vector<uint32_t> game = floorcap::readScreen(r, cap.width, cap.height);
+    SDL_RenderClear(r);
+    floorcap::drawBaked(r, cap, baked);
+    const std::vector<uint32_t> floorPixels = floorcap::readScreen(r, cap.width, cap.height);
+    if (!shot.empty()) saveShot(r, cap.width, cap.height, shot);
+    SDL_RenderPresent(r);
+    const floorcap::Match m = floorcap::compare(game, floorPixels, tolerance);
+    if (!keepCaptured)
+        for (auto& [id, t] : cap.textures)
+            if (t.sdl) SDL_DestroyTexture(t.sdl), t.sdl = nullptr;
+    if (wantProfile) {
+        for (const floorcap::BakedFrame::Piece& p : baked.pieces) {
+            if (p.command >= 0) {
+                std::printf("piece as called: command %d\n", p.command);
+                continue;
+            }
+            const auto& pic = baked.pictures[static_cast<size_t>(p.picture)];
+            std::printf("piece %s picture %d at %d,%d %dx%d\n", p.opaque ? "opaque " : "blended", p.picture,
+                        pic.x + p.src.x, pic.y + p.src.y, p.src.w, p.src.h);
+        }
+    }
+    std::vector<long long> times;
+    const long long med = timeFrames(r, frames, warmup, times, [&] { floorcap::drawBaked(r, cap, baked); });
+    std::printf("submissions %zu screen %d pictures %zu pieces %zu as-called %d empty %d opaque-px %ld blended-px %ld\n",
+                cap.commands.size(), baked.commands, baked.pictures.size(), baked.pieces.size(), baked.asCalled,
+                baked.empty, baked.opaquePixels, baked.blendedPixels);
+    std::printf("match max %d mean %.3f off %ld of %ld (tolerance %d)\n", m.maxDiff, m.meanDiff, m.offPixels, m.pixels,
+                tolerance);
+    std::printf("draw_ns_median %lld\n", med);
+    for (long long t : times) std::printf("draw_ns %lld\n", t);
+    return 0;
+}
+
+// What the captured frame holds, one line a command (to see what a frame draws and how).
+int runList(const std::string& file) {
+    Capture cap;
+    if (!load(file, cap)) return 2;
+    static const char* kinds[] = {"?", "clear", "copy", "geometry", "fill"};
+    for (size_t i = 0; i < cap.commands.size(); ++i) {
+        const CaptureCommand& c = cap.commands[i].c;
+        const auto t = cap.textures.find(c.texture);
+        std::printf("%3zu %-8s %s tex=%dx%d blend=%d mod=%d,%d,%d,%d clip=%d dst=%.0f,%.0f %.0fx%.0f angle=%.1f verts=%u idx=%u\n",
+                    i, kinds[c.kind <= 4 ? c.kind : 0], c.toTarget ? "target" : "screen",
+                    t == cap.textures.end() ? 0 : t->second.w, t == cap.textures.end() ? 0 : t->second.h, c.blend, c.r, c.g,
+                    c.b, c.a, c.clipEnabled, c.dst.x, c.dst.y, c.dst.w, c.dst.h, c.angle, c.vertexCount, c.indexCount);
+    }
+    return 0;
+}
+
+int runReplay(const std::string& file, int frames, int warmup, const std::string& shot, bool wantProfile, bool old,
+              int tolerance) {
+    Capture cap;
+    if (!load(file, cap)) {
+        std::fprintf(stderr, "sdl_floor: %s is not a captured frame\n", file.c_str());
+        return 2;
+    }
+    return old ? runOldReplay(cap, frames, warmup, shot, wantProfile)
+               : runBakedReplay(cap, frames, warmup, shot, wantProfile, tolerance);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sdl_floor start [--frames N] | replay FILE [--frames N] [--warmup N] [--shot FILE.bmp] [--profile]\n");
+        std::fprintf(stderr, "usage: sdl_floor start [--frames N] | replay FILE [--old] [--frames N] [--warmup N] [--shot FILE.bmp] [--profile] [--tolerance N]\n");
         return 2;
     }
     const std::string mode = argv[1];
     int frames = mode == "start" ? 1 : 200, warmup = 20;
     std::string file, shot;
-    bool wantProfile = false;
+    bool wantProfile = false, old = false;
+    int tolerance = 4;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (a == "--shot" && i + 1 < argc) shot = argv[++i];
         else if (a == "--profile") wantProfile = true;
+        else if (a == "--old") old = true;
+        else if (a == "--tolerance" && i + 1 < argc) tolerance = std::atoi(argv[++i]);
         else if (a == "--warmup" && i + 1 < argc) warmup = std::atoi(argv[++i]);
         else if (file.empty()) file = a;
     }
     if (mode == "start") return runStart(frames);
-    if (mode == "replay" && !file.empty()) return runReplay(file, frames, warmup, shot, wantProfile);
+    if (mode == "list" && !file.empty()) return runList(file);
+    if (mode == "replay" && !file.empty()) return runReplay(file, frames, warmup, shot, wantProfile, old, tolerance);
     std::fprintf(stderr, "sdl_floor: unknown mode '%s'\n", mode.c_str());
     return 2;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -58,12 +59,12 @@ struct Frame {
     }
 };
 
-std::string replay(const Frame& frame) {
+std::string replay(const Frame& frame, const std::string& options = "") {
     char dir[] = "/tmp/quaffora-floor-test-XXXXXX";
     if (!mkdtemp(dir)) return {};
     const std::string file = std::string(dir) + "/frame";
     frame.write(file);
-    const std::string cmd = "SDL_VIDEODRIVER=dummy " QUAFFORA_SDL_FLOOR " replay " + file + " --frames 1 --warmup 0 --profile 2>/dev/null";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy " QUAFFORA_SDL_FLOOR " replay " + file + " --frames 1 --warmup 0 --profile " + options + " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -76,7 +77,8 @@ std::string replay(const Frame& frame) {
     return out;
 }
 
-TEST(DrawingFloor, CutsToTheViewUnblendsOpaquePicturesAndLeavesOutCoveredOnes) {
+// The floor as it was (the game's own pictures replayed with less work), kept for its old figure.
+TEST(DrawingFloor, OldFloorCutsToTheViewUnblendsOpaquePicturesAndLeavesOutCoveredOnes) {
     Frame f;
     f.textures = {{1, 64, 64, 0xff336699u},   // opaque
                   {2, 32, 32, 0x80ffffffu},   // half see-through
@@ -88,7 +90,7 @@ TEST(DrawingFloor, CutsToTheViewUnblendsOpaquePicturesAndLeavesOutCoveredOnes) {
     f.copy(3, {90.f, 90.f, 80.f, 80.f});
     f.copy(2, {300.f, 300.f, 64.f, 64.f});   // shows, blended
     f.copy(2, {600.f, 100.f, 64.f, 64.f});   // outside the view
-    const std::string out = replay(f);
+    const std::string out = replay(f, "--old");
     ASSERT_NE(out.find("draw_ns_median"), std::string::npos) << out;
     EXPECT_NE(out.find("submissions 6 pictures 3 opaque 2 covered 2"), std::string::npos)
         << "the clear and the covered picture left out, the one outside the view never planned:\n" << out;
@@ -104,6 +106,43 @@ TEST(DrawingFloor, CutsToTheViewUnblendsOpaquePicturesAndLeavesOutCoveredOnes) {
     EXPECT_NE(profile[1].find("opaque blend=0 tex=16x16 src=16x16"), std::string::npos) << profile[1];
     EXPECT_NE(profile[2].find("       blend=1 tex=32x32 src=32x32 at 300,300 64x64"), std::string::npos)
         << "a see-through picture stays blended: " << profile[2];
+}
+
+// The least-work floor makes each picture as it shows and copies only what shows of it, in tiles
+// of 32 pixels merged into boxes: the background only around the opaque square, the square
+// unblended, the see-through picture blended; the covered one and the clear left out; and its frame
+// is the frame the calls themselves draw.
+TEST(DrawingFloor, CopiesWhatShowsOfEachPictureAsItAppears) {
+    Frame f;
+    f.textures = {{1, 64, 64, 0xff336699u}, {2, 32, 32, 0x80ffffffu}, {3, 16, 16, 0xff000000u}};
+    f.commands.push_back(Frame::base(kCaptureClear, 0, SDL_BLENDMODE_NONE));
+    f.copy(1, {-540.f, -960.f, 1620.f, 2880.f});
+    f.copy(2, {96.f, 96.f, 64.f, 64.f});   // under the next one
+    f.copy(3, {96.f, 96.f, 64.f, 64.f});
+    CaptureCommand tinted = Frame::base(kCaptureCopy, 2, SDL_BLENDMODE_BLEND);
+    tinted.hasDst = 1;
+    tinted.dst = {320.f, 320.f, 64.f, 64.f};
+    tinted.r = 255, tinted.g = 128, tinted.b = 0;  // tinted as well as see-through
+    f.commands.push_back(tinted);
+    const std::string out = replay(f);
+    ASSERT_NE(out.find("draw_ns_median"), std::string::npos) << out;
+    EXPECT_NE(out.find("submissions 5 screen 5 pictures 3 pieces"), std::string::npos)
+        << "the clear and the covered picture make no picture:\n" << out;
+    EXPECT_NE(out.find("empty 2"), std::string::npos) << out;
+    const size_t at = out.find("match max ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_LE(std::atoi(out.c_str() + at + 10), 2) << "the floor's frame is the calls' frame, but for rounding:\n" << out;
+    std::istringstream lines(out);
+    std::string line;
+    long opaque = 0, blended = 0;
+    while (std::getline(lines, line)) {
+        int picture = 0, x = 0, y = 0, w = 0, h = 0;
+        char kind[16] = {};
+        if (std::sscanf(line.c_str(), "piece %15s picture %d at %d,%d %dx%d", kind, &picture, &x, &y, &w, &h) == 6)
+            (std::string(kind) == "opaque" ? opaque : blended) += static_cast<long>(w) * h;
+    }
+    EXPECT_EQ(opaque, 540L * 960L) << "the background around the square and the square itself, unblended:\n" << out;
+    EXPECT_EQ(blended, 64L * 64L) << "only the see-through picture is blended:\n" << out;
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ typedef struct FrameFigures {
     unsigned long long allocations;
     long long drawNs;
     long long otherNs;
+    unsigned long long pictures; /* textures made (SDL_CreateTexture, …FromSurface) */
 } FrameFigures;
 
 static FrameFigures* g_frames; /* allocated once, before counting starts */
@@ -155,6 +156,7 @@ static long g_framesSeen;      /* presents seen */
 static long g_warmup = 60;
 static const char* g_outPath;
 static unsigned long long g_allocationsAtPresent;
+static unsigned long long g_pictures, g_picturesAtPresent;
 static long long g_presentEnd;   /* ns, 0 before the first present */
 static long long g_drawStart;    /* ns, 0 while no draw call has come this frame */
 static __thread int t_depth;     /* SDL calls nested inside a wrapped one are not recorded again */
@@ -359,9 +361,10 @@ static void writeFigures(void) {
     if (!f) return;
     long recorded = g_framesSeen - g_warmup;
     if (recorded > kMaxFrames) recorded = kMaxFrames;
-    fprintf(f, "# frame allocations draw_ns other_ns\n");
+    fprintf(f, "# frame allocations draw_ns other_ns pictures\n");
     for (long i = 0; i < recorded; ++i)
-        fprintf(f, "%ld %llu %lld %lld\n", i + g_warmup, g_frames[i].allocations, g_frames[i].drawNs, g_frames[i].otherNs);
+        fprintf(f, "%ld %llu %lld %lld %llu\n", i + g_warmup, g_frames[i].allocations, g_frames[i].drawNs,
+                g_frames[i].otherNs, g_frames[i].pictures);
     fclose(f);
 }
 
@@ -403,7 +406,9 @@ void SDL_RenderPresent(SDL_Renderer* r) {
         g_frames[index].allocations = allocations - g_allocationsAtPresent;
         g_frames[index].drawNs = end - g_drawStart;
         g_frames[index].otherNs = g_presentEnd ? g_drawStart - g_presentEnd : 0;
+        g_frames[index].pictures = g_pictures - g_picturesAtPresent;
     }
+    g_picturesAtPresent = g_pictures;
     ++g_framesSeen;
     g_drawStart = 0;
     /* Read again: writing the capture allocated, and that is not the next frame's. */
@@ -661,8 +666,16 @@ int SDL_RenderSetClipRect(SDL_Renderer* r, const SDL_Rect* rect) {
 
 /* Texture pixels, kept only while capturing is asked for. */
 
+/* Every texture the game makes counts as a picture made in that frame. */
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* r, Uint32 format, int access, int w, int h) {
+    REAL(SDL_CreateTexture);
+    if (t_depth == 0) ++g_pictures;
+    return real_SDL_CreateTexture(r, format, access, w, h);
+}
+
 SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
     REAL(SDL_CreateTextureFromSurface);
+    if (t_depth == 0) ++g_pictures;
     ++t_depth;
     SDL_Texture* t = real_SDL_CreateTextureFromSurface(r, s);
     --t_depth;

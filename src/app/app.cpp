@@ -34,6 +34,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
+#include "engine/render/render_system.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui_system.h"
 #include "platform/os/os.h"
@@ -44,6 +45,23 @@
 
 namespace app {
 namespace {
+
+// A menu left alone draws its ambient motion at 20 frames a second.
+constexpr double kCalmMenuFrame = 1.0 / 20.0;
+
+// An event watch: notes when the player last did something (a key, the mouse, a touch, a controller).
+int noteInput(void* lastInputMs, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+        case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERSENSORUPDATE: case SDL_WINDOWEVENT:
+            *static_cast<Uint64*>(lastInputMs) = SDL_GetTicks64();
+            break;
+        default: break;
+    }
+    return 0;
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "quaffora: %s\n", message.c_str());
@@ -250,7 +268,7 @@ int run(const Options& o) {
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(*engine);
         if (!engine->hasScene(o.scene)) return fail("there is no scene '" + o.scene + "' (Start, Select or Game)");
-        if (o.drink) scenes::setChosenDrink(*o.drink);
+        if (o.drink) scenes::setChosenDrink(*engine, *o.drink);
         addTraceFields(trace, o.traceBoxes);
         trace.addField("seed", [seed](eng::Engine&) { return TraceJson(seed); });
 
@@ -271,6 +289,10 @@ int run(const Options& o) {
             plat::setLinkOpenerForTesting("true");  // links are pressed too; nothing opens
             if (o.headless && !o.seconds && !o.frames) limitSeconds = 100.0;
         }
+
+        // When input last came (windowed runs pace their menus' ambient motion by it).
+        Uint64 lastInputMs = SDL_GetTicks64();
+        if (!o.headless) SDL_AddEventWatch(noteInput, &lastInputMs);
 
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -306,7 +328,12 @@ int run(const Options& o) {
                                      (limitSeconds >= 0 && engine->time().time + dt + 1e-9 >= limitSeconds);
             if (runner.screenshotDue() || (lastByLimit && !o.screenshotFile.empty()))
                 if (eng::UiSystem* ui = engine->ui()) ui->settleBeforeDraw();
+            // In a window, a frame that would draw what is on the screen already is not drawn (a
+            // run headless, or one that saves a picture, draws every frame).
+            eng::RenderSystem* render = engine->system<eng::RenderSystem>();
+            if (render) render->skipUnchanged = !o.headless && o.screenshotFile.empty() && !runner.screenshotDue();
             engine->step(dt);
+            const bool unchanged = render && render->lastFrameSkipped();
             recorder.frame(frameStart, dt, display.width(), display.height(), *input);
             ++frame;
 
@@ -349,13 +376,24 @@ int run(const Options& o) {
                     exitCode = 1;
                 }
             }
-            display.present();
+            if (!unchanged) display.present();
             if (o.reportFirstFrame && frame == 1) {
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
             }
-            if (!o.headless && !quit) SDL_Delay(1);  // vsync paces the window; this yields when it does not
+            if (!o.headless && !quit) {
+                // Nothing new on the screen: wait for input, or until the next frame is due. A menu
+                // left alone for a second moves at a lower rate (its motion is only ambient).
+                const bool calm = SDL_GetTicks64() - lastInputMs > 1000 && engine->activeSceneName() != "Game";
+                const double period = unchanged ? frameTime : calm ? kCalmMenuFrame : 0.0;
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+                if (period > spent)
+                    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>((period - spent) * 1000.0)));
+                else
+                    SDL_Delay(1);  // vsync paces the window; this yields when it does not
+            }
         }
+        if (!o.headless) SDL_DelEventWatch(noteInput, &lastInputMs);
         recorder.finish();
         trace.write("end", *engine);
         // Components are destroyed (sounds stop, nothing else is written) before the store closes.

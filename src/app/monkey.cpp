@@ -135,7 +135,7 @@ std::optional<std::string> Monkey::check(eng::Engine& engine, const TraceJson* r
             (d->waterline && !finite(d->waterline->position())))
             return "a drink figure is not a number";
     }
-    if (GameUI* ui = GameUI::Instance.get(); ui && ui->ReturnList().size() > 11)
+    if (GameUI* ui = GameUI::Instance(engine).get(); ui && ui->ReturnList().size() > 11)
         return "the object stack holds " + std::to_string(ui->ReturnList().size()) + " things";
 
     // Coins move only by the rules: a paid thing (its value), an emptied glass (1 or 3), a

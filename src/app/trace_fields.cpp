@@ -104,7 +104,7 @@ TraceJson soundField(eng::Engine& e) {
     auto add = [&audible](const eng::AudioSource* s) {
         if (s && s->isPlaying() && !s->mute() && s->clip()) audible.push_back(s->clip()->name());
     };
-    if (const SoundController* sc = SoundController::Instance.get())
+    if (const SoundController* sc = SoundController::Instance(e).get())
         for (const auto& r : sc->src) add(r.get());
     if (const Drink* d = e.findComponent<Drink>()) {
         add(d->inAudioSource);
@@ -180,12 +180,12 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         return j;
     });
     trace.addField("swipe", [](eng::Engine& e) { return TraceJson(swipeName(SwipeManager::swipeDirection(e))); });
-    trace.addField("stack", [](eng::Engine&) {
-        GameUI* ui = GameUI::Instance.get();
+    trace.addField("stack", [](eng::Engine& e) {
+        GameUI* ui = GameUI::Instance(e).get();
         return ui ? TraceJson(ui->ReturnList().size()) : TraceJson(nullptr);
     });
-    trace.addField("hint", [](eng::Engine&) {
-        GameUI* ui = GameUI::Instance.get();
+    trace.addField("hint", [](eng::Engine& e) {
+        GameUI* ui = GameUI::Instance(e).get();
         if (!ui || !ui->shakeText) return TraceJson(nullptr);
         TraceJson h;
         h["shown"] = ui->shakeText->object().activeInHierarchy();
@@ -213,7 +213,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
                                         s->itemListFrame2 ? s->itemListFrame2->localX() : 0.f});
         return j;
     });
-    trace.addField("itemIndex", [](eng::Engine&) { return TraceJson(Game::itemIndex); });
+    trace.addField("itemIndex", [](eng::Engine& e) { return TraceJson(Game::itemIndex(e)); });
     trace.addField("dialog", [](eng::Engine& e) {
         popupInitText* d = popupInitText::Instance(e).get();
         if (!d) return TraceJson(nullptr);

@@ -25,9 +25,14 @@ namespace {
 // The sheen of a glass wall over the drink: the sides darken where the wall is seen edge-on, and
 // two bands of light run down left of centre and one near the right, as a curved wall reflects.
 // The picture is wider than a 9:16 view, so its sides begin a little inside the texture.
-eng::Sprite glassSheen(const eng::Display* display) {
-    // Made once per renderer: a texture lives as long as the renderer that made it.
-    static eng::Sprite made;
+struct GlassSheen {
+    eng::Sprite made;
+};
+
+eng::Sprite glassSheen(eng::Engine& engine) {
+    // Made once per engine and renderer: a texture lives as long as the renderer that made it.
+    const eng::Display* display = engine.display();
+    eng::Sprite& made = engine.held<GlassSheen>().made;
     if (made.valid() && display && made.texture()->madeFor(*display)) return made;
     constexpr int w = 128, h = 4;
     auto bump = [](float u, float at, float width) { return std::exp(-std::pow((u - at) / width, 2.f)); };
@@ -61,7 +66,7 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     auto* drink = root->addComponent<Drink>();
 
     // The drink's own picture: the sheen of a glass wall over the liquid, off until the first surface.
-    auto* picture = root->addComponent<eng::SpriteRenderer>(glassSheen(e.display()));
+    auto* picture = root->addComponent<eng::SpriteRenderer>(glassSheen(e));
     picture->drawMode = eng::SpriteRenderer::DrawMode::Sized;
     picture->size = {6.4f, 12.f};
     picture->color = {1.f, 1.f, 1.f, 1.f};

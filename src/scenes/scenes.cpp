@@ -1,6 +1,5 @@
 #include "scenes/scenes.h"
 
-#include "game/game/game_store.h"
 
 #include "engine/core/engine.h"
 #include "game/shop/offer_dialog.h"
@@ -16,10 +15,9 @@
 
 namespace scenes {
 
-void setChosenDrink(int itemIndex) { Game::itemIndex = itemIndex; }
+void setChosenDrink(eng::Engine& engine, int itemIndex) { Game::itemIndex(engine) = itemIndex; }
 
 void createPersistentObjects(eng::Engine& engine) {
-    GameStore::createIn(engine);
     // In the order the others need them: the sound controller before the offer dialog that clicks.
     createSoundController(engine);
     createShopPersistentObjects(engine);

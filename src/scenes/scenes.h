@@ -13,7 +13,7 @@ namespace scenes {
 void registerAll(eng::Engine& engine);
 
 /// Sets the chosen drink's item index before the first scene loads (--drink).
-void setChosenDrink(int itemIndex);
+void setChosenDrink(eng::Engine& engine, int itemIndex);
 
 /// The picture a scene is painted over (the largest it shows), "" for a scene without one:
 /// worth decoding before the scene is built.

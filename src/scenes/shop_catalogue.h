@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 namespace scenes {
 

@@ -171,7 +171,7 @@ void showFirstUnlockedGlass(eng::Image& picture) {
     // From the catalogue itself: the scene is built before its components' creation runs.
     const ShopCatalogue& cat = shopCatalogue();
     for (const DrinkShop& shop : cat.shops) {
-        if (shop.drink != Game::itemIndex) continue;
+        if (shop.drink != Game::itemIndex(picture.engine())) continue;
         for (int k : shop.numeric_glass) {
             const GlassEntry* g = cat.glass(k);
             if (k == 6 || !g || glass_button::lockedNow(picture.engine(), k)) continue;
@@ -187,7 +187,7 @@ void showFirstUnlockedGlass(eng::Image& picture) {
 void createShopPersistentObjects(eng::Engine& engine) {
     registerShopTemplates(engine);
     if (!popupInitText::Instance(engine)) buildDialog(engine);
-    if (!Fruits::Instance) buildCatalogue(engine);
+    if (!Fruits::Instance(engine)) buildCatalogue(engine);
 }
 
 checker_popup* buildGameShop(eng::Engine& e, eng::SceneObject* hudCanvas) {

@@ -10,8 +10,8 @@
 namespace scenes {
 
 void createSoundController(eng::Engine& engine) {
-    // One made earlier may not have started yet (and so not be Instance): look for any.
-    if (SoundController::Instance || !engine.allComponents<SoundController>().empty()) return;
+    // One made earlier may not have started yet (and so not be in its slot): look for any.
+    if (SoundController::Instance(engine) || !engine.allComponents<SoundController>().empty()) return;
     eng::SceneObject* obj = engine.createObject("SoundController");
     auto* sc = obj->addComponent<SoundController>();
     // The controller's clips, in the bank's order.

@@ -151,7 +151,7 @@ void buildStartScene(eng::Engine& e) {
         eng::Button* noAds = iconButton(e, "RemoveAds", root, at({0.f, 1.f}, {40.f, -40.f}, {150.f, 150.f}, {0.f, 1.f}),
                                         "ui_icon_noads");
         noAds->onClick.addListener([noAds] {
-            playClick();
+            playClick(noAds->engine());
             if (AdController* c = AdController::Instance(noAds->engine()).get()) c->RemoveAds();
             noAds->object().setActive(false);
         });

@@ -41,8 +41,6 @@ protected:
             saved_[v] = old ? std::optional<std::string>(old) : std::nullopt;
             unsetenv(v);
         }
-        plat::setSystemLanguageOverride(std::nullopt);
-        plat::setDecimalSeparatorOverride(std::nullopt);
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
@@ -51,8 +49,6 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        plat::setSystemLanguageOverride(std::nullopt);
-        plat::setDecimalSeparatorOverride(std::nullopt);
     }
     // nullptr leaves the variable unset; "" sets it empty.
     static void put(const char* name, const char* value) {

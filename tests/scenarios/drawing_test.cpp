@@ -101,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(Views, SamePicture, testing::ValuesIn(views()),
 
 namespace {
 
-class SteadyFrame : public testing::TestWithParam<View> {};
+// A view at one of the window sizes the game is measured at.
+struct SizedView {
+    View view;
+    int width, height;
+};
+
+class SteadyFrame : public testing::TestWithParam<SizedView> {};
 
 // The count sees what a library allocates, not only operator new.
 TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
@@ -114,14 +120,19 @@ TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
 }
 
 // Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
-// has loaded every picture and text the view shows.
-TEST_P(SteadyFrame, MakesNoHeapAllocation) {
-    const View& v = GetParam();
-    InProcessGame game(v.scene, v.drink, v.steps.dump());
+// has loaded every picture and text the view shows; and no picture is made again (scaled, turned or
+// tinted as it shows) once the view is steady: what one frame draws fits in the picture cache at
+// every size.
+TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
+    const View& v = GetParam().view;
+    InProcessGame game(v.scene, v.drink, v.steps.dump(), GetParam().width, GetParam().height);
     game.frames(v.frames + 120);
-    long drawing = 0;
+    long drawing = 0, pictures = 0;
     game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
-    game.afterDrawing = [&] { drawing += malloc_count::allocations.load(); };
+    game.afterDrawing = [&] {
+        drawing += malloc_count::allocations.load();
+        pictures += game.render().lastFrameStats().picturesMade;
+    };
     malloc_count::allocations = 0;
     malloc_count::counting = true;
     game.frames(120);
@@ -131,17 +142,28 @@ TEST_P(SteadyFrame, MakesNoHeapAllocation) {
     game.afterDrawing = nullptr;
     EXPECT_EQ(drawing, 0) << "heap allocations while drawing 120 steady frames";
     EXPECT_EQ(whole, 0) << "heap allocations in 120 steady frames, the whole process";
+    EXPECT_EQ(pictures, 0) << "pictures made in 120 steady frames";
 }
 
-std::vector<View> steadyViews() {
-    std::vector<View> out;
+std::vector<SizedView> steadyViews() {
+    std::vector<SizedView> out;
+    const int sizes[][2] = {{360, 640}, {540, 960}, {1080, 1920}, {1440, 2560}};
     for (const View& v : views())
-        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game") out.push_back(v);
+        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game")
+            for (const auto& s : sizes)
+                // The art's own size for every view, every size for the menus, and the smallest
+                // and the largest for the turned drink (a frame there takes long here).
+                if ((s[0] == 540 || std::string(v.name) == "Start" || std::string(v.name) == "Select" ||
+                     (std::string(v.name) == "GameGlassTurned60Eleven" && s[0] != 1080)))
+                    out.push_back({v, s[0], s[1]});
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SteadyFrame, testing::ValuesIn(steadyViews()),
-                         [](const testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SizedView>& info) {
+                             return std::string(info.param.view.name) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 

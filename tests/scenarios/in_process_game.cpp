@@ -67,7 +67,7 @@ InProcessGame::InProcessGame(const std::string& scene, int drink, const std::str
     engine_->addSystem<DrawingEdges>(*this);
     engine_->system<eng::Input>()->setScreenSize(display_.width(), display_.height());
     scenes::registerAll(*engine_);
-    scenes::setChosenDrink(drink);
+    scenes::setChosenDrink(*engine_, drink);
     scenes::createPersistentObjects(*engine_);
     engine_->loadSceneNow(scene);
     runner_ = std::make_unique<app::ScenarioRunner>(std::move(*steps));
@@ -78,11 +78,11 @@ InProcessGame::~InProcessGame() {
     display_.close();
 }
 
-void InProcessGame::frame() {
+void InProcessGame::frame(float seconds) {
     eng::Input& input = *engine_->system<eng::Input>();
     runner_->beforeFrame(*engine_, input);
     input.setScreenSize(display_.width(), display_.height());
-    engine_->step(1.f / 60.f);
+    engine_->step(seconds);
     runner_->takeDue();
     display_.present();
 }

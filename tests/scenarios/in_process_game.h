@@ -32,8 +32,9 @@ public:
     InProcessGame(const InProcessGame&) = delete;
     InProcessGame& operator=(const InProcessGame&) = delete;
 
-    /// One frame of 1/60 s as the app runs it: the scenario's input, the engine's step, present.
-    void frame();
+    /// One frame (of 1/60 s unless told) as the app runs it: the scenario's input, the engine's
+    /// step, present.
+    void frame(float seconds = 1.f / 60.f);
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

@@ -1,6 +1,6 @@
 // Nothing of the drink hides: with the banner showing, every glass lets the liquid be seen at
 // every fill above the empty mark and every turn, the surface line among it, and what lies in an
-// empty glass lies in view. The game runs in this process at a ninth of a phone's pixels; each
+// empty glass lies in view. The game runs in this process at a sixteenth of a phone's pixels; each
 // case is drawn twice, with the liquid and without it, and the pixels that differ are the liquid
 // that shows: what the banner, the HUD or the glass's opaque parts cover differs in neither.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ using scenario_test::InProcessGame;
 
 namespace {
 
-constexpr int kWidth = 180, kHeight = 320;
+constexpr int kWidth = 135, kHeight = 240;
 constexpr int kGlasses = 23;
 
 std::string glassName(int n) {
@@ -78,7 +78,7 @@ public:
         drink_->isFilling = false;
         drink_->bandwidth = 0.f;  // the last case's pour ends with it
         drink_->relativeSpace = fill;
-        game_.frames(2);  // at least one fixed step places the surface
+        game_.frame(0.021f);  // a frame a little longer than a fixed step places the surface
     }
 private:
     InProcessGame game_;
@@ -246,7 +246,7 @@ TEST(LastSip, WhatIsLeftAfterDrinkingAt84DegreesIsInViewAndCanBeDrunkOff) {
 
     game.frames(240);  // drunk off at 100 degrees and stood up again
     EXPECT_TRUE(drink->isEmpty);
-    EXPECT_TRUE(GameUI::Instance && GameUI::Instance->shakeText->object().activeSelf()) << "\"Shake!\"";
+    EXPECT_TRUE(GameUI::Instance(game.engine()) && GameUI::Instance(game.engine())->shakeText->object().activeSelf()) << "\"Shake!\"";
     game.frames(12);
     EXPECT_TRUE(drink->isFilling) << "and a shake pours again";
 }
@@ -289,11 +289,11 @@ TEST(LastSip, FloatingThingsStayClearOfTheButtons) {
     InProcessGame game("Game", 0, steps.dump(), kWidth, kHeight);
     game.frames(540);
     Drink* drink = game.engine().findComponent<Drink>();
-    ASSERT_TRUE(drink && GameUI::Instance);
+    ASSERT_TRUE(drink && GameUI::Instance(game.engine()));
     EXPECT_GT(drink->relativeSpace, 0.79f) << "full";
     std::vector<std::pair<std::string, Box>> buttons;
     std::vector<eng::Button*> all;
-    GameUI::Instance->object().getComponentsInChildren(all);
+    GameUI::Instance(game.engine())->object().getComponentsInChildren(all);
     for (eng::Button* b : all) {
         const auto* r = b->object().getComponent<eng::UiRect>();
         Box box;

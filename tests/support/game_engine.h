@@ -37,7 +37,7 @@ public:
         input = engine.system<eng::Input>();
         input->setScreenSize(display.width(), display.height());
         scenes::registerAll(engine);
-        scenes::setChosenDrink(drink);
+        scenes::setChosenDrink(engine, drink);
         scenes::createPersistentObjects(engine);
         engine.loadSceneNow("Game");
     }

@@ -26,9 +26,9 @@ GAME_RANKS = {
 # Arrows that still run back up, each to go; the check fails on any other and on one listed here
 # that no longer exists, so this list only shrinks.
 KNOWN_BACK_ARROWS = {
-    ("drink", "game"),  # the drink reaches the HUD's shake hint and object stack
-    ("shop", "game"),   # GlobalStats::Scores finds the running game through GameStore
-    ("drink", "shop"),  # the drink pays through GlobalStats::Scores
+    ("drink", "game"),  # the drink and its things reach the HUD's shake hint and object stack
+    ("drink", "shop"),  # the vessel's walls read the shown glass off the glass panel's picture
+    ("shop", "game"),   # the panels reach the game's drink, the HUD's stack and the chosen drink
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

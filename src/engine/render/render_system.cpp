@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
@@ -25,12 +26,38 @@ struct RenderSystem::SdlBuffers {
         int w, h;
         std::shared_ptr<Texture> picture;
         std::uint64_t lastUsed;
+        std::uint32_t tint;  // the colour drawn into it (white: none, the copy modulates)
+        // A turned quad: its corners' positions in the picture and their texture positions.
+        bool turned = false;
+        SDL_FPoint at[4]{}, uv[4]{};
+        float view[4]{};  // a turned one: the limits it was cut to (left, top, right, bottom)
     };
     std::vector<Scaled> scaled;
+    // Pictures drawn as they come, by shape, until they have stayed long enough to be made once
+    // (a turned one that moves would need a new picture every frame, and one that bobs stands
+    // still for a frame now and then).
+    struct Seen {
+        std::uint64_t serial;
+        int w, h;
+        std::uint32_t tint;
+        bool turned;
+        SDL_FPoint at[4], uv[4];
+        float view[4];
+        std::uint64_t frame;
+        int frames;  // drawn the same way in this many frames running
+    };
+    std::vector<Seen> seen;
+    long madePixels = 0;  // of pictures made in this frame
     std::uint64_t frame = 0;
 };
 
 namespace {
+
+constexpr std::uint32_t kWhite = 0xffffffffu;
+
+std::uint32_t packColor(SDL_Color c) {
+    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+}
 
 // The smallest upright box holding a quad's corners.
 struct QuadBox {
@@ -123,10 +150,41 @@ void RenderSystem::removeOverlay(RenderOverlay* overlay) {
 
 void RenderSystem::onDraw(Engine& engine) { drawFrame(engine); }
 
+void RenderSystem::remember(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) frameHash_ = (frameHash_ ^ p[i]) * 1099511628211ull;  // FNV-1a
+}
+
 void RenderSystem::drawFrame(Engine& engine) {
     stats_ = {};
+    skipped_ = false;
     target_ = display();
     if (!target_) return;
+    if (skipUnchanged && !plainDrawing) {
+        // The frame gone through once without drawing: what it would draw, summed up.
+        recording_ = true;
+        hiddenLine_ = static_cast<float>(target_->height());
+        frameHash_ = 14695981039346656037ull;
+        const int size[2] = {target_->width(), target_->height()};
+        remember(size, sizeof size);
+        remember(&clearColor, sizeof clearColor);
+        collectPasses(engine);
+        drawPasses();
+        recording_ = false;
+        stats_ = {};
+        if (haveDrawn_ && frameHash_ == drawnHash_ && framesSinceDrawn_ + 1 < kRedrawEvery) {
+            ++framesSinceDrawn_;
+            skipped_ = true;
+            stats_ = drawnStats_;
+            target_ = nullptr;
+            return;
+        }
+        haveDrawn_ = true;
+        drawnHash_ = frameHash_;
+        framesSinceDrawn_ = 0;
+    } else {
+        haveDrawn_ = false;
+    }
     SDL_Renderer* r = target_->sdlRenderer();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -135,6 +193,14 @@ void RenderSystem::drawFrame(Engine& engine) {
     target_->clear(clearColor);
     dropUnusedScaled();
 
+    collectPasses(engine);
+    drawPasses();
+    for (const SdlBuffers::Scaled& s : sdl_->scaled) stats_.scaledPixels += static_cast<long>(s.w) * s.h;
+    drawnStats_ = stats_;
+    target_ = nullptr;
+}
+
+void RenderSystem::collectPasses(Engine& engine) {
     // Sort once for the frame; each camera then keeps the order while filtering by layer.
     items_.clear();
     for (Renderer* rd : engine.renderRegistry().renderers) {
@@ -160,7 +226,9 @@ void RenderSystem::drawFrame(Engine& engine) {
         if (aCam != bCam) return aCam;  // cameras of equal depth before overlays
         return a.sequence < b.sequence;
     });
+}
 
+void RenderSystem::drawPasses() {
     for (size_t i = 0; i < passes_.size(); ++i) {
         const Pass p = passes_[i];
         if (p.camera) {
@@ -172,14 +240,13 @@ void RenderSystem::drawFrame(Engine& engine) {
             clearClip();
         }
     }
-    for (const SdlBuffers::Scaled& s : sdl_->scaled) stats_.scaledPixels += static_cast<long>(s.w) * s.h;
-    target_ = nullptr;
 }
 
 void RenderSystem::drawCamera(const Camera& camera) {
     if (camera.clearMode == Camera::ClearMode::SolidColor) {
         clearClip();
-        target_->clear(camera.backgroundColor);
+        if (recording_) remember(&camera.backgroundColor, sizeof camera.backgroundColor);
+        else target_->clear(camera.backgroundColor);
     }
     const ViewTransform view = camera.view();
     const float h = static_cast<float>(target_->height());
@@ -213,6 +280,14 @@ void RenderSystem::drawTriangles(const Vertex* vertices, int vertexCount, const 
     if (!target_ || !vertices || vertexCount <= 0) return;
     const int n = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
     if (n < 3) return;
+    if (recording_) {
+        const std::uint64_t what[3] = {texture ? texture->serial() : 0, static_cast<std::uint64_t>(blend),
+                                       static_cast<std::uint64_t>(n)};
+        remember(what, sizeof what);
+        remember(vertices, sizeof(Vertex) * static_cast<size_t>(vertexCount));
+        if (indices) remember(indices, sizeof(int) * static_cast<size_t>(n));
+        return;
+    }
     SDL_Texture* tex = texture ? (texture->madeFor(*target_) ? texture->sdlTexture() : nullptr) : whiteTexture();
     if (!tex) return;
 
@@ -241,6 +316,12 @@ void RenderSystem::drawTriangles(const Vertex* vertices, int vertexCount, const 
 
 void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend) {
     if (!target_) return;
+    if (recording_) {
+        const std::uint64_t what[2] = {texture ? texture->serial() : 0, static_cast<std::uint64_t>(blend)};
+        remember(what, sizeof what);
+        remember(v, sizeof(Vertex) * 4);
+        return;
+    }
     SDL_Texture* tex = texture ? (texture->madeFor(*target_) ? texture->sdlTexture() : nullptr) : whiteTexture();
     if (!tex) return;
     toSdl(v, 4, texture == nullptr);
@@ -283,13 +364,25 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         SDL_Vertex cut[4];
         std::copy(q, q + 4, cut);
         if (!cutToView(cut)) return;  // nothing of it shows
-        SDL_Texture* scaled = software_ && small ? scaledPicture(tex, *texture, q) : nullptr;
+        // The size SDL gives the copy (it drops the fractions).
+        auto sizeOf = [](const SDL_Vertex* v, int& w, int& h) {
+            const QuadBox b = boxOf(v);
+            w = static_cast<int>(b.x1 - b.x0);
+            h = static_cast<int>(b.y1 - b.y0);
+        };
+        bool tinted = false;
+        int w = 0, h = 0;
+        sizeOf(q, w, h);
+        SDL_Texture* scaled = software_ && small ? cachedPicture(tex, *texture, q, false, w, h, 0.f, 0.f, tinted) : nullptr;
         if (!scaled) {
             std::copy(cut, cut + 4, q);
-            if (software_) scaled = scaledPicture(tex, *texture, q);
+            sizeOf(q, w, h);
+            if (software_) scaled = cachedPicture(tex, *texture, q, false, w, h, 0.f, 0.f, tinted);
         }
         if (scaled) {
-            copyScaled(scaled, q, blend, opaque);
+            const QuadBox at = boxOf(q);
+            copyScaled(scaled, static_cast<int>(at.x0), static_cast<int>(at.y0),
+                       tinted ? SDL_Color{255, 255, 255, q[0].color.a} : q[0].color, blend, opaque && q[0].color.a == 255);
             return;
         }
         keepOneTexel(tex, q);
@@ -310,20 +403,50 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         SDL_RenderGeometry(r, tex, q, 4, idx, 6);
         return;
     }
-    // The software renderer's triangle filler maps a turned triangle that reaches past the screen
-    // wrongly, and overflows (reading far past its texture) on large ones; it also fills each
-    // triangle's whole bounding box. So the quad is cut into screen tiles, and each piece is drawn
-    // as a fan, one call a triangle, with texture coordinates kept half a texel inside the edges.
+    if (software_ && !plainDrawing && !upright) {
+        // A turned picture of one colour: what shows of it made once into a picture of that box
+        // (per angle and place within a pixel) and copied from there.
+        const SDL_Color c = q[0].color;
+        auto same = [&c](const SDL_Vertex& o) { return std::memcmp(&o.color, &c, sizeof c) == 0; };
+        const auto [bx0, by0, bx1, by1] = boxOf(q);
+        ScreenLimits view{};
+        viewLimits(view.left, view.top, view.right, view.bottom);
+        const float sx0 = std::max(bx0, view.left), sy0 = std::max(by0, view.top);
+        const float sx1 = std::min(bx1, view.right), sy1 = std::min(by1, view.bottom);
+        if (!(sx0 < sx1) || !(sy0 < sy1)) return;  // nothing of it shows
+        const float ox = std::floor(sx0), oy = std::floor(sy0);
+        const int w = static_cast<int>(std::ceil(sx1) - ox), h = static_cast<int>(std::ceil(sy1) - oy);
+        if (std::all_of(q + 1, q + 4, same)) {
+            bool tinted = false;
+            turnedView_ = view;
+            if (SDL_Texture* pic = cachedPicture(tex, *texture, q, true, w, h, ox, oy, tinted)) {
+                copyScaled(pic, static_cast<int>(ox), static_cast<int>(oy), tinted ? SDL_Color{255, 255, 255, c.a} : c,
+                           blend, false);
+                return;
+            }
+        }
+    }
+    float left = 0.f, top = 0.f;
+    float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
+    // Only what shows: the clip, and above what a later opaque layer hides.
+    if (!plainDrawing) viewLimits(left, top, w, h);
+    drawTurnedInTiles(r, tex, q, {left, top, w, h}, 0.f, 0.f);
+}
+
+// The software renderer's triangle filler maps a turned triangle that reaches past the screen
+// wrongly, and overflows (reading far past its texture) on large ones; it also fills each
+// triangle's whole bounding box. So the quad is cut into screen tiles within the limits (left, top,
+// right, bottom), and each piece is drawn as a fan, one call a triangle, with texture coordinates
+// kept half a texel inside the edges, moved by (-dx, -dy) (into a picture whose top-left that is).
+void RenderSystem::drawTurnedInTiles(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex q[4], const ScreenLimits& at,
+                                     float dx, float dy) {
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     const float du = 0.5f / static_cast<float>(std::max(tw, 1)), dv = 0.5f / static_cast<float>(std::max(th, 1));
     const auto [minX, minY, maxX, maxY] = boxOf(q);
     constexpr float kTile = 256.f;
-    float left = 0.f, top = 0.f;
-    float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
-    // Only what shows: the clip, and above what a later opaque layer hides.
-    if (!plainDrawing) viewLimits(left, top, w, h);
-    const float x0 = std::max(left, std::floor(minX / kTile) * kTile), y0 = std::max(top, std::floor(minY / kTile) * kTile);
+    const float w = at.right, h = at.bottom;
+    const float x0 = std::max(at.left, std::floor(minX / kTile) * kTile), y0 = std::max(at.top, std::floor(minY / kTile) * kTile);
     const float x1 = std::min(w, maxX), y1 = std::min(h, maxY);
     for (float ty = y0; ty < y1; ty += kTile) {
         for (float tx = x0; tx < x1; tx += kTile) {
@@ -336,6 +459,8 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
             for (int i = 0; i < n; ++i) {
                 a[i].tex_coord.x = std::clamp(a[i].tex_coord.x, du, 1.f - du);
                 a[i].tex_coord.y = std::clamp(a[i].tex_coord.y, dv, 1.f - dv);
+                a[i].position.x -= dx;
+                a[i].position.y -= dy;
             }
             for (int i = 1; i + 1 < n; ++i) {
                 const SDL_Vertex t[3] = {a[0], a[i], a[i + 1]};
@@ -431,14 +556,13 @@ bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
     return true;
 }
 
-// Copies a picture made to the quad's size pixel for pixel, cut to the view and the clip in whole
-// pixels where SDL would put it, so that SDL neither scales nor makes a temporary picture.
-void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque) {
-    auto [x0, y0, x1, y1] = boxOf(q);
+// Copies a picture made as it shows pixel for pixel, its top-left at (dx, dy), cut to the view and
+// the clip in whole pixels, so that SDL neither scales nor makes a temporary picture. c modulates
+// it (white when its colour is drawn into it).
+void RenderSystem::copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c, BlendMode blend, bool opaque) {
     int pw = 0, ph = 0;
     SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
-    // SDL drops the fractions of a copy's corner; so does this.
-    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), pw, ph};
+    SDL_Rect dst{dx, dy, pw, ph};
     float fl, ft, fr, fb;
     viewLimits(fl, ft, fr, fb);
     const int left = static_cast<int>(std::floor(fl)), top = static_cast<int>(std::floor(ft));
@@ -448,8 +572,7 @@ void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], Blend
     if (cx0 >= cx1 || cy0 >= cy1) return;
     const SDL_Rect src{cx0 - dst.x, cy0 - dst.y, cx1 - cx0, cy1 - cy0};
     dst = {cx0, cy0, cx1 - cx0, cy1 - cy0};
-    const SDL_Color c = q[0].color;
-    const bool unblended = blend == BlendMode::Normal && opaque && c.a == 255;
+    const bool unblended = blend == BlendMode::Normal && opaque;
     SDL_SetTextureBlendMode(picture, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(picture, c.a);
@@ -458,55 +581,132 @@ void RenderSystem::copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], Blend
     if (unblended) ++stats_.unblended;
 }
 
-// The quad's picture scaled to its size once, for an upright quad that the software renderer would
-// otherwise scale smoothly on every copy. Null when no scaling is needed, or the picture cannot be made.
-SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]) {
-    if (texture.streaming()) return nullptr;  // its pixels change all the time
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (SDL_GetTextureScaleMode(tex, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
+// The quad's picture made once as it is copied to the screen, then copied pixel for pixel: an
+// upright quad scaled to its size (which the software renderer would otherwise scale on every copy,
+// through a temporary picture of the drawn size), or a turned one drawn into a picture of its box
+// (instead of a few triangles, each filled over its whole bounding box, every frame). Its colour is
+// drawn into it, unless the colour changes from frame to frame (a fade): then the picture stays
+// white and the copy modulates it. Null when the picture cannot be made (or, upright, needs no scaling).
+SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], bool turned,
+                                         int w, int h, float ox, float oy, bool& tinted) {
+    tinted = false;
+    if (texture.streaming() || w <= 0 || h <= 0) return nullptr;  // its pixels change all the time
+    // One colour over the whole quad (a gradient between its corners is drawn as it comes).
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&q[i].color, &q[0].color, sizeof q[0].color) != 0) return nullptr;
     auto [x0, y0, x1, y1] = boxOf(q);
-    // The size SDL gives the copy (it drops the fractions).
-    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    if (w <= 0 || h <= 0) return nullptr;
-    int tl = 0, br = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (q[i].position.x == x0 && q[i].position.y == y0) tl = i;
-        if (q[i].position.x == x1 && q[i].position.y == y1) br = i;
-    }
-    const SDL_FPoint a = q[tl].tex_coord, b = q[br].tex_coord;
-    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
-    const bool unscaled = std::fabs(std::fabs(b.x - a.x) * tw - static_cast<float>(w)) < 0.5f &&
-                          std::fabs(std::fabs(b.y - a.y) * th - static_cast<float>(h)) < 0.5f && a.x <= b.x && a.y <= b.y;
-    if (unscaled) return nullptr;
-
-    auto& cache = sdl_->scaled;
-    SdlBuffers::Scaled* hit = nullptr;
-    for (SdlBuffers::Scaled& s : cache)
-        if (s.serial == texture.serial() && s.w == w && s.h == h && s.u0 == a.x && s.v0 == a.y && s.u1 == b.x &&
-            s.v1 == b.y) {
-            hit = &s;
-            break;
+    SDL_FPoint a{}, b{}, at[4]{}, uv[4]{};
+    float view[4]{};
+    if (turned) view[0] = turnedView_.left, view[1] = turnedView_.top, view[2] = turnedView_.right, view[3] = turnedView_.bottom;
+    if (!turned) {
+        int tl = 0, br = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (q[i].position.x == x0 && q[i].position.y == y0) tl = i;
+            if (q[i].position.x == x1 && q[i].position.y == y1) br = i;
         }
+        a = q[tl].tex_coord, b = q[br].tex_coord;
+        const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+        const bool unscaled = std::fabs(std::fabs(b.x - a.x) * tw - static_cast<float>(w)) < 0.5f &&
+                              std::fabs(std::fabs(b.y - a.y) * th - static_cast<float>(h)) < 0.5f && a.x <= b.x &&
+                              a.y <= b.y;
+        if (unscaled) return nullptr;
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            at[i] = {q[i].position.x - ox, q[i].position.y - oy};
+            uv[i] = q[i].tex_coord;
+        }
+    }
+    auto& cache = sdl_->scaled;
+    const std::uint64_t frame = sdl_->frame;
+    auto sameShape = [&](const SdlBuffers::Scaled& s) {
+        if (s.serial != texture.serial() || s.w != w || s.h != h || s.turned != turned) return false;
+        if (!turned) return s.u0 == a.x && s.v0 == a.y && s.u1 == b.x && s.v1 == b.y;
+        for (int i = 0; i < 4; ++i)
+            if (s.at[i].x != at[i].x || s.at[i].y != at[i].y || s.uv[i].x != uv[i].x || s.uv[i].y != uv[i].y) return false;
+        return std::memcmp(s.view, view, sizeof view) == 0;
+    };
+    auto find = [&](std::uint32_t tint) -> SdlBuffers::Scaled* {
+        for (SdlBuffers::Scaled& s : cache)
+            if (s.tint == tint && sameShape(s)) return &s;
+        return nullptr;
+    };
+    std::uint32_t tint = packColor(q[0].color);
+    SdlBuffers::Scaled* hit = find(tint);
+    if (!hit && tint != kWhite) {
+        // Drawn last frame in another colour: a colour on the move, modulated at the copy instead.
+        for (const SdlBuffers::Scaled& s : cache)
+            if (s.tint != tint && s.lastUsed + 1 == frame && sameShape(s)) {
+                tint = kWhite;
+                hit = find(tint);
+                break;
+            }
+    }
     if (!hit) {
+        // Made only once it stays: an upright picture drawn at the same size in the frame before
+        // (one that grows or shrinks, as a menu eases in, is copied scaled as it comes), a turned
+        // one with the same corners for kStillTurned frames running; and no more than a screen of
+        // new pictures in one frame (a new scene's pictures are made over its first frames).
+        constexpr int kStillUpright = 2, kStillTurned = 10;
+        SDL_FPoint keyUv[4]{};
+        if (turned) std::copy(uv, uv + 4, keyUv);
+        else keyUv[0] = a, keyUv[1] = b;
+        auto& seen = sdl_->seen;
+        auto same = [&](const SdlBuffers::Seen& o) {
+            if (o.serial != texture.serial() || o.w != w || o.h != h || o.tint != tint || o.turned != turned) return false;
+            for (int i = 0; i < 4; ++i)
+                if (o.at[i].x != at[i].x || o.at[i].y != at[i].y || o.uv[i].x != keyUv[i].x || o.uv[i].y != keyUv[i].y)
+                    return false;
+            return std::memcmp(o.view, view, sizeof view) == 0;
+        };
+        auto it = std::find_if(seen.begin(), seen.end(), same);
+        if (it == seen.end()) {
+            SdlBuffers::Seen one{texture.serial(), w, h, tint, turned, {}, {}, {}, frame, 1};
+            std::copy(at, at + 4, one.at);
+            std::copy(keyUv, keyUv + 4, one.uv);
+            std::copy(view, view + 4, one.view);
+            seen.push_back(one);
+            return nullptr;  // new, or moving: drawn as it comes this time
+        }
+        if (it->frame != frame) it->frames = it->frame + 1 == frame ? it->frames + 1 : 1;
+        it->frame = frame;
+        if (it->frames < (turned ? kStillTurned : kStillUpright)) return nullptr;
+        const long screen = static_cast<long>(target_->width()) * target_->height();
+        if (sdl_->madePixels > 0 && sdl_->madePixels + static_cast<long>(w) * h > screen) return nullptr;
+    }
+    if (!hit && !turned) {
         // A picture that grows or shrinks is made again at every size it passes through: its
         // copies at sizes not drawn this frame will not be asked for again, so they go now rather
         // than fill the budget with one screen each until they age out.
         cache.erase(std::remove_if(cache.begin(), cache.end(),
                                    [&](const SdlBuffers::Scaled& s) {
-                                       return s.serial == texture.serial() && s.lastUsed != sdl_->frame;
+                                       return s.serial == texture.serial() && s.lastUsed != frame && !s.turned;
                                    }),
                     cache.end());
-        // None is larger than the screen; together they hold at most a few screens of pixels
-        // (the least recently drawn go first).
+    }
+    if (!hit) {
+        // Together they hold at most a few screens of pixels, the least recently drawn going first,
+        // but never one drawn in this frame or the last: what one frame draws always fits.
         const long budget = 4L * target_->width() * target_->height();
         long held = static_cast<long>(w) * h;
         for (const SdlBuffers::Scaled& s : cache) held += static_cast<long>(s.w) * s.h;
-        while (held > budget && !cache.empty()) {
-            auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
-                return a.lastUsed < b.lastUsed;
-            });
+        while (held > budget) {
+            auto oldest = cache.end();
+            for (auto it = cache.begin(); it != cache.end(); ++it)
+                if (it->lastUsed + 1 < frame && (oldest == cache.end() || it->lastUsed < oldest->lastUsed)) oldest = it;
+            if (oldest == cache.end()) break;
             held -= static_cast<long>(oldest->w) * oldest->h;
             cache.erase(oldest);
+        }
+        // An upright one in a colour is its white picture copied in that colour: the software
+        // renderer's rectangle copy takes no colour from the corners into a picture.
+        SDL_Texture* white = nullptr;
+        if (!turned && tint != kWhite) {
+            SDL_Vertex plain[4];
+            std::copy(q, q + 4, plain);
+            for (SDL_Vertex& c : plain) c.color = {255, 255, 255, 255};
+            bool unused = false;
+            white = cachedPicture(tex, texture, plain, false, w, h, 0.f, 0.f, unused);
+            if (!white) return nullptr;
         }
         SDL_Renderer* r = target_->sdlRenderer();
         SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -517,38 +717,66 @@ SDL_Texture* RenderSystem::scaledPicture(SDL_Texture* tex, const Texture& textur
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
         SDL_RenderClear(r);
-        // The picture alone, unblended and unmodulated: the copy to the screen adds both.
+        // The picture alone, unblended, in its colour (or white): the copy to the screen blends it.
+        // An unblended draw keeps the texture's own alpha, so a see-through colour's alpha stays
+        // with the copy.
+        const SDL_Color colour{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                               static_cast<Uint8>(tint >> 8), 255};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
             v[i] = q[i];
-            v[i].position = {q[i].position.x == x0 ? 0.f : static_cast<float>(w),
-                             q[i].position.y == y0 ? 0.f : static_cast<float>(h)};
-            v[i].color = {255, 255, 255, 255};
+            v[i].position = turned ? at[i]
+                                   : SDL_FPoint{q[i].position.x == x0 ? 0.f : static_cast<float>(w),
+                                                q[i].position.y == y0 ? 0.f : static_cast<float>(h)};
+            v[i].color = colour;
         }
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        int d = 0;
-        for (int i = 1; i < 4; ++i)
-            if (v[i].position.x + v[i].position.y < v[d].position.x + v[d].position.y) d = i;
-        const int idx[6] = {(d + 1) % 4, (d + 2) % 4, d, d, (d + 2) % 4, (d + 3) % 4};
-        SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+        if (white) {
+            SDL_SetTextureBlendMode(white, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(white, colour.r, colour.g, colour.b);
+            SDL_SetTextureAlphaMod(white, 255);
+            SDL_RenderCopy(r, white, nullptr, nullptr);
+        } else if (!turned) {
+            keepOneTexel(tex, v);  // a narrow texture stretched wide (a gradient) shows its one texel
+            int d = 0;
+            for (int i = 1; i < 4; ++i)
+                if (v[i].position.x + v[i].position.y < v[d].position.x + v[d].position.y) d = i;
+            const int idx[6] = {(d + 1) % 4, (d + 2) % 4, d, d, (d + 2) % 4, (d + 3) % 4};
+            SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+        } else {
+            // Drawn as it would be on the screen, in the same tiles, moved into the picture.
+            SDL_Vertex onScreen[4];
+            for (int i = 0; i < 4; ++i) {
+                onScreen[i] = q[i];
+                onScreen[i].color = colour;
+            }
+            drawTurnedInTiles(r, tex, onScreen, turnedView_, ox, oy);
+        }
         SDL_SetRenderTarget(r, nullptr);
         if (clip_.w >= 0) {
             const SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
             SDL_RenderSetClipRect(r, &c);
         }
-        cache.push_back({texture.serial(), a.x, a.y, b.x, b.y, w, h, std::move(picture), 0});
+        SdlBuffers::Scaled made_{texture.serial(), a.x, a.y, b.x, b.y, w, h, std::move(picture), 0, tint, turned, {}, {}};
+        std::copy(at, at + 4, made_.at);
+        std::copy(uv, uv + 4, made_.uv);
+        std::copy(view, view + 4, made_.view);
+        cache.push_back(std::move(made_));
         hit = &cache.back();
+        ++stats_.picturesMade;
+        sdl_->madePixels += static_cast<long>(w) * h;  // counted once made (a coloured one's white one first)
     }
-    hit->lastUsed = sdl_->frame;
-
+    hit->lastUsed = frame;
+    tinted = tint != kWhite;
     return hit->picture->sdlTexture();
 }
 
 void RenderSystem::dropUnusedScaled() {
     auto& cache = sdl_->scaled;
     ++sdl_->frame;
+    sdl_->madePixels = 0;
     // Kept while drawn, and a little after (a picture that blinks or a scene that comes back).
     constexpr std::uint64_t kKeepFrames = 120;
     cache.erase(std::remove_if(cache.begin(), cache.end(),
@@ -556,6 +784,9 @@ void RenderSystem::dropUnusedScaled() {
                                    return !s.picture->madeFor(*target_) || s.lastUsed + kKeepFrames < sdl_->frame;
                                }),
                 cache.end());
+    auto& seen = sdl_->seen;
+    seen.erase(std::remove_if(seen.begin(), seen.end(), [&](const SdlBuffers::Seen& o) { return o.frame + 1 < sdl_->frame; }),
+               seen.end());
 }
 
 void RenderSystem::toSdl(const Vertex* vertices, int count, bool solid) {
@@ -635,11 +866,19 @@ void RenderSystem::setClip(const ScreenRect& rect) {
     const int top = static_cast<int>(std::floor(h - (rect.y + rect.h))), bottom = static_cast<int>(std::ceil(h - rect.y));
     const SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
     clip_ = {r.x, r.y, r.w, r.h};
+    if (recording_) {
+        remember(&r, sizeof r);
+        return;
+    }
     SDL_RenderSetClipRect(target_->sdlRenderer(), &r);
 }
 
 void RenderSystem::clearClip() {
     clip_ = {0, 0, -1, -1};
+    if (recording_) {
+        remember(&clip_, sizeof clip_);
+        return;
+    }
     if (target_) SDL_RenderSetClipRect(target_->sdlRenderer(), nullptr);
 }
 

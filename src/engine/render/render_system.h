@@ -10,6 +10,8 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 
+struct SDL_Color;
+struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -52,6 +54,7 @@ struct RenderStats {
     int triangles = 0;
     int unblended = 0;  // quads copied without blending, their picture being opaque
     long scaledPixels = 0;  // pixels held in scaled copies of pictures when the frame ends
+    int picturesMade = 0;   // of those, made in this frame (scaled, turned or tinted as they show)
 };
 
 /// The drawing system: add it to the engine after Input. Each frame (onDraw) it clears the screen
@@ -80,6 +83,16 @@ public:
     /// Draws every quad as it comes, blended and uncut, and the drink's body as triangles: the
     /// straightforward way to the same picture, against which the economical one is compared.
     bool plainDrawing = false;
+
+    /// In a window: a frame whose drawing is the same as the last one drawn (the same calls with
+    /// the same pictures, places, colours and clips, found by going through them without drawing)
+    /// is not drawn again, and lastFrameSkipped() tells the app that the screen needs no present.
+    /// At least every kRedrawEvery frames one is drawn all the same (a window uncovered again).
+    bool skipUnchanged = false;
+    static constexpr int kRedrawEvery = 30;
+    bool lastFrameSkipped() const { return skipped_; }
+    /// Going through the frame to see whether it changed: nothing is drawn.
+    bool recording() const { return recording_; }
 
     void addOverlay(RenderOverlay* overlay);
     void removeOverlay(RenderOverlay* overlay);
@@ -129,15 +142,24 @@ private:
         std::uint64_t sequence;
     };
 
+    struct ScreenLimits {
+        float left, top, right, bottom;  // SDL's pixels
+    };
+    void collectPasses(Engine& engine);
+    void drawPasses();
+    void remember(const void* data, size_t bytes);
     void drawCamera(const Camera& camera);
+    void drawTurnedInTiles(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex q[4], const ScreenLimits& at, float dx,
+                           float dy);
     void drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend);
     bool cutToView(SDL_Vertex q[4]) const;
     void keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const;
     void viewLimits(float& left, float& top, float& right, float& bottom) const;
     void fillUpright(const SDL_Vertex q[4]);
-    SDL_Texture* scaledPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4]);
+    SDL_Texture* cachedPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], bool turned, int w, int h,
+                               float ox, float oy, bool& tinted);
     void dropUnusedScaled();
-    void copyScaled(SDL_Texture* picture, const SDL_Vertex q[4], BlendMode blend, bool opaque);
+    void copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c, BlendMode blend, bool opaque);
     void toSdl(const Vertex* vertices, int count, bool solid);
     void prepareTexture(SDL_Texture* tex, int sdlBlendMode);
     SDL_Texture* whiteTexture();
@@ -155,12 +177,20 @@ private:
     std::vector<Item> visible_;
     std::vector<float> hiddenBelow_;  // per item of a camera: the line later opaque layers hide below
     float hiddenLine_ = 0.f;           // the current one, in SDL's pixels (y down); the height when none
+    ScreenLimits turnedView_{};        // what a turned quad being made into a picture is cut to
     std::vector<Pass> passes_;
     std::vector<Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
     struct SdlBuffers;  // SDL's vertex storage, kept out of this header
     std::unique_ptr<SdlBuffers> sdl_;
     RenderStats stats_;
+    // skipUnchanged: going through the frame without drawing, and what it came to.
+    bool recording_ = false;
+    bool skipped_ = false;
+    bool haveDrawn_ = false;
+    int framesSinceDrawn_ = 0;
+    std::uint64_t frameHash_ = 0, drawnHash_ = 0;
+    RenderStats drawnStats_;
 };
 
 }  // namespace eng

@@ -211,7 +211,7 @@ void UiSystem::onDraw(Engine& engine) {
 void UiSystem::drawCanvas(Canvas& canvas, RenderSystem& system) {
     UiPainter painter(system);
     drawTree(canvas.object(), painter, canvas.scaleFactor(), true, Affine2{});
-    quadsThisFrame_ += painter.quads();
+    if (!system.recording()) quadsThisFrame_ += painter.quads();  // a frame gone through undrawn counts nothing
 }
 
 // ------------------------------------------------------------------------------------ hits
@@ -590,7 +590,7 @@ void UiSystem::drawTop(RenderSystem& system) {
         const Vec2 screen = Canvas::screenSize(*engine_);
         painter.drawQuad(Affine2{}, {0.f, 0.f, screen.x, screen.y}, nullptr, 0.f, 0.f, 1.f, 1.f, {0.06f, 0.02f, 0.12f, a});
     }
-    quadsThisFrame_ += painter.quads();
+    if (!system.recording()) quadsThisFrame_ += painter.quads();
 }
 
 // ------------------------------------------------------------------------------------ by name

@@ -57,7 +57,7 @@ void ShowVideoAd::onResult(ShowResult result, void (ShowVideoAd::*reward)()) {
 void ShowVideoAd::ADSSetParams() {
     Wallet& wallet = Wallet::of(engine());
     wallet.earn(wallet.prices().videoReward);
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("coins", false);
+    if (SoundController* sc = SoundController::Instance(engine()).get()) sc->Play("coins", false);
 }
 
 void ShowVideoAd::UnlockObjeckts() {

@@ -24,8 +24,8 @@ void soumdMuteButton::onFrame() {
 }
 
 void soumdMuteButton::press() {
-    playClick();
-    SoundController* sound = SoundController::Instance.get();
+    playClick(engine());
+    SoundController* sound = SoundController::Instance(engine()).get();
     const bool wasMute = muteBool;
     muteBool = !muteBool;
     if (!sound) return;

@@ -59,11 +59,7 @@ std::optional<bool> storedMute(const eng::Engine& engine) {
 }  // namespace
 
 void SoundController::onStart() {
-    if (Instance && Instance.get() != this) {
-        engine().destroy(&object());
-        return;
-    }
-    Instance = this;
+    Instance(engine()) = this;
     engine().dontDestroyOnLoad(&object());
     for (const eng::ClipPtr& c : clip) {
         if (!c) continue;
@@ -125,6 +121,6 @@ void SoundController::isMute(bool v) {
 
 bool SoundController::MuteState(const eng::Engine& engine) { return storedMute(engine).value_or(false); }
 
-void playClick() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->Play("click", false);
+void playClick(const eng::Engine& engine) {
+    if (SoundController* sc = SoundController::Instance(engine).get()) sc->Play("click", false);
 }

@@ -8,14 +8,15 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 
 /// Holds the sound bank (`clip`), one audio source per clip (`src`), and survives scene loads.
-/// The first controller to start is the one in charge; a later copy removes its own object.
+/// The scenes make one per engine.
 class SoundController : public eng::Component {
 public:
-    /// The controller in charge; empty until the first one starts and after it is destroyed.
-    static inline eng::Ref<SoundController> Instance;
+    /// The one SoundController of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<SoundController>& Instance(const eng::Engine& engine) { return engine.one<SoundController>(); }
 
     /// The playable sources: whatever the scene gave, plus one per clip once started.
     std::vector<eng::Ref<eng::AudioSource>> src;
@@ -46,5 +47,5 @@ private:
     void noteMissing(std::string_view name);
 };
 
-/// Plays "click" on the controller in charge, when there is one: the press sound of the buttons.
-void playClick();
+/// Plays "click" on the engine's controller, when there is one: the press sound of the buttons.
+void playClick(const eng::Engine& engine);

@@ -32,11 +32,11 @@ void SoundMuteToggle::show() {
 }
 
 void SoundMuteToggle::press() {
-    SoundController* sound = SoundController::Instance.get();
+    SoundController* sound = SoundController::Instance(engine()).get();
     if (!sound) return;
     const bool nowMuted = !sound->isMute();
     sound->isMute(nowMuted);
     // The click is heard when the sound comes back, and falls silent with the rest when it goes.
-    playClick();
+    playClick(engine());
     show();
 }

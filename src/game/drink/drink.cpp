@@ -14,7 +14,7 @@
 #include "game/drink/drink_math.h"
 #include "game/drink/thing.h"
 #include "game/game/game_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void Drink::InitSounds() {
 }
 
 void Drink::UpdateSrc() {
-    SoundController* sc = SoundController::Instance.get();
+    SoundController* sc = SoundController::Instance(engine()).get();
     if (!sc) return;
     const bool mute = sc->isMute();
     for (eng::AudioSource* s : {inAudioSource, outAudioSource, shakeAudioSource})
@@ -248,7 +248,7 @@ void Drink::Filling() {
         outAudioSource->pause();
     }
 
-    if (GameUI* ui = GameUI::Instance.get(); ui && ui->shakeText) {
+    if (GameUI* ui = GameUI::Instance(engine()).get(); ui && ui->shakeText) {
         eng::SceneObject& hint = ui->shakeText->object();
         if (isEmpty && !hint.activeSelf()) hint.setActive(true);
         if (!isEmpty && hint.activeSelf()) hint.setActive(false);
@@ -256,7 +256,8 @@ void Drink::Filling() {
 
     if (isEmpty) {
         if (!addedScores) {
-            GlobalStatsLib::GlobalStats::Scores = GlobalStatsLib::GlobalStats::Scores + (isC_thing ? 1.0 : 3.0);
+            Wallet& wallet = Wallet::of(engine());
+            wallet.earn(wallet.prices().emptiedGlassReward(isC_thing));
             addedScores = true;
         }
         isC_thing = false;

@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/drink/drink.h"
 #include "game/game/game_ui.h"
-#include "game/shop/global_stats.h"
+#include "game/wallet/wallet.h"
 
 void Thing::SetUpScores(double scores, bool isEmpty) {
     scoresAdded = scores;
@@ -41,8 +41,8 @@ void Thing::onFixedStep() {
     if (paid_) return;
     if (object().position().y < kLeaveY) {
         paid_ = true;
-        GlobalStatsLib::GlobalStats::Scores = GlobalStatsLib::GlobalStats::Scores + scoresAdded;
-        if (GameUI* ui = GameUI::Instance.get())
+        Wallet::of(engine()).earn(scoresAdded);
+        if (GameUI* ui = GameUI::Instance(engine()).get())
             ui->DestroyStack(&object());
         else
             engine().destroy(&object());

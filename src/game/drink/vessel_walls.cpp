@@ -94,7 +94,7 @@ constexpr float kSinkSpeed = 2.f;
 
 bool VesselWalls::ceilingProfile(std::vector<eng::Vec2>& out) {
     out.clear();
-    const GameUI* hud = GameUI::Instance.get();
+    const GameUI* hud = GameUI::Instance(engine()).get();
     if (!drink || !drink->cam || !hud) return false;
     const eng::Camera& cam = *drink->cam;
     const eng::ViewTransform view = cam.view();
@@ -160,7 +160,7 @@ void VesselWalls::sinkWhatFloatsAboveTheCeiling() {
     // A thing that came in above the ceiling (dropped in beside a button, or thrown up past its
     // edge) would float there on a high surface: it is sent down through the ceiling, which lets
     // it pass that way, at a steady speed along the drink's own down.
-    GameUI* hud = GameUI::Instance.get();
+    GameUI* hud = GameUI::Instance(engine()).get();
     const std::vector<eng::Vec2>& c = ceiling->points;
     if (!hud || c.size() < 2) return;
     const eng::SceneObject& root = drink->object();

@@ -40,7 +40,7 @@ void Game::UPDbackAndCam() {
 
 eng::Routine Game::Wt() {
     co_await eng::nextFrame();
-    const std::string path = DrinkPath(itemIndex);
+    const std::string path = DrinkPath(itemIndex(engine()));
     if (!engine().hasTemplate(path)) {
         // An index with no drink: the scene runs on without one, and only the log says so.
         engine().recorder().log("game: no drink template " + path + "; playing on without a drink");

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "game/game/game_run.h"
 
 namespace eng {
 class SpriteRenderer;
@@ -19,7 +20,7 @@ public:
     /// The one Game of the game on `engine`; empty until it is made and once it is destroyed.
     static eng::Ref<Game>& Instance(const eng::Engine& engine) { return engine.one<Game>(); }
     /// The chosen drink's number, counted from 0; outlives scenes, never stored.
-    static inline int32_t itemIndex = 0;
+    static int32_t& itemIndex(const eng::Engine& engine) { return GameRun::of(engine).itemIndex; }
 
     /// The background picture whose width the camera is fitted to (set in the scene).
     eng::SpriteRenderer* bgRenderer = nullptr;

@@ -14,7 +14,7 @@
 #include "game/wallet/wallet.h"
 
 void GameUI::onCreated() {
-    Instance = this;
+    Instance(engine()) = this;
     if (shakeText) shakeText->text = Localization::inst->GetLabel("game_shake");
 }
 
@@ -75,7 +75,7 @@ void GameUI::shakeSwipe(eng::Vec2 velocity) {
 }
 
 void GameUI::leaveGame() {
-    if (SoundController* sc = SoundController::Instance.get()) sc->AllStop();
-    playClick();
+    if (SoundController* sc = SoundController::Instance(engine()).get()) sc->AllStop();
+    playClick(engine());
     engine().loadScene("Start");
 }

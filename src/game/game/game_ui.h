@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
@@ -17,7 +18,8 @@ class Text;
 
 class GameUI : public eng::Component {
 public:
-    static inline eng::Ref<GameUI> Instance;
+    /// The one GameUI of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<GameUI>& Instance(const eng::Engine& engine) { return engine.one<GameUI>(); }
 
     eng::Text* scorestextInGame = nullptr;
     eng::Text* shakeText = nullptr;

@@ -25,9 +25,7 @@ constexpr float kFrameOffset = 800.f;
 constexpr int kLastRow = 2;
 constexpr int kCoinLockable[] = {8, 9, 10, 13};
 
-void click() {
-    playClick();
-}
+void click(const eng::Engine& engine) { playClick(engine); }
 
 bool lockedInStore(const eng::SettingsStore& store, int itemIndex) {
     return store.getInt(SelectUI::LockKey(itemIndex), 1) > 0;
@@ -63,21 +61,21 @@ void SelectUI::onStart() {
     buildItemLayer();
     if (ButtonRight)
         ButtonRight->onClick.addListener([this] {
-            click();
+            click(engine());
             slideTo(-kFrameOffset, 0.f);
             if (ButtonLeft) ButtonLeft->object().setActive(true);
             ButtonRight->object().setActive(false);
         });
     if (ButtonLeft)
         ButtonLeft->onClick.addListener([this] {
-            click();
+            click(engine());
             slideTo(0.f, kFrameOffset);
             ButtonLeft->object().setActive(false);
             if (ButtonRight) ButtonRight->object().setActive(true);
         });
     if (Back)
         Back->onClick.addListener([this] {
-            click();
+            click(engine());
             goToStart();
         });
 }
@@ -129,8 +127,8 @@ void SelectUI::unlock(int itemIndex) {
 }
 
 void SelectUI::startAction(int itemIndex) {
-    Game::itemIndex = itemIndex;
-    click();
+    Game::itemIndex(engine()) = itemIndex;
+    click(engine());
     engine().loadScene("Game");
 }
 
@@ -140,7 +138,7 @@ void SelectUI::videoUnlockAction(int itemIndex) {
                                  ads->ShowAdUnlock(itemIndex, [&engine](int earned) { UnlockItem(engine, earned); });
                              return true;
                          }});
-    click();
+    click(engine());
 }
 
 void SelectUI::purchaseAction(int itemIndex) {
@@ -154,7 +152,7 @@ void SelectUI::purchaseAction(int itemIndex) {
                                     }});
     else
         shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_need));
-    click();
+    click(engine());
 }
 
 void SelectUI::slideTo(float frame1X, float frame2X) {
@@ -171,7 +169,7 @@ void SelectUI::goToStart() {
 
 void SelectUI::onFrame() {
     if (BackKey::pressedForScreen(engine())) {
-        click();
+        click(engine());
         goToStart();
     }
 }

@@ -12,7 +12,7 @@
 #include "platform/os/os.h"
 
 void StartUI::click() {
-    playClick();
+    playClick(engine());
 }
 
 void StartUI::onStart() {

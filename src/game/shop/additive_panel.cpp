@@ -16,12 +16,12 @@
 void popFruitHanddler::onCreated() { inst(engine()) = this; }
 
 void popFruitHanddler::onStart() {
-    Fruits* cat = Fruits::Instance.get();
+    Fruits* cat = Fruits::Instance(engine()).get();
     if (!rect || !cat) return;
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
-    const size_t item = static_cast<size_t>(Game::itemIndex);
-    if (Game::itemIndex < 0 || item >= cat->This_List.size()) {
-        engine().recorder().log("shop: the catalogue has no additives for drink " + std::to_string(Game::itemIndex));
+    const size_t item = static_cast<size_t>(Game::itemIndex(engine()));
+    if (Game::itemIndex(engine()) < 0 || item >= cat->This_List.size()) {
+        engine().recorder().log("shop: the catalogue has no additives for drink " + std::to_string(Game::itemIndex(engine())));
         return;
     }
     const FruitType& list = cat->This_List[item];
@@ -37,7 +37,7 @@ void popFruitHanddler::onStart() {
 }
 
 void popFruitHanddler::Inst(const std::string& instObject, TipeAddingScores isDouble, double stockScores, bool isIce) {
-    GameUI* ui = GameUI::Instance.get();
+    GameUI* ui = GameUI::Instance(engine()).get();
     if (!ui) return;  // no HUD, no stack to keep the thing on
     if (static_cast<int>(ui->ReturnList().size()) > MaxFruitCount) return;
 
@@ -68,7 +68,7 @@ void popFruitHanddler::Inst(const std::string& instObject, TipeAddingScores isDo
     if (auto* thing = copy->getComponent<Thing>()) thing->SetUpScores(coins, drink->isEmpty);
     ui->SetSteck(copy);
 
-    if (SoundController* s = SoundController::Instance.get()) {
+    if (SoundController* s = SoundController::Instance(engine()).get()) {
         if (drink->isEmpty)
             s->Play(isIce ? "empty_ice" : "coctail_empty", false);
         else

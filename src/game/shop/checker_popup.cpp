@@ -28,14 +28,14 @@ void checker_popup::onStart() {
 }
 
 void checker_popup::Openner(open_elemet element) {
-    playClick();
+    playClick(engine());
     const popup_stat s = next(status, element);
     apply(s);
     status = s;
 }
 
 void checker_popup::closeAll() {
-    playClick();
+    playClick(engine());
     apply(popup_stat::all_close);
     status = popup_stat::all_close;
 }

@@ -3,10 +3,6 @@
 #include "engine/core/engine.h"
 
 void Fruits::onCreated() {
-    if (Instance) {
-        engine().destroy(&object());
-        return;
-    }
-    Instance = this;
+    Instance(engine()) = this;
     engine().dontDestroyOnLoad(&object());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/render/sprite.h"
 
@@ -20,11 +21,11 @@ struct numericListFromGlass {
     std::vector<int32_t> numeric_glass;
 };
 
-/// The catalogue in charge survives scene loads; a later copy removes its own scene object.
+/// It survives scene loads; the scenes make one per engine.
 class Fruits : public eng::Component {
 public:
-    /// The catalogue in charge; empty until the first one is created.
-    static inline eng::Ref<Fruits> Instance;
+    /// The one Fruits of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<Fruits>& Instance(const eng::Engine& engine) { return engine.one<Fruits>(); }
 
     /// The additive buttons of each drink, by item index.
     std::vector<FruitType> This_List;

@@ -56,7 +56,7 @@ void glass_button::SetUpLockStatus(bool value) {
 void glass_button::press() {
     SoundPlayer::PlayClick();
     if (!isLock) {
-        if (PopGlassHandler* panel = PopGlassHandler::inst.get()) panel->Inst(glass_sp);
+        if (PopGlassHandler* panel = PopGlassHandler::inst(engine()).get()) panel->Inst(glass_sp);
         return;
     }
     static constexpr shop_offer::Tiers kTiers{{{coastType::glass_s_c, popupType::glass_s},

@@ -37,7 +37,7 @@ std::string LicencePanel::Notices(bool russian) {
 }
 
 void LicencePanel::Close() {
-    playClick();
+    playClick(engine());
     object().setActive(false);
 }
 

@@ -45,7 +45,7 @@ void popupInitText::Init(Offer offer) {
 }
 
 void popupInitText::thisClose() {
-    playClick();
+    playClick(engine());
     if (bodyObject) bodyObject->setActive(false);
 }
 
@@ -60,7 +60,7 @@ void popupInitText::OpenPopUpLIcens() {
 bool popupInitText::isOpen() const { return bodyObject && bodyObject->activeSelf(); }
 
 void popupInitText::confirm() {
-    playClick();
+    playClick(engine());
     // Copied: carrying the offer out may open the dialog with another one.
     const Offer offer = offer_;
     if (offer.onConfirm && !offer.onConfirm()) return;

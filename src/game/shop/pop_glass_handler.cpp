@@ -14,10 +14,10 @@
 #include "game/shop/fruits.h"
 #include "game/shop/glass_button.h"
 
-void PopGlassHandler::onCreated() { inst = this; }
+void PopGlassHandler::onCreated() { inst(engine()) = this; }
 
 eng::Image* PopGlassHandler::pictureOf(const eng::Engine& engine) {
-    if (PopGlassHandler* p = inst.get()) return p->glass_Image;
+    if (PopGlassHandler* p = inst(engine).get()) return p->glass_Image;
     eng::SceneObject* o = engine.findObject(kPictureObject);
     return o ? o->getComponent<eng::Image>() : nullptr;
 }
@@ -29,12 +29,12 @@ const std::string& PopGlassHandler::shownGlass(const eng::Image* picture) {
 }
 
 void PopGlassHandler::onStart() {
-    Fruits* cat = Fruits::Instance.get();
+    Fruits* cat = Fruits::Instance(engine()).get();
     if (!rect || !cat) return;
     const int pad = rect->layoutGroup() ? rect->layoutGroup()->padding.vertical() : 0;
-    const size_t item = static_cast<size_t>(Game::itemIndex);
-    if (Game::itemIndex < 0 || item >= cat->gl_numeric.size()) {
-        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex));
+    const size_t item = static_cast<size_t>(Game::itemIndex(engine()));
+    if (Game::itemIndex(engine()) < 0 || item >= cat->gl_numeric.size()) {
+        engine().recorder().log("shop: the catalogue has no glasses for drink " + std::to_string(Game::itemIndex(engine())));
         return;
     }
     const auto& numbers = cat->gl_numeric[item].numeric_glass;
@@ -70,14 +70,14 @@ void PopGlassHandler::onStart() {
 }
 
 void PopGlassHandler::Inst(const eng::Sprite& glass_sp) {
-    playClick();
+    playClick(engine());
     if (!glass_Image) return;
     glass_Image->sprite = glass_sp;
     glass_Image->color = {1.f, 1.f, 1.f, 1.f};
 }
 
 void PopGlassHandler::clearGlass() {
-    playClick();
+    playClick(engine());
     if (!glass_Image) return;
     glass_Image->color = {1.f, 1.f, 1.f, 0.f};
     glass_Image->sprite = eng::Sprite{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/render/sprite.h"
 
@@ -16,8 +17,8 @@ class UiRect;
 
 class PopGlassHandler : public eng::Component {
 public:
-    /// The panel of the current scene (the last one created).
-    static inline eng::Ref<PopGlassHandler> inst;
+    /// The one PopGlassHandler of the game on `engine`; empty until it is made and once it is destroyed.
+    static eng::Ref<PopGlassHandler>& inst(const eng::Engine& engine) { return engine.one<PopGlassHandler>(); }
 
     /// Height of one button row, in UI units.
     float HightStep = 80.55f;

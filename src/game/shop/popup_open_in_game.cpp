@@ -9,7 +9,7 @@ void popupOpenInGame::onStart() {
     auto* b = object().getComponent<eng::Button>();
     if (!b) return;
     b->onClick.addListener([this] {
-        playClick();
+        playClick(engine());
         shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_add));
     });
 }

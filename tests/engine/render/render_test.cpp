@@ -465,24 +465,29 @@ TEST_F(Draw, MainCameraIsTheFirstActiveOneNamedOrMarkedMain) {
 
 }  // namespace
 
-// A picture scaled once and then copied: a size held while drawn, another drawn in the same frame
-// kept too, and a picture that grows frame by frame holds one copy, not one per size it passed.
+// A picture scaled once it stays at a size and then copied: a size held while drawn, another drawn
+// in the same frame kept too, and a picture that grows frame by frame is copied scaled as it comes,
+// not made again at every size it passes.
 TEST_F(Draw, ScaledCopiesFollowTheSizesStillDrawn) {
     eng::Sprite red = rtest::solidSprite(&display, kRed);  // 10×10 texels, 1×1 unit: 100×100 pixels here
-    red.texture()->setSmooth(true);  // pictures from files are smooth; only those are scaled ahead
+    red.texture()->setSmooth(true);
     eng::SpriteRenderer* grower = addSprite("grower", red, {0.f, 1.f, 0.f});
     draw();
+    EXPECT_EQ(render->lastFrameStats().scaledPixels, 0) << "a size seen once is copied scaled";
+    EXPECT_EQ(at(100, 300), kRed);
+    draw();
     const long one = render->lastFrameStats().scaledPixels;
-    ASSERT_GT(one, 0) << "the software renderer scales an upright picture once";
+    ASSERT_GT(one, 0) << "the software renderer scales an upright picture once it stays";
+    EXPECT_EQ(render->lastFrameStats().picturesMade, 1);
     draw();
     EXPECT_EQ(render->lastFrameStats().scaledPixels, one) << "the same size is copied again, not made again";
+    EXPECT_EQ(render->lastFrameStats().picturesMade, 0);
 
     for (int f = 1; f <= 12; ++f) {
         const float s = 1.f + 0.05f * static_cast<float>(f);
         grower->object().setLocalScale({s, s});
         draw();
-        const long side = static_cast<long>(100.f * s) + 1;
-        EXPECT_LE(render->lastFrameStats().scaledPixels, side * side) << "frame " << f;
+        EXPECT_EQ(render->lastFrameStats().picturesMade, 0) << "frame " << f;
         EXPECT_EQ(at(100, 300), kRed) << "frame " << f;
     }
 
@@ -491,6 +496,7 @@ TEST_F(Draw, ScaledCopiesFollowTheSizesStillDrawn) {
     eng::SpriteRenderer* big = addSprite("big", red, {0.f, -1.f, 0.f});
     big->object().setLocalScale({1.5f, 1.5f});
     draw();
+    draw();
     const long both = render->lastFrameStats().scaledPixels;
     draw();
     EXPECT_EQ(render->lastFrameStats().scaledPixels, both);
@@ -498,4 +504,33 @@ TEST_F(Draw, ScaledCopiesFollowTheSizesStillDrawn) {
     EXPECT_EQ(at(100, 300), kRed);
     EXPECT_EQ(at(100, 30), kRed);
     EXPECT_EQ(at(100, 220), kBlack);
+}
+
+// In a window an unchanged frame is not drawn again: the same sprites in the same places are
+// skipped (and the screen keeps its pixels), a sprite moved or retinted is drawn, and one frame in
+// kRedrawEvery is drawn all the same.
+TEST_F(Draw, UnchangedFramesAreSkippedWhenAsked) {
+    eng::SpriteRenderer* s = addSprite("s", rtest::solidSprite(&display, kRed), {0.f, 1.f, 0.f});
+    render->skipUnchanged = true;
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped()) << "the first frame is drawn";
+    draw();
+    EXPECT_TRUE(render->lastFrameSkipped());
+    EXPECT_EQ(at(100, 300), kRed) << "the picture drawn before is still there";
+    s->object().setLocalPosition({0.5f, 1.f, 0.f});
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped()) << "a sprite moved";
+    EXPECT_EQ(at(150, 300), kRed);
+    s->color = eng::Color{0.f, 0.f, 1.f, 1.f};
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped()) << "a sprite retinted";
+    int drawn = 0;
+    for (int i = 0; i < 2 * eng::RenderSystem::kRedrawEvery; ++i) {
+        draw();
+        drawn += !render->lastFrameSkipped();
+    }
+    EXPECT_EQ(drawn, 2) << "one frame in kRedrawEvery is drawn however still the screen is";
+    render->skipUnchanged = false;
+    draw();
+    EXPECT_FALSE(render->lastFrameSkipped());
 }

@@ -8,7 +8,6 @@
 
 #include "engine/core/assets.h"
 #include "engine/settings/settings_store.h"
-#include "game/game/game_store.h"
 #include "engine/ui/ui_fixture.h"
 #include "game/ads/ad_controller.h"
 #include "game/ads/native_featues.h"
@@ -31,14 +30,10 @@ protected:
         plat::setSystemLanguageOverride(std::string("English"));
         uitest::UiTest::SetUp();
         store = &engine.settings();
-        GameStore::createIn(engine);
         TestAdSettings s;
         s.latency = 1.0;
         service = &engine.addSystem<TestAdService>(engine, s);
         bridge = &plat::native::addDesktopNativeBridge(engine);
-    }
-    void TearDown() override {
-        plat::setSystemLanguageOverride(std::nullopt);
     }
 
     NativeFeatues* addBridge(const std::string& className = kDesktopFeatureClassName) {

@@ -1,4 +1,4 @@
-// The sound controller (one in charge across scene loads, named sounds, the stored mute state),
+// The sound controller (one per engine across scene loads, named sounds, the stored mute state),
 // the sound toggle, and the toolbox's source lookup and random pick.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/settings/settings_store.h"
-#include "game/game/game_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/audio/my_utils.h"
@@ -37,10 +36,12 @@ std::vector<eng::ClipPtr> bank() {
 class SoundControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameStore::createIn(engine);
         eng::clearLog();
         engine.recorder().drainSounds();
-        engine.registerScene("Start", [](eng::Engine& e) { addController(e, bank()); });
+        // As the game's scenes do: the first visit makes the engine's controller, later ones none.
+        engine.registerScene("Start", [](eng::Engine& e) {
+            if (!SoundController::Instance(e) && e.allComponents<SoundController>().empty()) addController(e, bank());
+        });
         engine.registerScene("Game", [](eng::Engine& e) { e.createObject("Drink"); });
     }
 
@@ -53,7 +54,7 @@ protected:
     SoundController* startController() {
         engine.loadSceneNow("Start");
         engine.step(0.01f);
-        return SoundController::Instance.get();
+        return SoundController::Instance(engine).get();
     }
     static AudioSource* source(SoundController* c, const std::string& name) {
         return MyUtils::GetElementAtName(c->src, name);
@@ -68,7 +69,7 @@ protected:
 };
 
 TEST_F(SoundControllerTest, StartsWithOneIdleSourcePerClipAndSurvivesSceneLoads) {
-    EXPECT_FALSE(SoundController::Instance);
+    EXPECT_FALSE(SoundController::Instance(engine));
     SoundController* c = startController();
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->src.size(), 4u);
@@ -84,22 +85,22 @@ TEST_F(SoundControllerTest, StartsWithOneIdleSourcePerClipAndSurvivesSceneLoads)
     c->Play("idle", true);
     engine.loadSceneNow("Game");
     run(0.5);
-    EXPECT_EQ(SoundController::Instance.get(), c);
+    EXPECT_EQ(SoundController::Instance(engine).get(), c);
     EXPECT_TRUE(source(c, "idle")->isPlaying()) << "idle goes on across scene loads";
 }
 
-TEST_F(SoundControllerTest, ALaterCopyRemovesItsOwnObjectAndAddsNoSources) {
+TEST_F(SoundControllerTest, ALaterVisitOfItsSceneAddsNoControllerAndNoSources) {
     SoundController* first = startController();
     first->Play("idle", true);
     const double startedAt = engine.time().time;
     run(1.0);
     const size_t voices = audio.sourceCount();
 
-    engine.loadSceneNow("Start");  // a second copy comes with the scene
+    engine.loadSceneNow("Start");
     engine.step(0.01f);
-    EXPECT_EQ(SoundController::Instance.get(), first);
+    EXPECT_EQ(SoundController::Instance(engine).get(), first);
     EXPECT_EQ(engine.allComponents<SoundController>().size(), 1u);
-    EXPECT_EQ(engine.activeScene().roots.size(), 0u) << "the copy took its scene object with it";
+    EXPECT_EQ(engine.activeScene().roots.size(), 0u);
     EXPECT_EQ(first->src.size(), 4u);
     EXPECT_EQ(audio.sourceCount(), voices);
     EXPECT_TRUE(source(first, "idle")->isPlaying());
@@ -148,7 +149,7 @@ TEST_F(SoundControllerTest, OfTwoClipsWithOneNameOnlyTheFirstPlays) {
     });
     engine.loadSceneNow("Twice");
     engine.step(0.01f);
-    SoundController* c = SoundController::Instance.get();
+    SoundController* c = SoundController::Instance(engine).get();
     c->Play("click", false);
     EXPECT_TRUE(c->src[0]->isPlaying());
     EXPECT_FALSE(c->src[1]->isPlaying());

@@ -20,8 +20,11 @@
 #include "game/ads/show_video_ad.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
+#include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
+#include "game/shop/fruits.h"
 #include "game/shop/offer_dialog.h"
+#include "game/wallet/wallet.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -77,6 +80,9 @@ void expectOwnOne(const OneGame& a, const OneGame& b, T* (*of)(const eng::Engine
 }
 
 TEST_F(TwoGamesTest, EachGameReachesOnlyItsOwnOnes) {
+    expectOwnOne<SoundController>(*a, *b, [](const eng::Engine& e) { return SoundController::Instance(e).get(); }, "sound");
+    expectOwnOne<GameUI>(*a, *b, [](const eng::Engine& e) { return GameUI::Instance(e).get(); }, "HUD");
+    expectOwnOne<Fruits>(*a, *b, [](const eng::Engine& e) { return Fruits::Instance(e).get(); }, "catalogue");
     expectOwnOne<popupInitText>(*a, *b, [](const eng::Engine& e) { return popupInitText::Instance(e).get(); }, "dialog");
     expectOwnOne<AdController>(*a, *b, [](const eng::Engine& e) { return AdController::Instance(e).get(); }, "ads");
     expectOwnOne<ShowVideoAd>(*a, *b, [](const eng::Engine& e) { return ShowVideoAd::inst(e).get(); }, "video");
@@ -86,7 +92,7 @@ TEST_F(TwoGamesTest, EachGameReachesOnlyItsOwnOnes) {
     EXPECT_EQ(b->engine.allComponents<popupInitText>().size(), 1u);
 }
 
-TEST_F(TwoGamesTest, ASwipeAndAStoredStateStayInTheirGame) {
+TEST_F(TwoGamesTest, ASwipeCoinsTheChosenDrinkAndAStoredStateStayInTheirGame) {
     // A drag across the first game's screen (window pixels, y down: upwards).
     a->input->queueTouch(0, eng::TouchPhase::Began, {270.f, 700.f});
     a->frames(1);
@@ -95,6 +101,13 @@ TEST_F(TwoGamesTest, ASwipeAndAStoredStateStayInTheirGame) {
     b->frames(2);
     EXPECT_EQ(SwipeManager::swipeDirection(a->engine), Swipe::Up);
     EXPECT_EQ(SwipeManager::swipeDirection(b->engine), Swipe::None);
+
+    Wallet::of(a->engine).earn(5);
+    EXPECT_EQ(a->engine.settings().getString("Scores"), "5");
+    EXPECT_EQ(Wallet::of(b->engine).balance(), 0) << "a coin earned in one game is not the other's";
+    EXPECT_FALSE(b->engine.settings().has("Scores"));
+    Game::itemIndex(a->engine) = 3;
+    EXPECT_EQ(Game::itemIndex(b->engine), 0);
 
     a->engine.settings().setString("mute_sound", "True");
     EXPECT_TRUE(SoundController::MuteState(a->engine));

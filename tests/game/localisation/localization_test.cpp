@@ -19,7 +19,6 @@ namespace {
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::clearLog(); }
-    void TearDown() override { plat::setSystemLanguageOverride(std::nullopt); }
 };
 
 TEST_F(LocalizationTest, EveryKeyHoldsItsEnglishAndRussianText) {

@@ -109,10 +109,9 @@ TEST_F(SelectTest, StoredEntriesOpenLockableDrinksOnlyWhenAtMostZero) {
 }
 
 TEST_F(SelectTest, UnlockedDrinkStartsTheGameWithItsIndex) {
-    Game::itemIndex = 0;
     load("Select");
     tap("Drink_04");
-    EXPECT_EQ(Game::itemIndex, 4);
+    EXPECT_EQ(Game::itemIndex(engine), 4);
     EXPECT_EQ(engine.activeSceneName(), "Game");
 }
 
@@ -127,7 +126,7 @@ TEST_F(SelectTest, UnlockItemHidesTheLockAndOnePressStartsTheDrinkForGood) {
     tap("Drink_09");
     EXPECT_FALSE(popupInitText::Instance(engine)->isOpen()) << "the purchase action is gone";
     EXPECT_EQ(engine.activeSceneName(), "Game");
-    EXPECT_EQ(Game::itemIndex, 9);
+    EXPECT_EQ(Game::itemIndex(engine), 9);
 
     load("Select");
     EXPECT_FALSE(item(9)->lockedImage->activeSelf()) << "stays open on the next visit";

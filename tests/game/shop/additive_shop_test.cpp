@@ -36,7 +36,7 @@ protected:
     }
     // Pushes stand-ins onto the HUD's stack until it holds n entries.
     void fillStack(size_t n) {
-        while (GameUI::Instance->ReturnList().size() < n) GameUI::Instance->SetSteck(engine.createObject("Stand-in"));
+        while (GameUI::Instance(engine)->ReturnList().size() < n) GameUI::Instance(engine)->SetSteck(engine.createObject("Stand-in"));
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(AdditiveShopTest, PanelShowsAllRowsUpToSevenAndSixFromEight) {
     for (const auto& [drink, n, rows] : {std::tuple{2, 7, 7}, std::tuple{3, 8, 6}}) {
         SCOPED_TRACE(drink);
         ASSERT_TRUE(loadGame(drink));
-        ASSERT_EQ(static_cast<int>(Fruits::Instance->This_List[static_cast<size_t>(drink)].fruitButton.size()), n);
+        ASSERT_EQ(static_cast<int>(Fruits::Instance(engine)->This_List[static_cast<size_t>(drink)].fruitButton.size()), n);
         openPanel();
         popFruitHanddler* p = panel();
         const float pad = static_cast<float>(p->rect->layoutGroup()->padding.vertical());
@@ -139,11 +139,11 @@ TEST_F(AdditiveShopTest, AStackOfTenTakesOneMoreAndElevenRefuseWithoutASound) {
     popFruitHanddler* p = panel();
     fillStack(10);
     p->Inst(scenes::thingTemplatePath("ice", 0), TipeAddingScores::one, 1, true);
-    ASSERT_EQ(GameUI::Instance->ReturnList().size(), 11u);
+    ASSERT_EQ(GameUI::Instance(engine)->ReturnList().size(), 11u);
     engine.recorder().drainSounds();
     const size_t things = engine.allComponents<Thing>().size();
     p->Inst(scenes::thingTemplatePath("ice", 0), TipeAddingScores::one, 1, true);
-    EXPECT_EQ(GameUI::Instance->ReturnList().size(), 11u);
+    EXPECT_EQ(GameUI::Instance(engine)->ReturnList().size(), 11u);
     EXPECT_EQ(engine.allComponents<Thing>().size(), things) << "nothing is dropped";
     EXPECT_TRUE(engine.recorder().drainSounds().empty()) << "and nothing sounds";
 }
@@ -167,7 +167,7 @@ TEST_F(AdditiveShopTest, ADropLandsInTheDropAreaWithItsValueAndItsSound) {
         drink->isEmpty = c.empty;
         engine.recorder().drainSounds();
         p->Inst(scenes::thingTemplatePath("lemon", 0), c.kind, 3, c.ice);
-        eng::SceneObject* o = GameUI::Instance->ReturnList().back().get();
+        eng::SceneObject* o = GameUI::Instance(engine)->ReturnList().back().get();
         ASSERT_NE(o, nullptr);
         const eng::Vec3 at = o->position();
         EXPECT_GE(at.x, l.x);
@@ -179,18 +179,18 @@ TEST_F(AdditiveShopTest, ADropLandsInTheDropAreaWithItsValueAndItsSound) {
         EXPECT_DOUBLE_EQ(o->getComponent<Thing>()->scoresAdded, c.value);
         EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{c.sound});
     }
-    const size_t stack = GameUI::Instance->ReturnList().size();
+    const size_t stack = GameUI::Instance(engine)->ReturnList().size();
     EXPECT_THROW(p->Inst(scenes::thingTemplatePath("lemon", 0), static_cast<TipeAddingScores>(7), 3, false),
                  std::out_of_range);
-    EXPECT_EQ(GameUI::Instance->ReturnList().size(), stack) << "an invalid value credits nothing";
+    EXPECT_EQ(GameUI::Instance(engine)->ReturnList().size(), stack) << "an invalid value credits nothing";
 }
 
 TEST_F(AdditiveShopTest, PressingAnUnlockedAdditiveDropsOneOfItsThings) {
     ASSERT_TRUE(loadGame(0));
     openPanel();
     for (int i = 0; i < 6; ++i) tap("ice");
-    ASSERT_EQ(GameUI::Instance->ReturnList().size(), 6u);
-    for (const auto& ref : GameUI::Instance->ReturnList()) {
+    ASSERT_EQ(GameUI::Instance(engine)->ReturnList().size(), 6u);
+    for (const auto& ref : GameUI::Instance(engine)->ReturnList()) {
         const std::string& name = ref->name();
         EXPECT_TRUE(name == "ice_0" || name == "ice_1" || name == "ice_2") << name;
     }
@@ -199,7 +199,7 @@ TEST_F(AdditiveShopTest, PressingAnUnlockedAdditiveDropsOneOfItsThings) {
 TEST_F(AdditiveShopTest, APriceLabelShowsItsCategorysPriceOnceItStarts) {
     ASSERT_TRUE(loadGame(0));
     for (const auto& [type, shown] : {std::pair{coastType::fruitMedium, "25"}, std::pair{coastType::none, "0"}}) {
-        eng::Text* label = scenes::ui::text(engine, "Price", &GameUI::Instance->object(),
+        eng::Text* label = scenes::ui::text(engine, "Price", &GameUI::Instance(engine)->object(),
                                             scenes::ui::at({0.5f, 0.5f}, {}, {100.f, 50.f}), "?", 30.f);
         label->object().addComponent<LockedCoastText>()->ThisType = type;
         step();

@@ -20,10 +20,10 @@ class GlassShopTest : public shoptest::ShopTest {
 protected:
     // Shows the glass panel of a drink whose glass list is replaced by `numbers`.
     PopGlassHandler* openWith(int drink, std::vector<int32_t> numbers) {
-        Fruits::Instance->gl_numeric[static_cast<size_t>(drink)].numeric_glass = std::move(numbers);
+        Fruits::Instance(engine)->gl_numeric[static_cast<size_t>(drink)].numeric_glass = std::move(numbers);
         if (!loadGame(drink)) return nullptr;
         tap("g_butoon");
-        return PopGlassHandler::inst.get();
+        return PopGlassHandler::inst(engine).get();
     }
     glass_button* glass(int n) const {
         for (glass_button* g : engine.allComponents<glass_button>())
@@ -89,11 +89,11 @@ TEST_F(GlassShopTest, ThePanelShowsAtMostSixRows) {
 TEST_F(GlassShopTest, ABoughtGlassIsUnlockedInEveryDrinkThatListsIt) {
     ASSERT_TRUE(openWith(3, {10, 0}));
     setCoins(40);
-    const std::string before = PopGlassHandler::shownGlass(PopGlassHandler::inst->glass_Image);
+    const std::string before = PopGlassHandler::shownGlass(PopGlassHandler::inst(engine)->glass_Image);
     tap("glass_10");
     ASSERT_TRUE(dialog().isOpen());
     EXPECT_EQ(dialog().kind(), popupType::glass_m);
-    EXPECT_EQ(PopGlassHandler::shownGlass(PopGlassHandler::inst->glass_Image), before)
+    EXPECT_EQ(PopGlassHandler::shownGlass(PopGlassHandler::inst(engine)->glass_Image), before)
         << "a press on a locked glass shows nothing new";
     tap("do_");
     EXPECT_DOUBLE_EQ(coins(), 15);
@@ -125,7 +125,7 @@ TEST_F(GlassShopTest, ChoosingClearingAndChoosingAgainShowsThePictureEachTime) {
 
     engine.recorder().drainSounds();
     tap("glass_1");
-    EXPECT_EQ(picture->sprite, Fruits::Instance->gl_sp[1]);
+    EXPECT_EQ(picture->sprite, Fruits::Instance(engine)->gl_sp[1]);
     EXPECT_EQ(picture->color, eng::Color::white());
     EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{"click"});
 
@@ -135,7 +135,7 @@ TEST_F(GlassShopTest, ChoosingClearingAndChoosingAgainShowsThePictureEachTime) {
     EXPECT_EQ(engine.recorder().drainSounds(), std::vector<std::string>{"click"});
 
     tap("glass_0");
-    EXPECT_EQ(picture->sprite, Fruits::Instance->gl_sp[0]);
+    EXPECT_EQ(picture->sprite, Fruits::Instance(engine)->gl_sp[0]);
     EXPECT_EQ(picture->color.a, 1.f);
 }
 

@@ -167,7 +167,7 @@ TEST_F(ShopTabsTest, TabPressesOpenSwitchAndCloseThePanelsWithAClickEach) {
 }
 
 TEST_F(ShopTabsTest, APanelOpenerFlipsItsPanelSilently) {
-    eng::Button* b = scenes::ui::button(engine, "Opener", &GameUI::Instance->object(),
+    eng::Button* b = scenes::ui::button(engine, "Opener", &GameUI::Instance(engine)->object(),
                                         scenes::ui::at({0.5f, 0.5f}, {}, {100.f, 100.f}), "ui_button_round");
     auto* o = b->object().addComponent<popupOpenner>();
     eng::SceneObject* panel = engine.createObject("Panel");

@@ -22,7 +22,7 @@ protected:
         o->setPosition(at);
         auto* t = o->addComponent<Thing>();
         t->SetUpScores(value, drink->isEmpty);
-        GameUI::Instance->SetSteck(o);
+        GameUI::Instance(engine)->SetSteck(o);
         step();
         return t;
     }
@@ -50,7 +50,7 @@ TEST_F(ThingTest, PaysOnceBelowTheScreenEvenWhenAFrameRunsSeveralFixedSteps) {
     engine.step(0.1f);
     EXPECT_DOUBLE_EQ(coins(), 14) << "paid once, not once per fixed step";
     EXPECT_FALSE(t) << "and destroyed at the end of the frame";
-    EXPECT_TRUE(GameUI::Instance->ReturnList().empty()) << "and taken off the stack";
+    EXPECT_TRUE(GameUI::Instance(engine)->ReturnList().empty()) << "and taken off the stack";
 }
 
 TEST_F(ThingTest, ADroppedThingLiesOnTheFloorOfAnEmptyGlassAndPaysNothing) {

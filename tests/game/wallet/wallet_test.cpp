@@ -31,7 +31,6 @@ protected:
     void TearDown() override {
         engine.setSettings(nullptr);
         store = nullptr;
-        plat::setDecimalSeparatorOverride(std::nullopt);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
