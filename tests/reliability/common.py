@@ -1,6 +1,7 @@
 """Shared helpers of the reliability suites: the game binary, fresh directories, runs, traces."""
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 
@@ -15,6 +16,15 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSani
 
 def fresh_dir(tag):
     return tempfile.mkdtemp(prefix="quaffora-rel-%s-" % tag)
+
+
+def in_fresh_dir(tag, case):
+    """Runs case(folder) in a fresh folder of its own, removed afterwards; returns what case returns."""
+    base = fresh_dir(tag)
+    try:
+        return case(base)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
 
 
 def run_game(args, timeout=60, as_nobody=False, env=None):

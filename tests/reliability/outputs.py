@@ -21,7 +21,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import earning_steps, ENV, GAME, GAME_CMD, fresh_dir, read_trace, run_game  # noqa: E402
+from common import earning_steps, in_fresh_dir, ENV, GAME, GAME_CMD, fresh_dir, read_trace, run_game  # noqa: E402
 
 EARN = earning_steps(100)
 
@@ -165,21 +165,13 @@ def strict_numbers(base):
     return problems
 
 
-def run_case(case):
-    base = fresh_dir("outputs")
-    try:
-        return case(base)
-    finally:
-        shutil.rmtree(base, ignore_errors=True)
-
-
 def main():
     handled = total = 0
     cases = (("record, kill -9, replay", record_kill_replay), ("a faulty sensor recorded", faulty_sensor_recorded),
              ("outputs that name inputs", refused_outputs), ("a screenshot on a full disk", screenshot_on_full_disk),
              ("strict numbers", strict_numbers))
     with ThreadPoolExecutor(3) as pool:
-        results = list(pool.map(run_case, [c for _, c in cases]))
+        results = list(pool.map(lambda c: in_fresh_dir("outputs", c), [c for _, c in cases]))
     for (name, _), problems in zip(cases, results):
         if problems is None:
             print("  %-28s skipped (no tmpfs can be mounted here)" % name)

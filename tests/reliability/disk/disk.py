@@ -18,7 +18,6 @@ import errno
 import json
 import os
 import resource
-import shutil
 import signal
 import sqlite3
 import subprocess
@@ -28,7 +27,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from common import earning_steps, ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
+from common import earning_steps, in_fresh_dir, ENV, GAME_CMD, fresh_dir, read_trace, sanitizer_report  # noqa: E402
 
 SCENARIO = earning_steps()
 TOASTS = ("Progress can't be saved: the disk is full", "Прогресс не сохраняется: диск заполнен")
@@ -86,11 +85,19 @@ class Filler(threading.Thread):
                     time.sleep(0.002)
 
 
-def tmpfs_case(base):
+def mount_tmpfs(base, size):
+    """A private tmpfs of SIZE at base/mnt, or None where none can be mounted (not root, no right)."""
     mnt = os.path.join(base, "mnt")
     os.mkdir(mnt)
-    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m,mode=0700", "tmpfs", mnt],
+    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0700" % size, "tmpfs", mnt],
                                            stderr=subprocess.DEVNULL).returncode != 0:
+        return None
+    return mnt
+
+
+def tmpfs_case(base):
+    mnt = mount_tmpfs(base, "1m")
+    if not mnt:
         return "skipped", "skipped (no tmpfs can be mounted here; the file-size case stands for it)"
     try:
         data = os.path.join(mnt, "data")
@@ -144,10 +151,8 @@ def tmpfs_case(base):
 def full_at_start_case(base):
     """The disk is already full when the game starts: the stored coins are shown, the toast says
     why nothing is saved, and play goes on."""
-    mnt = os.path.join(base, "mnt")
-    os.mkdir(mnt)
-    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k,mode=0700", "tmpfs", mnt],
-                                           stderr=subprocess.DEVNULL).returncode != 0:
+    mnt = mount_tmpfs(base, "512k")
+    if not mnt:
         return "skipped", "skipped (no tmpfs can be mounted here)"
     try:
         data = os.path.join(mnt, "data")
@@ -200,19 +205,11 @@ def fsize_case(base):
     return True, "16 settings and %g coins kept under a %d KiB file-size limit" % (shown, limit // 1024)
 
 
-def run_case(case):
-    base = fresh_dir("disk")
-    try:
-        return case(base)
-    finally:
-        shutil.rmtree(base, ignore_errors=True)
-
-
 def main():
     handled = total = 0
     cases = (("tmpfs", tmpfs_case), ("full at the start", full_at_start_case), ("file-size limit", fsize_case))
     with ThreadPoolExecutor(len(cases)) as pool:
-        results = list(pool.map(run_case, [c for _, c in cases]))
+        results = list(pool.map(lambda c: in_fresh_dir("disk", c), [c for _, c in cases]))
     for (name, _), (ok, text) in zip(cases, results):
         print("  %s: %s" % (name, text))
         if ok == "skipped":
