@@ -113,8 +113,8 @@ void buildStartScene(eng::Engine& e) {
     auto* start = root->addComponent<StartUI>();
     start->playButton = wideButton(e, "playButton", root, 1030.f, {580.f, 181.f}, "ui_icon_play",
                                    Localization::inst->GetLabel("start_play"), 64.f, nullptr);
-    // The three lower buttons are wide enough for "конфиденциальности" on a line of its own at
-    // the smallest text size.
+    // The three lower buttons are wide enough for the longest word of their Russian labels (the
+    // second of the privacy policy's) on a line of its own at the smallest text size.
     const eng::Vec2 lower{600.f, 187.f};
     start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, lower, "ui_icon_more",
                                         Localization::inst->GetLabel("start_more_games"), 44.f, nullptr);
