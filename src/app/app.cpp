@@ -350,6 +350,43 @@ std::string assemble(Run& r) {
     return {};
 }
 
+// Random play: a record every 30 frames, and the rules checked; a broken one ends the run with
+// exit code 3 and a scenario that plays it again.
+void checkMonkey(Run& r) {
+    const Options& o = r.o;
+    eng::Engine& engine = *r.engine;
+    std::optional<TraceJson> record;
+    if (r.frame % 30 == 0) {
+        record = r.trace.record("monkey", engine);
+        r.trace.writeRecord(*record);
+    }
+    if (const auto broke = r.monkey->check(engine, record ? &*record : nullptr)) {
+        const std::string file =
+            o.monkeyRepro.empty() ? "monkey-" + std::to_string(*o.monkey) + ".json" : o.monkeyRepro;
+        std::ofstream(file) << r.monkey->scenario(engine.time().time) << '\n';
+        std::fprintf(stderr,
+                     "quaffora: monkey seed %u broke a rule at frame %ld (t %.6f s): %s; replay on a fresh "
+                     "--data-dir with: quaffora --headless --seed %u --scene %s%s --scenario %s\n",
+                     *o.monkey, r.frame, engine.time().time, broke->c_str(), r.seed, o.scene.c_str(),
+                     o.drink ? (" --drink " + std::to_string(*o.drink)).c_str() : "", file.c_str());
+        r.exitCode = 3;
+        r.quit = true;
+    }
+}
+
+// Paces a window's frames (a run headless or in a browser does not wait).
+void waitForNextFrame(const Run& r, bool unchanged) {
+    // Nothing new on the screen: wait for input, or until the next frame is due. A menu
+    // left alone for a second moves at a lower rate (its motion is only ambient).
+    const bool calm = SDL_GetTicks64() - r.lastInputMs > 1000 && r.engine->activeSceneName() != "Game";
+    const double period = unchanged ? r.frameTime : calm ? kCalmMenuFrame : 0.0;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - r.last) / r.freq;
+    if (period > spent)
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>((period - spent) * 1000.0)));
+    else
+        SDL_Delay(1);  // vsync paces the window; this yields when it does not
+}
+
 // One pass of the frame loop; false once the run ends (its exit code then in r.exitCode).
 bool frameOnce(Run& r) {
     const Options& o = r.o;
@@ -419,25 +456,7 @@ bool frameOnce(Run& r) {
     }
     if (o.traceEvery > 0 && frame % o.traceEvery == 0) trace.write("every", engine);
     if (due.quit || input->quitEventSeen() || plat::quitRequested()) quit = true;
-    if (r.monkey) {
-        std::optional<TraceJson> record;
-        if (frame % 30 == 0) {
-            record = trace.record("monkey", engine);
-            trace.writeRecord(*record);
-        }
-        if (const auto broke = r.monkey->check(engine, record ? &*record : nullptr)) {
-            const std::string file =
-                o.monkeyRepro.empty() ? "monkey-" + std::to_string(*o.monkey) + ".json" : o.monkeyRepro;
-            std::ofstream(file) << r.monkey->scenario(engine.time().time) << '\n';
-            std::fprintf(stderr,
-                         "quaffora: monkey seed %u broke a rule at frame %ld (t %.6f s): %s; replay on a fresh "
-                         "--data-dir with: quaffora --headless --seed %u --scene %s%s --scenario %s\n",
-                         *o.monkey, frame, engine.time().time, broke->c_str(), r.seed, o.scene.c_str(),
-                         o.drink ? (" --drink " + std::to_string(*o.drink)).c_str() : "", file.c_str());
-            r.exitCode = 3;
-            quit = true;
-        }
-    }
+    if (r.monkey) checkMonkey(r);
 
     const bool lastFrame = quit || (limitFrames >= 0 && frame >= limitFrames) ||
                            (limitSeconds >= 0 && engine.time().time + 1e-9 >= limitSeconds);
@@ -455,17 +474,7 @@ bool frameOnce(Run& r) {
         std::fflush(stdout);
     }
     // In a browser the page paces the frames and nothing may wait in them.
-    if (!o.headless && !quit && !kBrowserFrames) {
-        // Nothing new on the screen: wait for input, or until the next frame is due. A menu
-        // left alone for a second moves at a lower rate (its motion is only ambient).
-        const bool calm = SDL_GetTicks64() - r.lastInputMs > 1000 && engine.activeSceneName() != "Game";
-        const double period = unchanged ? r.frameTime : calm ? kCalmMenuFrame : 0.0;
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - r.last) / r.freq;
-        if (period > spent)
-            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>((period - spent) * 1000.0)));
-        else
-            SDL_Delay(1);  // vsync paces the window; this yields when it does not
-    }
+    if (!o.headless && !quit && !kBrowserFrames) waitForNextFrame(r, unchanged);
     return !quit;
 }
 
