@@ -91,6 +91,16 @@ TEST_P(TextFloor, EveryTextIsAtLeastTheSmallestSizeAndKeepsToItsBox) {
         }
         // What each snapshot was meant to show was open when it was taken.
         EXPECT_EQ(get(recordLabelled(run, f.shots.back()), {"scene"}), f.args[1]);
+        const std::string flow = f.name;
+        if (flow == "select") EXPECT_EQ(get(recordLabelled(run, "drink offer"), {"dialog", "open"}), true);
+        if (flow == "shop") {
+            EXPECT_EQ(get(recordLabelled(run, "additives"), {"panel"}), "fruit_openned");
+            EXPECT_EQ(get(recordLabelled(run, "additive offer"), {"dialog", "kind"}), "game_bay");
+            EXPECT_EQ(get(recordLabelled(run, "glasses"), {"panel"}), "glass_openned");
+            EXPECT_TRUE(get(recordLabelled(run, "toast"), {"toast"}).is_string()) << "a toast shows";
+            EXPECT_EQ(get(recordLabelled(run, "camera question"), {"camera", "asking"}), true);
+        }
+        if (flow == "hint") EXPECT_EQ(get(recordLabelled(run, "hint"), {"hint", "shown"}), true);
     }
 }
 
