@@ -95,8 +95,10 @@ bool readFile(const std::string& path, std::string& out) {
     return !f.bad();
 }
 
-// The game's picture keeps the shape it was drawn for, 9:16, whatever the window's shape.
-constexpr float kGameAspect = 540.f / 960.f;
+// The game's picture takes the shape of any portrait phone or tablet, from 2:5 (the tallest
+// phones) to 3:4, and keeps to the nearer of those in a window of another shape.
+constexpr float kGameNarrowest = 2.f / 5.f;
+constexpr float kGameWidest = 3.f / 4.f;
 
 // A seed that differs from run to run; printed, so that a run can be played again.
 uint32_t clockSeed() {
@@ -257,7 +259,8 @@ int run(const Options& o) {
         cfg.height = o.height;
         cfg.headless = o.headless;
         cfg.fullscreen = o.fullscreen;
-        cfg.aspect = kGameAspect;
+        cfg.aspect = kGameNarrowest;
+        cfg.maxAspect = kGameWidest;
         if (kBrowserFrames) cfg.maxScreenShare = 1.f;  // a page's canvas is the whole screen
         // A replayed session opens at the size it was recorded at.
         for (const ScenarioStep& s : runner.steps())

@@ -80,7 +80,7 @@ void buildGameScene(eng::Engine& e) {
     // Back to front: the painted background, then the cameras (the drink's over the main one),
     // then the HUD.
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    ui::image(e, "Painted", &back->object(), ui::fill(), backdropPicture("Game"));
+    ui::backdrop(e, &back->object(), backdropPicture("Game"));
     const CameraViews cameraViews = addCameraViews(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");

@@ -46,7 +46,7 @@ void buildSelectScene(eng::Engine& e) {
     const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    image(e, "Painted", &back->object(), fill(), backdropPicture("Select"));
+    backdrop(e, &back->object(), backdropPicture("Select"));
     addBubbles(e, &back->object());
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
