@@ -42,7 +42,7 @@ TEST(DisplayFit, APictureOfFreeShapeFillsEveryPhoneAndKeepsToItsBoundsElsewhere)
         {1080, 2400, {0, 0, 1080, 2400}},  // 9:20
         {1536, 2048, {0, 0, 1536, 2048}},  // 3:4
         {1000, 3000, {0, 250, 1000, 2500}},  // taller than 2:5: bars above and below
-        {1280, 720, {400, 0, 480, 720}},    // landscape: a 3:4 picture between bars
+        {1280, 720, {370, 0, 540, 720}},    // landscape: a 3:4 picture between bars
     };
     for (const Case& c : cases) {
         const PixelBox v = Display::fitView(c.w, c.h, 0.4f, 0.75f);
