@@ -36,6 +36,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
+#include "engine/ui/canvas.h"
 #include "engine/render/picture_decoder.h"
 #include "engine/render/render_system.h"
 #include "engine/settings/settings_store.h"
@@ -277,6 +278,8 @@ int run(const Options& o) {
     int exitCode = 0;
     {
         engine->setDisplay(&display);
+        eng::Canvas::setSafeInsets(*engine, {static_cast<float>(o.safeArea[0]), static_cast<float>(o.safeArea[1]),
+                                             static_cast<float>(o.safeArea[2]), static_cast<float>(o.safeArea[3])});
         engine->random().seed(seed);
         eng::logLine("seed: " + std::to_string(seed) + (o.seed ? "" : runner.seed() ? " (the scenario's)" : " (from the clock)"));
         addEngineSystems(*engine, o.headless);

@@ -105,6 +105,7 @@ void buildGameScene(eng::Engine& e) {
     area->swipe = swipeObj->addComponent<SwipeManager>();
 
     eng::Canvas* hudCanvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    hudCanvas->keepToSafeArea = true;  // the glass picture in it reaches past, to the screen's edges
     auto* hud = hudCanvas->object().addComponent<GameUI>();
     buildHud(e, *hud, &hudCanvas->object());
     keepHintClearOfShop(*hud, buildGameShop(e, &hudCanvas->object()));

@@ -50,6 +50,7 @@ void buildSelectScene(eng::Engine& e) {
     addBubbles(e, &back->object());
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    canvas->keepToSafeArea = true;
     eng::SceneObject* root = &canvas->object();
     auto* select = root->addComponent<SelectUI>();
 

@@ -55,17 +55,22 @@ protected:
     void onFrame() override {
         const eng::Canvas* canvas = items.empty() || !items.front().rect.get() ? nullptr : items.front().rect->canvas();
         if (!canvas) return;
-        const eng::Vec2 size = canvas->size();
-        const float cover = std::max(size.x / 1080.f, size.y / 1920.f);
-        // The column hangs from the screen's top; the sunburst sits above the covering backdrop's middle.
-        const float lift = (960.f - kLogoCentreY) * cover - (size.y * 0.5f - kLogoCentreY);
+        // The whole screen in reference units (the backdrop covers it), and the part of it above
+        // the canvas, which keeps clear of a notch.
+        const float scale = canvas->scaleFactor();
+        const eng::Vec2 screen = eng::Canvas::screenSize(engine());
+        const eng::Vec2 full{screen.x / scale, screen.y / scale};
+        const float above = full.y - canvas->origin().y - canvas->size().y;
+        const float cover = std::max(full.x / 1080.f, full.y / 1920.f);
+        // The column hangs from the canvas's top; the sunburst sits above the covering backdrop's middle.
+        const float lift = (960.f - kLogoCentreY) * cover - (full.y * 0.5f - above - kLogoCentreY);
         for (Item& i : items)
             if (eng::UiRect* r = i.rect.get(); r && r->anchoredPosition.y != i.y + lift) r->anchoredPosition.y = i.y + lift;
         if (eng::Camera* cam = eng::Camera::main(engine())) {
-            const float ortho = 0.5f * size.y * kWorldPerUnit;
+            const float ortho = 0.5f * full.y * kWorldPerUnit;
             if (cam->orthographicSize != ortho) cam->orthographicSize = ortho;
-            // The screen's middle is the world's origin; the drink keeps its distance from the screen's top.
-            const float y = drinkY + (size.y * 0.5f - 960.f + lift) * kWorldPerUnit;
+            // The screen's middle is the world's origin; the drink keeps its place in the column.
+            const float y = drinkY + (full.y * 0.5f - above - 960.f + lift) * kWorldPerUnit;
             if (eng::SceneObject* d = drink.get(); d && d->position().y != y) d->setPosition({d->position().x, y, d->position().z});
         }
     }
@@ -141,6 +146,7 @@ void buildStartScene(eng::Engine& e) {
     }
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    canvas->keepToSafeArea = true;
     eng::SceneObject* root = &canvas->object();
     // ui_logo's artwork spans x 39–994, y 55–347 of 1024×384; centre that on the sunburst.
     const float logoW = 900.f, logoK = logoW / 1024.f;

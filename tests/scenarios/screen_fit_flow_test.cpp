@@ -1,5 +1,5 @@
 // The picture on screens of every phone shape, read back from the real app's screenshots: no bars
-// at the edges and every button on the screen, at 9:16, 9:19.5, 9:20 and 3:4; and a camera image
+// at the edges and every button in the notch-safe area, at 9:16, 9:19.5, 9:20 and 3:4; and a camera image
 // turned a quarter (as most phones' back cameras deliver it) drawn without seams at every size.
 #include <gtest/gtest.h>
 
@@ -74,12 +74,23 @@ double darkShare(const Screenshot& p, bool row, int at) {
     return static_cast<double>(dark) / n;
 }
 
-TEST(ScreenFit, EveryPhoneShapeIsFilledToItsEdgesWithEveryButtonOnIt) {
-    const char* sizes[] = {"1080x1920", "1080x2340", "1080x2400", "768x1024"};
-    for (const char* size : sizes) {
+// The tall phones with a notch (a camera cut-out in the top edge) that the buttons keep clear of.
+TEST(ScreenFit, EveryPhoneShapeIsFilledToItsEdgesWithEveryButtonInItsSafeArea) {
+    struct Shape {
+        const char* size;
+        int top, right, bottom, left;  // the safe area's insets
+    };
+    const Shape shapes[] = {{"1080x1920", 0, 0, 0, 0},
+                            {"1080x2340", 96, 0, 0, 0},
+                            {"1080x2400", 130, 0, 0, 0},
+                            {"768x1024", 0, 0, 0, 0},
+                            {"1080x2400", 0, 0, 0, 0}};
+    for (const Shape& shape : shapes) {
+        const std::string insets = std::to_string(shape.top) + "," + std::to_string(shape.right) + "," +
+                                   std::to_string(shape.bottom) + "," + std::to_string(shape.left);
         for (const char* scene : {"Start", "Select", "Game"}) {
-            SCOPED_TRACE(std::string(scene) + " at " + size);
-            const Shot s = shoot(size, json::array(), 1.0, {"--scene", scene, "--drink", "2"});
+            SCOPED_TRACE(std::string(scene) + " at " + shape.size + ", safe area less " + insets);
+            const Shot s = shoot(shape.size, json::array(), 1.0, {"--scene", scene, "--drink", "2", "--safe-area", insets});
             ASSERT_EQ(s.run.exitCode, 0) << s.run.stderrText;
             ASSERT_TRUE(s.record.is_object());
             const Screenshot& p = *s.picture;
@@ -91,7 +102,7 @@ TEST(ScreenFit, EveryPhoneShapeIsFilledToItsEdgesWithEveryButtonOnIt) {
                 EXPECT_LT(darkShare(p, false, inset), 0.5) << "a black column at the left, " << inset;
                 EXPECT_LT(darkShare(p, false, p.w - 1 - inset), 0.5) << "a black column at the right, " << inset;
             }
-            // Every pressable button that shows lies wholly on the screen (the pages of a list beside
+            // Every pressable button that shows lies wholly in the safe area (the pages of a list beside
             // the one shown lie outside the list's frame, which clips them).
             const json& boxes = s.record["boxes"];
             auto clippedAway = [&](const std::string& name, const json& b) {
@@ -111,12 +122,22 @@ TEST(ScreenFit, EveryPhoneShapeIsFilledToItsEdgesWithEveryButtonOnIt) {
                 if (!boxes.contains(name) || clippedAway(name, boxes[name])) continue;
                 const json& b = boxes[name];
                 const double x = b[0].get<double>(), y = b[1].get<double>(), w = b[2].get<double>(), h = b[3].get<double>();
-                EXPECT_TRUE(x >= -0.5 && y >= -0.5 && x + w <= p.w + 0.5 && y + h <= p.h + 0.5)
-                    << name << " at [" << x << ", " << y << ", " << w << ", " << h << "] leaves " << p.w << "x" << p.h;
+                EXPECT_TRUE(x >= shape.left - 0.5 && y >= shape.top - 0.5 && x + w <= p.w - shape.right + 0.5 &&
+                            y + h <= p.h - shape.bottom + 0.5)
+                    << name << " at [" << x << ", " << y << ", " << w << ", " << h << "] leaves the safe area of "
+                    << p.w << "x" << p.h;
                 ++seen;
             }
             EXPECT_GE(seen, 3) << "the buttons' boxes were read";
         }
+    }
+}
+
+TEST(ScreenFit, ABadSafeAreaEndsTheRunBeforeItStarts) {
+    for (const char* bad : {"1,2,3", "1,2,3,4,5", "-1,0,0,0", "0,0,0,2001", "a,b,c,d", ""}) {
+        const AppRun run = runApp({"--safe-area", bad});
+        EXPECT_EQ(run.exitCode, 2) << "'" << bad << "'";
+        EXPECT_NE(run.stderrText.find("--safe-area"), std::string::npos) << run.stderrText;
     }
 }
 
