@@ -10,6 +10,7 @@
 //  [x] Frames reach one streaming engine texture per camera texture on the main thread, at the
 //      start of every frame, without allocating; the texture object stays the same for the
 //      camera texture's life, also when the image size changes.
+//  [x] The number of frames delivered, so the game can tell a camera that sends nothing.
 //  [x] Backends: V4L2 cameras (v4l2_camera.h), a synthetic test camera (test_camera.h), none.
 // Limitations:
 //  [ ] A name that no device has gives a texture that never delivers (and a log line); the
