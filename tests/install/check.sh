@@ -107,7 +107,8 @@ licences)
   # What the game links (its NEEDED entries) and what it opens by name (the library names written in
   # it for dlopen), as library names without versions: libSDL2_mixer-2.0.so.0 -> libSDL2_mixer.
   base() { sed -E 's/(-[0-9.]+)?\.so(\.[0-9]+)*$//'; }
-  runtime='^(libc|libm|libdl|libpthread|librt|libresolv|libutil|libstdc\+\+|libgcc_s|libatomic|ld-linux.*)$'
+  # The C and C++ runtime, and a sanitizer's (whose runtime names its own library in a test tree).
+  runtime='^(libc|libm|libdl|libpthread|librt|libresolv|libutil|libstdc\+\+|libgcc_s|libatomic|ld-linux.*|lib[atlm]san|libubsan|libclang_rt.*)$'
   {
     readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
     grep -aoE 'lib[A-Za-z0-9_+-]+(-[0-9.]+)?\.so(\.[0-9]+)*' "$bin"
@@ -122,15 +123,16 @@ licences)
     "via "*)
       # Linked by a listed library of the game's.
       grep -qxF "${how#via }" <(libraries | awk -F'|' '{print $2}') || fail "$name: ${how#via } is not listed"
-      lib=$(ldconfig -p | awk -v s="${how#via }" '$1 == s && /x86-64|aarch64/ {print $NF; exit}')
-      readelf -d "$lib" | grep -qF "[$soname]" || fail "$name: ${how#via } does not link $soname"
+      lib=$(ldconfig -p | awk -v s="${how#via }" '$1 == s && /x86-64|aarch64/ && !n++ {print $NF}')
+      readelf -d "$lib" | grep -F "[$soname]" >/dev/null || fail "$name: ${how#via } does not link $soname"
       ;;
     links | loads | "compiled in" | reads) ;;
     *) fail "$name: unknown kind '$how'" ;;
     esac
     # The notice comes from the package that holds the library.
     if [ "$soname" != - ]; then
-      lib=$(ldconfig -p | awk -v s="$soname" '$1 == s && /x86-64|aarch64/ {print $NF; exit}')
+      # (awk reads to the end: a pipe cut short would fail the whole line)
+      lib=$(ldconfig -p | awk -v s="$soname" '$1 == s && /x86-64|aarch64/ && !n++ {print $NF}')
       [ -n "$lib" ] || fail "$name: $soname is not installed here"
       owner=$(dpkg -S "$(readlink -f "$lib")" | cut -d: -f1)
       [ "$owner" = "$package" ] || fail "$name: $soname belongs to $owner, not $package"
