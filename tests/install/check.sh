@@ -94,7 +94,8 @@ package)
   for f in ./usr/bin/quaffora ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
            ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/icons/hicolor/128x128/apps/$id.png \
            ./usr/share/quaffora/data/config.json ./usr/share/quaffora/data/privacy.html \
-           ./usr/share/quaffora/assets/icon.png ./usr/share/doc/quaffora/copyright; do
+           ./usr/share/quaffora/assets/icon.png ./usr/share/quaffora/assets/manifest.txt \
+           ./usr/share/doc/quaffora/copyright; do
     grep -qxF "$f" "$work/contents.txt" || fail "the package lacks $f"
   done
   grep -q '^./usr/share/quaffora/assets/sprites/.*\.png$' "$work/contents.txt" || fail "the package has no sprites"
