@@ -20,7 +20,8 @@ install(TARGETS quaffora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # only what the game reads is installed.
 install(DIRECTORY ${QUAFFORA_ASSET_DIR}/sprites ${QUAFFORA_ASSET_DIR}/sounds DESTINATION ${QUAFFORA_SHARE_DIR}/assets
         PATTERN "*.tmp" EXCLUDE)
-install(FILES ${QUAFFORA_ASSET_DIR}/icon.png DESTINATION ${QUAFFORA_SHARE_DIR}/assets)
+# The manifest too: the installed game checks its assets against it before the first frame.
+install(FILES ${QUAFFORA_ASSET_DIR}/icon.png ${QUAFFORA_ASSET_DIR}/manifest.txt DESTINATION ${QUAFFORA_SHARE_DIR}/assets)
 list(TRANSFORM QUAFFORA_DATA_FILES PREPEND ${QUAFFORA_DATA_DIR}/ OUTPUT_VARIABLE data_files)
 install(FILES ${data_files} ${QUAFFORA_DATA_DIR}/privacy.html DESTINATION ${QUAFFORA_SHARE_DIR}/data)
 
@@ -33,24 +34,37 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/assets/icon/quaffora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${QUAFFORA_APP_ID}.svg)
 
-# Licence notices: the game's own, then the copyright file of every library the game links or
-# compiles in, as the Debian package that carries it on the build machine states it.
+# Licence notices: the game's own, then the copyright file of every library the game links, loads
+# or compiles in and of the fonts it reads (dist/libraries.txt), as the Debian package that carries
+# it on the build machine states it: libraries/NAME.copyright (NAME with "-" for "/" and spaces).
 install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-set(QUAFFORA_LIBRARY_NOTICES
-  SDL2=libsdl2-2.0-0 SDL2_mixer=libsdl2-mixer-2.0-0 SDL2_ttf=libsdl2-ttf-2.0-0
-  SDL2_image=libsdl2-image-2.0-0 Box2D=libbox2d2 SQLite=libsqlite3-0 Fontconfig=libfontconfig1
-  nlohmann-json=nlohmann-json3-dev DejaVu-fonts=fonts-dejavu-core)
-foreach(entry ${QUAFFORA_LIBRARY_NOTICES})
-  string(REPLACE "=" ";" pair ${entry})
-  list(GET pair 0 library)
-  list(GET pair 1 package)
+file(STRINGS ${CMAKE_SOURCE_DIR}/dist/libraries.txt library_lines REGEX "^[^#]")
+set(noticed "")
+foreach(line IN LISTS library_lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(TRANSFORM fields STRIP)
+  list(GET fields 0 library)
+  list(GET fields 3 package)
+  string(REGEX REPLACE "[/ ]" "-" notice_name "${library}")
+  if(notice_name IN_LIST noticed)
+    continue()  # a second library file of the same project (libvorbis, libvorbisfile)
+  endif()
+  list(APPEND noticed ${notice_name})
   set(notice /usr/share/doc/${package}/copyright)
   if(EXISTS ${notice})
-    install(FILES ${notice} DESTINATION ${CMAKE_INSTALL_DOCDIR}/libraries RENAME ${library}.copyright)
+    install(FILES ${notice} DESTINATION ${CMAKE_INSTALL_DOCDIR}/libraries RENAME ${notice_name}.copyright)
   else()
     message(WARNING "no copyright file of ${library} at ${notice}: the install leaves its notice out")
   endif()
 endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dist/libraries.txt)
+
+# `cmake --build <tree> --target uninstall` takes away what the last `cmake --install` of the tree
+# wrote (its install_manifest.txt), and the folders that leaves empty.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DBINARY=${CMAKE_INSTALL_BINDIR}/quaffora -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  VERBATIM)
 
 # The .deb: `cpack -G DEB` in a build tree. Its Depends line comes from the shared libraries the
 # binary links (dpkg-shlibdeps), not from a hand-kept list.

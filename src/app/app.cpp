@@ -191,6 +191,11 @@ void configureProcess(const Options& o) {
     }
     // Controllers report motion only while their events flow, and a headless window never has focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The window's class (X11) and app id (Wayland) are the desktop entry's id, which its
+    // StartupWMClass names too, so a desktop shows the window under the entry's name and icon.
+    // SDL reads them from the environment when video starts; a value already set there stays.
+    for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+        setenv(variable, "org.quaffora.Quaffora", 0);
     // SDL turns the screen saver off when video starts; the screen may sleep until a screen asks otherwise.
     plat::setScreenNeverSleeps(false);
     // Wayland cannot be reached without a runtime folder, and its library says so on stderr.

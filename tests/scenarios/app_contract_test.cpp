@@ -11,12 +11,9 @@ using namespace scenario_test;
 namespace {
 
 TEST(AppContract, OneSecondTraceHasTheContractFieldsAndRepeatsExactly) {
-    const std::string dir = freshDir("contract");
     std::string traces[2];
     for (int i = 0; i < 2; ++i) {
-        const std::string data = dir + "/data" + std::to_string(i);
-        const std::string trace = dir + "/t" + std::to_string(i) + ".jsonl";
-        const AppRun run = runApp({"--seconds", "1", "--seed", "42", "--data-dir", data, "--trace", trace}, trace);
+        const AppRun run = runFresh("contract", {"--seconds", "1", "--seed", "42"});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         ASSERT_FALSE(run.trace.empty());
         const auto& end = run.trace.back();
@@ -26,7 +23,7 @@ TEST(AppContract, OneSecondTraceHasTheContractFieldsAndRepeatsExactly) {
         EXPECT_EQ(end["frame"], 60);
         EXPECT_DOUBLE_EQ(end["t"].get<double>(), 1.0);
         EXPECT_TRUE(end["settings"].is_object());
-        traces[i] = readFile(trace);
+        traces[i] = readFile(run.dir + "/t.jsonl");
     }
     EXPECT_EQ(traces[0], traces[1]) << "two runs with the same seed write identical traces";
 }
@@ -70,17 +67,33 @@ TEST(AppContract, BadInputGetsOneLineAndExitCodeTwo) {
         {{}, R"([{"at": 0, "quit": true, "pos": [1, 2]}])", "go with \"pointer\""},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.args;
-        if (!c.scenario.empty()) {
-            writeFile(dir + "/s.json", c.scenario);
-            args.insert(args.end(), {"--scenario", dir + "/s.json"});
-        }
-        args.insert(args.begin(), {"--data-dir", dir + "/data", "--frames", "2"});
-        const AppRun run = runApp(args);
+        std::vector<std::string> args{"--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (!c.scenario.empty()) args.insert(args.end(), {"--scenario", scenarioIn(dir, c.scenario)});
+        const AppRun run = runIn(dir, args);
         EXPECT_EQ(run.exitCode, 2) << c.expect;
         EXPECT_NE(run.stderrText.find(c.expect), std::string::npos) << run.stderrText;
         EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
     }
+}
+
+// The debug log (the language's name on every text lookup, the camera view's "Initialize" and
+// device lines, the permission answers) goes to the trace, and to stderr only with --verbose.
+TEST(AppContract, DebugLinesReachStderrOnlyWithVerbose) {
+    const std::vector<std::string> args{"--scene", "Game", "--drink", "2", "--camera-devices", "back A",
+                                        "--scenario", scenarioFile("camera_view_asks_first")};
+    const AppRun quiet = runFresh("quiet", args);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.stderrText;
+    EXPECT_EQ(quiet.stderrText, "");
+    for (const char* line : {"Initialize", "Device:AIS FRONT FACING:False", "permission: android.permission.CAMERA"})
+        EXPECT_TRUE(traceLogContains(quiet, line)) << line;
+
+    std::vector<std::string> loud = args;
+    loud.push_back("--verbose");
+    const AppRun verbose = runFresh("verbose", loud);
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.stderrText;
+    for (const char* line : {"[log] Initialize\n", "[log] Device:AIS FRONT FACING:False\n", "[log] permission: android.permission.CAMERA"})
+        EXPECT_NE(verbose.stderrText.find(line), std::string::npos) << line << "\n" << verbose.stderrText;
 }
 
 TEST(AppContract, SnapshotsSettingsAndSkippedTaps) {
@@ -158,16 +171,13 @@ TEST(StartScreenSound, TheMusicNoteShowsTheLoopPlayingAfterASceneChange) {
 // loop included, the state and its picture survive a restart, and the drink's own sounds follow it.
 TEST(StartScreenSound, TheAllSoundToggleSilencesEverythingAndIsRemembered) {
     const std::string dir = freshDir("mute");
-    const std::string data = dir + "/data";
-    auto play = [&](const std::string& name, const nlohmann::json& steps, std::vector<std::string> extra) {
-        writeFile(dir + "/" + name + ".json", steps.dump());
-        std::vector<std::string> args{"--data-dir", data, "--scenario", dir + "/" + name + ".json",
-                                      "--trace", dir + "/" + name + ".jsonl"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return runApp(args, dir + "/" + name + ".jsonl");
+    // Every run in the same folder, so on the same store.
+    auto play = [&](const nlohmann::json& steps, std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"--scenario", scenarioIn(dir, steps.dump())});
+        return runIn(dir, extra);
     };
     using nlohmann::json;
-    const AppRun first = play("first", json::array({
+    const AppRun first = play(json::array({
         {{"at", 0.2}, {"snapshot", "fresh"}},
         {{"at", 0.3}, {"tap", "SoundButton"}},
         {{"at", 0.5}, {"snapshot", "music"}},
@@ -186,7 +196,7 @@ TEST(StartScreenSound, TheAllSoundToggleSilencesEverythingAndIsRemembered) {
     EXPECT_EQ(muted["sound"], json({{"music", "On"}, {"all", "Off"}, {"audible", json::array()}}))
         << "the loop goes on but is not heard; the music toggle keeps its own state";
 
-    const AppRun second = play("second", json::array({
+    const AppRun second = play(json::array({
         {{"at", 0.05}, {"snapshot", "restarted"}},
         {{"at", 0.3}, {"tap", "MuteButton"}},
         {{"at", 0.34}, {"snapshot", "unmuted"}},
@@ -203,7 +213,7 @@ TEST(StartScreenSound, TheAllSoundToggleSilencesEverythingAndIsRemembered) {
     // The drink pours at the start of a game: heard unmuted, silent muted.
     for (const char* stored : {"False", "True"}) {
         SCOPED_TRACE(stored);
-        const AppRun game = play(std::string("game-") + stored, json::array({{{"at", 0.3}, {"snapshot", "pouring"}}}),
+        const AppRun game = play(json::array({{{"at", 0.3}, {"snapshot", "pouring"}}}),
                                  {"--scene", "Game", "--drink", "0", "--seconds", "0.4", "--set-string",
                                   std::string("mute_sound=") + stored});
         ASSERT_EQ(game.exitCode, 0) << game.stderrText;

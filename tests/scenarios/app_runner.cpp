@@ -55,13 +55,21 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
     return runAppUnseeded(seeded, traceFile);
 }
 
-AppRun runIn(const std::string& dir, const std::vector<std::string>& args) {
+namespace {
+AppRun runInFolder(const std::string& dir, const std::vector<std::string>& args, bool seeded) {
     const std::string trace = dir + "/t.jsonl";
     std::vector<std::string> all{"--data-dir", dir + "/data", "--trace", trace};
     all.insert(all.end(), args.begin(), args.end());
-    AppRun run = runApp(all, trace);
+    AppRun run = seeded ? runApp(all, trace) : runAppUnseeded(all, trace);
     run.dir = dir;
     return run;
+}
+}  // namespace
+
+AppRun runIn(const std::string& dir, const std::vector<std::string>& args) { return runInFolder(dir, args, true); }
+
+AppRun runUnseededIn(const std::string& dir, const std::vector<std::string>& args) {
+    return runInFolder(dir, args, false);
 }
 
 AppRun runFresh(const std::string& tag, const std::vector<std::string>& args) { return runIn(freshDir(tag), args); }

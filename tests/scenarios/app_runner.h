@@ -37,6 +37,8 @@ AppRun runApp(const std::vector<std::string>& args, const std::string& traceFile
 AppRun runFresh(const std::string& tag, const std::vector<std::string>& args);
 /// The same in a folder the test has made (one holding a scenario file it wrote, or a first run's).
 AppRun runIn(const std::string& dir, const std::vector<std::string>& args);
+/// runIn without a seed of its own (runAppUnseeded): the seed comes from args, the scenario or the clock.
+AppRun runUnseededIn(const std::string& dir, const std::vector<std::string>& args);
 /// The scenario text `steps` (a JSON array) written to the folder's s.json: its path, for --scenario.
 std::string scenarioIn(const std::string& dir, const std::string& steps);
 

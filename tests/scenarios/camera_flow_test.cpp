@@ -353,7 +353,7 @@ TEST(CameraFlow, BadCameraOptionsAndStepsEndTheRunBeforeItStarts) {
         {"--camera-permission", "yes"},  {"--scenario", dir + "/bad.json"},
     };
     for (const auto& args : cases) {
-        const AppRun run = runApp(args);
+        const AppRun run = runIn(dir, args);
         EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
         EXPECT_FALSE(run.stderrText.empty());
     }

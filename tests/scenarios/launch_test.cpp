@@ -63,7 +63,7 @@ TEST(Launch, MissingOrDamagedAssetsAndNoDisplayStopWithOneLine) {
     for (const Case& c : cases) {
         const std::string dir = freshDir("assets");
         setenv("QUAFFORA_ASSETS", assetsWith(dir, c.file, c.contents).c_str(), 1);
-        const AppRun run = runApp({"--data-dir", dir + "/data", "--frames", "2"});
+        const AppRun run = runIn(dir, {"--frames", "2"});
         unsetenv("QUAFFORA_ASSETS");
         EXPECT_EQ(run.exitCode, 2) << c.file;
         EXPECT_NE(run.stderrText.find(c.expect), std::string::npos) << run.stderrText;
@@ -90,9 +90,7 @@ TEST(Launch, UnseededRunsDifferAndSayTheirSeed) {
     };
     std::vector<json> clockSeeds;
     for (int i = 0; i < 2; ++i) {
-        const std::string trace = dir + "/clock" + std::to_string(i) + ".jsonl";
-        const AppRun run = runAppUnseeded({"--data-dir", dir + "/data", "--frames", "3", "--trace-every", "1",
-                                           "--trace", trace, "--verbose"}, trace);
+        const AppRun run = runUnseededIn(dir, {"--frames", "3", "--trace-every", "1", "--verbose"});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         const std::set<json> seeds = seedsOf(run);
         ASSERT_EQ(seeds.size(), 1u) << "every record holds the run's one seed";
@@ -103,11 +101,10 @@ TEST(Launch, UnseededRunsDifferAndSayTheirSeed) {
     EXPECT_NE(clockSeeds[0], clockSeeds[1]);
 
     // Given on the command line, or by a scenario's seed step: the same run either way.
-    writeFile(dir + "/seeded.json", R"([{"at": 0, "seed": 99}, {"at": 1, "snapshot": "one"}])");
-    const AppRun byOption = runAppUnseeded({"--data-dir", dir + "/a", "--seed", "99", "--scenario", dir + "/seeded.json",
-                                            "--trace", dir + "/a.jsonl"}, dir + "/a.jsonl");
-    const AppRun byStep = runAppUnseeded({"--data-dir", dir + "/b", "--scenario", dir + "/seeded.json", "--trace",
-                                          dir + "/b.jsonl"}, dir + "/b.jsonl");
+    // Each on a fresh store of its own.
+    const std::string seeded = scenarioIn(dir, R"([{"at": 0, "seed": 99}, {"at": 1, "snapshot": "one"}])");
+    const AppRun byOption = runUnseededIn(freshDir("seed-option"), {"--seed", "99", "--scenario", seeded});
+    const AppRun byStep = runUnseededIn(freshDir("seed-step"), {"--scenario", seeded});
     ASSERT_EQ(byStep.exitCode, 0) << byStep.stderrText;
     EXPECT_EQ(seedsOf(byStep), std::set<json>{99});
     EXPECT_EQ(withoutLogs(byOption.trace), withoutLogs(byStep.trace));
@@ -126,10 +123,9 @@ TEST(Launch, ARecordedSessionReplaysToTheSameTrace) {
         {"at": 9.5, "key": "Escape"}, {"at": 10.0, "quit": true}])");
     // No interstitial takes the game's input on the way in.
     const std::vector<std::string> common{"--trace-every", "15", "--size", "360x640", "--fps", "50", "--ads", "fill=0"};
-    std::vector<std::string> live{"--data-dir", dir + "/live", "--scenario", dir + "/play.json", "--record",
-                                  dir + "/session.json", "--trace", dir + "/live.jsonl"};
+    std::vector<std::string> live{"--scenario", dir + "/play.json", "--record", dir + "/session.json"};
     live.insert(live.end(), common.begin(), common.end());
-    const AppRun played = runAppUnseeded(live, dir + "/live.jsonl");
+    const AppRun played = runUnseededIn(dir, live);
     ASSERT_EQ(played.exitCode, 0) << played.stderrText;
 
     const json session = json::parse(readFile(dir + "/session.json"));
@@ -142,9 +138,8 @@ TEST(Launch, ARecordedSessionReplaysToTheSameTrace) {
     EXPECT_EQ(session.front(), (json{{"at", 0}, {"seed", played.trace.front()["seed"]}}));
 
     // Played back at another size and frame rate on a fresh store: the recording says both.
-    const AppRun replayed = runAppUnseeded({"--data-dir", dir + "/replay", "--scenario", dir + "/session.json",
-                                            "--trace", dir + "/replay.jsonl", "--trace-every", "15", "--ads", "fill=0"},
-                                           dir + "/replay.jsonl");
+    const AppRun replayed = runUnseededIn(freshDir("replay"), {"--scenario", dir + "/session.json", "--trace-every",
+                                                               "15", "--ads", "fill=0"});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.stderrText;
     ASSERT_GT(played.trace.size(), 5u);
     EXPECT_EQ(withoutLogs(played.trace), withoutLogs(replayed.trace));
@@ -163,11 +158,11 @@ TEST(Launch, AWindowBeyondThePhoneShapesShowsThePictureAtOneScaleBetweenBars) {
         int x, y;  // where the picture lies in the window
     };
     const std::vector<Case> cases = {{"1280x720", "540x720", 370, 0}, {"540x1500", "540x1350", 0, 75}};
-    const std::string dir = freshDir("letterbox");
     auto shot = [&](const std::string& size, const std::string& name) {
-        const std::string file = dir + "/" + name + ".png";
-        const AppRun run = runApp({"--data-dir", dir + "/" + name, "--size", size, "--scene", "Game", "--drink", "2",
-                                   "--seconds", "1", "--screenshot", file});
+        const std::string dir = freshDir("letterbox-" + name);
+        const std::string file = dir + "/shot.png";
+        const AppRun run = runIn(dir, {"--size", size, "--scene", "Game", "--drink", "2", "--seconds", "1",
+                                       "--screenshot", file});
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
         return IMG_Load(file.c_str());
     };

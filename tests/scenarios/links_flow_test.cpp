@@ -17,7 +17,7 @@ namespace {
 
 // The build's data folder, copied, with config.json changed by `edit`.
 std::string dataFolderWith(const std::string& dir, void (*edit)(json&)) {
-    const fs::path out = fs::path(dir) / "data";
+    const fs::path out = fs::path(dir) / "game-data";
     fs::create_directories(out);
     for (const char* f : {"catalogue.json", "glass_interiors.json", "privacy.html"})
         fs::copy_file(fs::path(QUAFFORA_TEST_BINARY_DIR) / "data" / f, out / f);
@@ -53,9 +53,7 @@ TEST(LinksFlow, MoreGamesSaysWhenTheStoreHasNoWebPageHere) {
         const std::string dir = freshDir("links");
         const std::string data = dataFolderWith(dir, c.edit);
         setenv("QUAFFORA_DATA", data.c_str(), 1);
-        const AppRun run = runApp({"--data-dir", dir, "--lang", c.lang, "--frames", "3", "--trace", dir + "/t.jsonl",
-                                   "--screenshot", dir + "/start.png"},
-                                  dir + "/t.jsonl");
+        const AppRun run = runIn(dir, {"--lang", c.lang, "--frames", "3", "--screenshot", dir + "/start.png"});
         unsetenv("QUAFFORA_DATA");
         ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.stderrText;
         ASSERT_FALSE(run.trace.empty()) << c.name;

@@ -16,7 +16,7 @@ namespace {
 
 // A copy of the built data folder, for a test to break one file of.
 std::string copyOfTheData(const std::string& dir) {
-    const std::string data = dir + "/data";
+    const std::string data = dir + "/game-data";
     fs::copy(std::string(QUAFFORA_TEST_BINARY_DIR) + "/data", data, fs::copy_options::recursive);
     return data;
 }
@@ -44,7 +44,7 @@ TEST(Reliability, AMalformedDataFileStopsTheGameWithItsFileAndField) {
         writeFile(data + "/" + c.file, c.text);
         setenv("QUAFFORA_DATA", data.c_str(), 1);
         for (const char* scene : {"Start", "Game"}) {
-            const AppRun run = runApp({"--seconds", "0.2", "--scene", scene, "--data-dir", dir + "/store"});
+            const AppRun run = runIn(dir, {"--seconds", "0.2", "--scene", scene});
             EXPECT_EQ(run.exitCode, 2) << run.stderrText;
             EXPECT_NE(run.stderrText.find(std::string(c.file) + ": "), std::string::npos) << run.stderrText;
             EXPECT_NE(run.stderrText.find(c.field), std::string::npos) << run.stderrText;
@@ -56,11 +56,11 @@ TEST(Reliability, AMalformedDataFileStopsTheGameWithItsFileAndField) {
 
 TEST(Reliability, AFifoWhereTheSettingsBelongNeitherBlocksNorStopsTheGame) {
     const std::string dir = freshDir("fifo");
-    ASSERT_EQ(mkfifo((dir + "/settings.db").c_str(), 0600), 0);
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--seconds", "0.5", "--data-dir", dir, "--trace", trace}, trace);
+    fs::create_directory(dir + "/data");
+    ASSERT_EQ(mkfifo((dir + "/data/settings.db").c_str(), 0600), 0);
+    const AppRun run = runIn(dir, {"--seconds", "0.5"});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_TRUE(traceLogContains(run, "is a FIFO")) << readFile(trace);
+    EXPECT_TRUE(traceLogContains(run, "is a FIFO")) << readFile(dir + "/t.jsonl");
     EXPECT_TRUE(traceLogContains(run, "kept in memory only"));
 }
 
@@ -73,19 +73,15 @@ TEST(Reliability, AScenarioOverSixteenMegabytesIsRefused) {
         for (size_t n = 0; n < (17u << 20) / step.size(); ++n) f << step;
         f << R"({"at": 0, "quit": true}])";
     }
-    const AppRun run = runApp({"--scenario", dir + "/s.json", "--data-dir", dir + "/store"});
+    const AppRun run = runIn(dir, {"--scenario", dir + "/s.json"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.stderrText.find("at most 16777216 bytes"), std::string::npos) << run.stderrText;
 }
 
 TEST(Reliability, AnEmptyGlassLogsItsLinesOnceNotEveryFrame) {
     // Tipped over from the start: the glass runs dry and then waits, empty, for a shake.
-    const std::string dir = freshDir("empty");
-    const std::string scenario = scenarioFile("reliability_empty_glass_waits");
-    const std::string trace = dir + "/t.jsonl";
-    const AppRun run = runApp({"--scene", "Game", "--drink", "0", "--scenario", scenario, "--data-dir", dir, "--trace",
-                               trace, "--fps", "30"},
-                              trace);
+    const AppRun run = runFresh("empty", {"--scene", "Game", "--drink", "0", "--scenario",
+                                          scenarioFile("reliability_empty_glass_waits"), "--fps", "30"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto waited = recordLabelled(run, "waited");
     ASSERT_TRUE(waited.is_object());

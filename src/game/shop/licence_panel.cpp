@@ -19,7 +19,8 @@ const std::string& pick(std::string_view key, bool russian) {
 std::string LicencePanel::Title(bool russian) { return pick("licences_title", russian); }
 
 std::string LicencePanel::Notices(bool russian) {
-    // The library and licence names stay as their authors spell them in every language.
+    // The library and licence names stay as their authors spell them in every language; the list is
+    // dist/libraries.txt's (tests/install/check.sh licences compares them).
     std::string s = pick("licences_intro", russian) + "\n\n";
     s += "SDL2 — zlib License\n"
          "SDL2_mixer — zlib License\n"
@@ -29,6 +30,10 @@ std::string LicencePanel::Notices(bool russian) {
          "SQLite — Public Domain\n"
          "nlohmann/json — MIT License\n"
          "Fontconfig — MIT-style License\n"
+         "libpng — libpng License\n"
+         "libvorbis — BSD 3-Clause License\n"
+         "libogg — BSD 3-Clause License\n"
+         "libv4l — LGPL 2.1 or later\n"
          "DejaVu Fonts — DejaVu Fonts License\n\n";
     s += pick("licences_test_only", russian) + "\n";
     s += "GoogleTest — BSD 3-Clause License\n\n";
