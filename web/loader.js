@@ -64,6 +64,8 @@
       var FS = Module.FS;
       FS.mkdirTree(dataDir);
       FS.mount(FS.filesystems.IDBFS, {}, dataDir);
+      // This page's own folder, as the game makes it on a desktop (a browser's start 0777).
+      FS.chmod(dataDir, 448 /* 0700 */);
       Module.addRunDependency('settings');
       FS.syncfs(true, function (err) {
         if (err) console.warn('quaffora: the settings cannot be read from this browser (' + err + ')');
