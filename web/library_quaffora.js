@@ -25,9 +25,13 @@ mergeInto(LibraryManager.library, {
   // y = +9.8); *seen set to 1 once a reading arrived.
   quaffora_web_listen_motion: function (at, seen) {
     if (typeof DeviceMotionEvent === 'undefined') return 0;
-    // iOS reports acceleration with the opposite sign of the W3C text and Android's browsers.
-    var ios = typeof DeviceMotionEvent.requestPermission === 'function';
+    // iOS reports acceleration with the opposite sign of the W3C text and Android's browsers. It is
+    // known by its name (an iPad's Safari calls itself a Mac with a touch screen): requestPermission
+    // alone does not tell, Chromium has it too.
+    var ios = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+              (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
     var sign = ios ? -1 : 1;
+    var asks = typeof DeviceMotionEvent.requestPermission === 'function';
     window.addEventListener('devicemotion', function (e) {
       var a = e.accelerationIncludingGravity;
       if (!a || a.x === null || a.y === null) return;
@@ -39,8 +43,8 @@ mergeInto(LibraryManager.library, {
       HEAPF32[(at >> 2) + 2] = z;
       HEAP32[seen >> 2] = 1;
     });
-    // iOS asks for the sensor only from a tap.
-    if (ios) {
+    // Where the browser asks for the sensor (iOS), only from a tap.
+    if (asks) {
       var ask = function () {
         DeviceMotionEvent.requestPermission().catch(function () {});
         window.removeEventListener('touchend', ask);

@@ -134,6 +134,7 @@ class Browser:
 
     def new_tab(self):
         self.cdp.new_tab()
+        self.sensors = set()
         for domain in ('Runtime', 'Page', 'Log'):
             self.cdp.call(f'{domain}.enable')
         if self.phone:
@@ -275,7 +276,9 @@ def tilt(b, degrees):
     reading = {'x': -g * math.sin(r), 'y': g * math.cos(r), 'z': 0.0}
     for kind, xyz in (('accelerometer', reading), ('linear-acceleration', {'x': 0.0, 'y': 0.0, 'z': 0.0}),
                       ('gyroscope', {'x': 0.0, 'y': 0.0, 'z': 0.0})):
-        b.cdp.call('Emulation.setSensorOverrideEnabled', enabled=True, type=kind, metadata={'available': True})
+        if kind not in b.sensors:  # once a tab: a second override of the same sensor is refused
+            b.cdp.call('Emulation.setSensorOverrideEnabled', enabled=True, type=kind, metadata={'available': True})
+            b.sensors.add(kind)
         b.cdp.call('Emulation.setSensorOverrideReadings', type=kind, reading={'xyz': xyz})
 
 
