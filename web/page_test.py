@@ -11,6 +11,8 @@ Checks, each printed as PASS or FAIL with what was seen:
              devicemotion sensor override tilts the glass;
   coins      coins committed on one visit are there after the page is reloaded, and after the
              browser is killed and started again on the same profile;
+  back       the browser's back button on the Game scene takes the game back to its start screen
+             (the back-key router, as Escape), the page staying where it is;
   camera     the camera switch with the browser's permission granted: the background plays
              Chromium's fake camera (a picture of it in OUT/camera.png);
   screenshot the Game scene as the page draws it (written to OUT/game.png).
@@ -339,6 +341,18 @@ def check_touch_and_tilt(b, base, checks):
                   f'degrees: {turned:.1f}')
 
 
+def check_back(b, base, checks):
+    """The browser's back button on the Game scene reaches the game's back-key router as Escape
+    does: the game goes back to the start screen, and the page stays."""
+    b.goto(f'{base}index.html?seed=2&scene=Game&drink=0&trace=console&trace-every=10')
+    b.wait_for(lambda c: len(traces(c)) >= 3, 120, 'the Game scene')
+    b.eval('history.back()')
+    b.wait_for(lambda c: records(c)[-1].get('scene') == 'Start', 30, 'the back button')
+    where = b.eval('location.search')
+    checks.report('back', 'scene=Game' in where, f'the browser\'s back on the Game scene: the start screen, '
+                  f'the page still at {where}')
+
+
 def check_coins(b, base, work, checks):
     b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20&set-int=Scores%3D321')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the visit that commits 321 coins')
@@ -406,7 +420,7 @@ def main():
     p.add_argument('--page', required=True)
     p.add_argument('--native', required=True)
     p.add_argument('--out', default=os.path.join(ROOT, 'build', 'web-test'))
-    p.add_argument('--only', default='trace,touch,camera,coins,screenshot')
+    p.add_argument('--only', default='trace,touch,back,camera,coins,screenshot')
     a = p.parse_args()
     only = set(a.only.split(','))
     out = os.path.abspath(a.out)
@@ -424,6 +438,7 @@ def main():
         b = Browser(os.path.join(work, 'profile'))
         steps = [('trace', lambda: check_trace(b, base, os.path.abspath(a.native), work, checks)),
                  ('touch', lambda: check_touch_and_tilt(b, base, checks)),
+                 ('back', lambda: check_back(b, base, checks)),
                  ('camera', lambda: check_camera(b, base, work, out, checks)),
                  ('screenshot', lambda: screenshot(b, base, out, checks))]
         for name, step in steps:
