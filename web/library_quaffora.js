@@ -173,4 +173,30 @@ mergeInto(LibraryManager.library, {
     gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, HEAPU8, into);
     return 1;
   },
+
+  // ---- the camera permission: what the Permissions API says (kept up to date), and a request
+  // made through getUserMedia, whose prompt is the browser's own.
+  quaffora_web_camera_permission_watch: function (state) {
+    if (!navigator.permissions || !navigator.permissions.query) return;
+    navigator.permissions.query({ name: 'camera' }).then(function (status) {
+      var put = function () { HEAP32[state >> 2] = status.state === 'granted' ? 1 : status.state === 'denied' ? -1 : 0; };
+      put();
+      status.onchange = put;
+    }).catch(function () {});
+  },
+
+  quaffora_web_camera_permission_ask: function (answer, state) {
+    var put = function (granted) {
+      HEAP32[answer >> 2] = granted ? 1 : -1;
+      HEAP32[state >> 2] = granted ? 1 : -1;
+    };
+    if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) { put(false); return; }
+    navigator.mediaDevices.getUserMedia({ audio: false, video: true }).then(function (stream) {
+      stream.getTracks().forEach(function (t) { t.stop(); });
+      put(true);
+    }).catch(function (e) {
+      console.warn('quaffora: the camera was refused: ' + e.name);
+      put(false);
+    });
+  },
 });

@@ -13,8 +13,8 @@ Checks, each printed as PASS or FAIL with what was seen:
              browser is killed and started again on the same profile;
   back       the browser's back button on the Game scene takes the game back to its start screen
              (the back-key router, as Escape), the page staying where it is;
-  camera     the camera switch with the browser's permission granted: the background plays
-             Chromium's fake camera (a picture of it in OUT/camera.png);
+  camera     the camera switch asks through the browser's prompt (granted by Chromium's fake
+             one) and the background plays Chromium's fake camera (a picture of it in OUT/camera.png);
   screenshot the Game scene as the page draws it (written to OUT/game.png).
 Exit status 0 when every check passes.
 """
@@ -371,12 +371,12 @@ def check_coins(b, base, work, checks):
 
 
 def check_camera(b, base, work, out, checks):
-    """The camera switch on the game screen, with the browser's permission granted (Chromium's
-    fake camera): the background plays the camera's frames."""
+    """The camera switch on the game screen: the permission is the browser's own prompt (which
+    Chromium's fake prompt grants), and the background plays the fake camera's frames."""
     with open(os.path.join(work, 'page', 'test', 'camera.json'), 'w') as f:
         json.dump([{'at': 1.0, 'tap': 'CamSwitch'}], f)
     b.phone = (360, 640, 2)
-    b.goto(f'{base}index.html?seed=1&scene=Game&drink=0&camera-permission=granted&scenario=test/camera.json'
+    b.goto(f'{base}index.html?seed=1&scene=Game&drink=0&scenario=test/camera.json'
            '&trace=console&trace-every=10', tilt_degrees=0)
 
     def playing(c):
