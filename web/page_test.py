@@ -356,7 +356,12 @@ def check_back(b, base, checks):
 def check_coins(b, base, work, checks):
     b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20&set-int=Scores%3D321')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the visit that commits 321 coins')
-    time.sleep(1.0)  # the page's copy to IndexedDB runs after the commit
+    # The page copies the store to IndexedDB after the commit: the visit ends once that copy has.
+    deadline = time.time() + 60
+    while not b.eval('(() => { const s = Module.quafforaStore; return !!s && !s.busy && !s.again; })()'):
+        if time.time() > deadline:
+            raise RuntimeError('the page did not finish copying its settings to IndexedDB within 60 s')
+        time.sleep(0.1)
     b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the reloaded page')
     after_reload = records(b.console)[-1].get('coins')
