@@ -25,9 +25,13 @@ mergeInto(LibraryManager.library, {
   // y = +9.8); *seen set to 1 once a reading arrived.
   quaffora_web_listen_motion: function (at, seen) {
     if (typeof DeviceMotionEvent === 'undefined') return 0;
-    // iOS reports acceleration with the opposite sign of the W3C text and Android's browsers.
-    var ios = typeof DeviceMotionEvent.requestPermission === 'function';
+    // iOS reports acceleration with the opposite sign of the W3C text and Android's browsers. It is
+    // known by its name (an iPad's Safari calls itself a Mac with a touch screen): requestPermission
+    // alone does not tell, Chromium has it too.
+    var ios = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+              (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
     var sign = ios ? -1 : 1;
+    var asks = typeof DeviceMotionEvent.requestPermission === 'function';
     window.addEventListener('devicemotion', function (e) {
       var a = e.accelerationIncludingGravity;
       if (!a || a.x === null || a.y === null) return;
@@ -39,8 +43,8 @@ mergeInto(LibraryManager.library, {
       HEAPF32[(at >> 2) + 2] = z;
       HEAP32[seen >> 2] = 1;
     });
-    // iOS asks for the sensor only from a tap.
-    if (ios) {
+    // Where the browser asks for the sensor (iOS), only from a tap.
+    if (asks) {
       var ask = function () {
         DeviceMotionEvent.requestPermission().catch(function () {});
         window.removeEventListener('touchend', ask);
@@ -168,5 +172,31 @@ mergeInto(LibraryManager.library, {
     gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, r.tex, 0);
     gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, HEAPU8, into);
     return 1;
+  },
+
+  // ---- the camera permission: what the Permissions API says (kept up to date), and a request
+  // made through getUserMedia, whose prompt is the browser's own.
+  quaffora_web_camera_permission_watch: function (state) {
+    if (!navigator.permissions || !navigator.permissions.query) return;
+    navigator.permissions.query({ name: 'camera' }).then(function (status) {
+      var put = function () { HEAP32[state >> 2] = status.state === 'granted' ? 1 : status.state === 'denied' ? -1 : 0; };
+      put();
+      status.onchange = put;
+    }).catch(function () {});
+  },
+
+  quaffora_web_camera_permission_ask: function (answer, state) {
+    var put = function (granted) {
+      HEAP32[answer >> 2] = granted ? 1 : -1;
+      HEAP32[state >> 2] = granted ? 1 : -1;
+    };
+    if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) { put(false); return; }
+    navigator.mediaDevices.getUserMedia({ audio: false, video: true }).then(function (stream) {
+      stream.getTracks().forEach(function (t) { t.stop(); });
+      put(true);
+    }).catch(function (e) {
+      console.warn('quaffora: the camera was refused: ' + e.name);
+      put(false);
+    });
   },
 });

@@ -64,6 +64,8 @@
       var FS = Module.FS;
       FS.mkdirTree(dataDir);
       FS.mount(FS.filesystems.IDBFS, {}, dataDir);
+      // This page's own folder, as the game makes it on a desktop (a browser's start 0777).
+      FS.chmod(dataDir, 448 /* 0700 */);
       Module.addRunDependency('settings');
       FS.syncfs(true, function (err) {
         if (err) console.warn('quaffora: the settings cannot be read from this browser (' + err + ')');
@@ -98,6 +100,19 @@
     onAbort: function (what) { stop('The game stopped: ' + what); },
   };
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // The browser's back reaches the game's back-key router as Escape does: the page keeps one
+  // history entry of its own above the start, and each back that takes it is given to the game as
+  // an Escape press and the entry put back (so the game, not the browser, decides what a back
+  // closes; the game's own "quit" returns to the page's start).
+  history.replaceState({ quaffora: 'start' }, '');
+  history.pushState({ quaffora: 'game' }, '');
+  window.addEventListener('popstate', function () {
+    if (!Module.calledRun || Module.quafforaEnded !== undefined) return;
+    history.pushState({ quaffora: 'game' }, '');
+    ['keydown', 'keyup'].forEach(function (type) {
+      window.dispatchEvent(new KeyboardEvent(type, { key: 'Escape', code: 'Escape', keyCode: 27, which: 27, bubbles: true }));
+    });
+  });
   // A tab put away or closed may never come back: the settings go to IndexedDB then too.
   function keepSettings() { if (Module.FS && Module.calledRun) Module.FS.syncfs(false, function () {}); }
   document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') keepSettings(); });

@@ -11,6 +11,10 @@ Checks, each printed as PASS or FAIL with what was seen:
              devicemotion sensor override tilts the glass;
   coins      coins committed on one visit are there after the page is reloaded, and after the
              browser is killed and started again on the same profile;
+  back       the browser's back button on the Game scene takes the game back to its start screen
+             (the back-key router, as Escape), the page staying where it is;
+  camera     the camera switch asks through the browser's prompt (granted by Chromium's fake
+             one) and the background plays Chromium's fake camera (a picture of it in OUT/camera.png);
   screenshot the Game scene as the page draws it (written to OUT/game.png).
 Exit status 0 when every check passes.
 """
@@ -37,6 +41,7 @@ SCENARIO = os.path.join(ROOT, 'tests', 'scenarios', 'data', 'same_on_every_cpu.j
 # The device language given: the page would take the browser's, the native game the environment's.
 SCENARIO_ARGS = ['--headless', '--seed', '1', '--size', '270x480', '--set-int', 'Scores=40', '--trace-every', '5',
                  '--lang', 'English']
+TIME_LIMIT = 20 * 60  # seconds for the whole test; the browser goes with it
 FOLDERS_LINE = re.compile(r'"game files: [^"]*",?')
 
 
@@ -88,11 +93,14 @@ class Cdp:
         if session and getattr(self, 'session', None):
             msg['sessionId'] = self.session
         self.ws.send(json.dumps(msg))
+        deadline = time.time() + 60  # a page whose main thread hangs answers nothing
         with self.cond:
             while mid not in self.replies:
                 if None in self.replies:
                     raise RuntimeError('the browser closed its connection')
-                self.cond.wait(30)
+                if time.time() > deadline:
+                    raise RuntimeError(f'{method}: no answer within 60 s')
+                self.cond.wait(1)
             reply = self.replies.pop(mid)
         if 'error' in reply:
             raise RuntimeError(f'{method}: {reply["error"].get("message")}')
@@ -105,12 +113,16 @@ class Cdp:
             pass
 
 
+# Every Chromium started, so that each leaves with its whole process group on any way out.
+BROWSERS = []
+
+
 class Browser:
     def __init__(self, profile, width=360, height=640):
         self.profile = profile
         os.makedirs(profile, exist_ok=True)
         args = ['chromium', '--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
-                '--enable-logging=stderr', '--v=0', '--no-first-run', '--no-default-browser-check',
+                '--enable-logging=stderr', '--v=0', '--no-first-run', '--disable-crash-reporter', '--disable-breakpad', '--no-default-browser-check',
                 '--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
                 '--autoplay-policy=no-user-gesture-required', f'--window-size={width},{height}',
                 '--remote-debugging-port=0', f'--user-data-dir={profile}', 'about:blank']
@@ -119,6 +131,7 @@ class Browser:
             os.remove(port_file)
         self.log = open(os.path.join(os.path.dirname(profile), f'chromium-{os.path.basename(profile)}.log'), 'ab')
         self.proc = subprocess.Popen(args, stdout=self.log, stderr=self.log, start_new_session=True)
+        BROWSERS.append(self)
         deadline = time.time() + 60
         while time.time() < deadline:
             if os.path.exists(port_file):
@@ -134,6 +147,7 @@ class Browser:
 
     def new_tab(self):
         self.cdp.new_tab()
+        self.sensors = set()
         for domain in ('Runtime', 'Page', 'Log'):
             self.cdp.call(f'{domain}.enable')
         if self.phone:
@@ -184,13 +198,16 @@ class Browser:
         return r.get('result', {}).get('value')
 
     def kill(self):
-        self.cdp.close()
+        if getattr(self, 'cdp', None):
+            self.cdp.close()
         try:
             os.killpg(self.proc.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
         self.proc.wait()
         self.log.close()
+        if self in BROWSERS:
+            BROWSERS.remove(self)
 
     def close(self):
         try:
@@ -275,7 +292,9 @@ def tilt(b, degrees):
     reading = {'x': -g * math.sin(r), 'y': g * math.cos(r), 'z': 0.0}
     for kind, xyz in (('accelerometer', reading), ('linear-acceleration', {'x': 0.0, 'y': 0.0, 'z': 0.0}),
                       ('gyroscope', {'x': 0.0, 'y': 0.0, 'z': 0.0})):
-        b.cdp.call('Emulation.setSensorOverrideEnabled', enabled=True, type=kind, metadata={'available': True})
+        if kind not in b.sensors:  # once a tab: a second override of the same sensor is refused
+            b.cdp.call('Emulation.setSensorOverrideEnabled', enabled=True, type=kind, metadata={'available': True})
+            b.sensors.add(kind)
         b.cdp.call('Emulation.setSensorOverrideReadings', type=kind, reading={'xyz': xyz})
 
 
@@ -322,10 +341,27 @@ def check_touch_and_tilt(b, base, checks):
                   f'degrees: {turned:.1f}')
 
 
+def check_back(b, base, checks):
+    """The browser's back button on the Game scene reaches the game's back-key router as Escape
+    does: the game goes back to the start screen, and the page stays."""
+    b.goto(f'{base}index.html?seed=2&scene=Game&drink=0&trace=console&trace-every=10')
+    b.wait_for(lambda c: len(traces(c)) >= 3, 120, 'the Game scene')
+    b.eval('history.back()')
+    b.wait_for(lambda c: records(c)[-1].get('scene') == 'Start', 30, 'the back button')
+    where = b.eval('location.search')
+    checks.report('back', 'scene=Game' in where, f'the browser\'s back on the Game scene: the start screen, '
+                  f'the page still at {where}')
+
+
 def check_coins(b, base, work, checks):
     b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20&set-int=Scores%3D321')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the visit that commits 321 coins')
-    time.sleep(1.0)  # the page's copy to IndexedDB runs after the commit
+    # The page copies the store to IndexedDB after the commit: the visit ends once that copy has.
+    deadline = time.time() + 60
+    while not b.eval('(() => { const s = Module.quafforaStore; return !!s && !s.busy && !s.again; })()'):
+        if time.time() > deadline:
+            raise RuntimeError('the page did not finish copying its settings to IndexedDB within 60 s')
+        time.sleep(0.1)
     b.goto(f'{base}index.html?headless&seed=1&scene=Start&trace=console&frames=20')
     b.wait_for(lambda c: 'trace: end' in c, 120, 'the reloaded page')
     after_reload = records(b.console)[-1].get('coins')
@@ -339,6 +375,28 @@ def check_coins(b, base, work, checks):
     return b2
 
 
+def check_camera(b, base, work, out, checks):
+    """The camera switch on the game screen: the permission is the browser's own prompt (which
+    Chromium's fake prompt grants), and the background plays the fake camera's frames."""
+    with open(os.path.join(work, 'page', 'test', 'camera.json'), 'w') as f:
+        json.dump([{'at': 1.0, 'tap': 'CamSwitch'}], f)
+    b.phone = (360, 640, 2)
+    b.goto(f'{base}index.html?seed=1&scene=Game&drink=0&scenario=test/camera.json'
+           '&trace=console&trace-every=10', tilt_degrees=0)
+
+    def playing(c):
+        cam = (records(c) or [{}])[-1].get('camera') or {}
+        return cam.get('playing') and (cam.get('size') or [0])[0] > 16  # 16x16 until the first frame
+    b.wait_for(playing, 60, 'the camera background')
+    cam = records(b.console)[-1]['camera']
+    time.sleep(0.5)
+    png = base64.b64decode(b.cdp.call('Page.captureScreenshot', format='png')['data'])
+    with open(os.path.join(out, 'camera.png'), 'wb') as f:
+        f.write(png)
+    checks.report('camera', True, f'the fake camera plays behind the drink at {cam["size"][0]}x{cam["size"][1]} '
+                  f'(material {cam.get("material")}; {out}/camera.png)')
+
+
 def screenshot(b, base, out, checks):
     b.phone = (360, 640, 2)
     b.goto(f'{base}index.html?seed=1&scene=Game&drink=0&trace=console&trace-every=30', tilt_degrees=0)
@@ -350,12 +408,24 @@ def screenshot(b, base, out, checks):
     checks.report('screenshot', len(png) > 10000, f'{path} ({len(png)} bytes)')
 
 
+class Stopped(Exception):
+    pass
+
+
+def stop_on(signum, _frame):
+    raise Stopped(f'stopped by signal {signum}')
+
+
 def main():
+    # A signal or the whole test's time running out unwinds through the cleanup below.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGALRM):
+        signal.signal(sig, stop_on)
+    signal.alarm(TIME_LIMIT)
     p = argparse.ArgumentParser()
     p.add_argument('--page', required=True)
     p.add_argument('--native', required=True)
     p.add_argument('--out', default=os.path.join(ROOT, 'build', 'web-test'))
-    p.add_argument('--only', default='trace,touch,coins,screenshot')
+    p.add_argument('--only', default='trace,touch,back,camera,coins,screenshot')
     a = p.parse_args()
     only = set(a.only.split(','))
     out = os.path.abspath(a.out)
@@ -366,13 +436,15 @@ def main():
     shutil.copytree(os.path.abspath(a.page), os.path.join(work, 'page'))
     os.makedirs(os.path.join(work, 'page', 'test'))
     server = subprocess.Popen([sys.executable, os.path.join(ROOT, 'web', 'serve.py'), os.path.join(work, 'page'),
-                               '--port', '0'], stdout=subprocess.PIPE, text=True)
-    base = server.stdout.readline().split()[1]
+                               '--port', '0'], stdout=subprocess.PIPE, text=True, start_new_session=True)
     checks = Checks()
-    b = Browser(os.path.join(work, 'profile'))
     try:
+        base = server.stdout.readline().split()[1]
+        b = Browser(os.path.join(work, 'profile'))
         steps = [('trace', lambda: check_trace(b, base, os.path.abspath(a.native), work, checks)),
                  ('touch', lambda: check_touch_and_tilt(b, base, checks)),
+                 ('back', lambda: check_back(b, base, checks)),
+                 ('camera', lambda: check_camera(b, base, work, out, checks)),
                  ('screenshot', lambda: screenshot(b, base, out, checks))]
         for name, step in steps:
             if name not in only:
@@ -386,12 +458,19 @@ def main():
                 b = check_coins(b, base, work, checks)
             except RuntimeError as e:
                 checks.report('coins', False, str(e))
+    except (Stopped, RuntimeError, OSError, websocket.WebSocketException) as e:
+        checks.report('run', False, str(e))
     finally:
+        signal.alarm(0)
         for name in ('page-trace.jsonl', 'page-console.txt'):
             if os.path.exists(os.path.join(work, name)):
                 shutil.copy(os.path.join(work, name), out)
-        b.close()
-        server.terminate()
+        for browser in list(BROWSERS):
+            browser.close()
+        try:
+            os.killpg(server.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         server.wait()
         for f in os.listdir(work):
             if f.startswith('chromium-'):

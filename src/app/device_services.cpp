@@ -7,6 +7,9 @@
 #include "game/localisation/localization.h"
 #include "platform/camera/camera.h"
 #include "platform/permissions/consent_dialog.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_permissions.h"
+#endif
 
 namespace app {
 
@@ -19,6 +22,14 @@ void addDeviceServices(eng::Engine& engine, const Options& o) {
         eng::logLine("camera: " + error);
     engine.addSystem<plat::Cameras>(plat::makeCameraBackend(config));
 
+#ifdef __EMSCRIPTEN__
+    // In a page the browser's own prompt asks (--camera-permission granted/denied still answer
+    // without a question, as on the desktop).
+    if (o.cameraPermission.empty() || o.cameraPermission == "ask") {
+        engine.addSystem<plat::web::BrowserPermissions>();
+        return;
+    }
+#endif
     using Mode = plat::ConsentDialogPermissions::Mode;
     const Mode mode = o.cameraPermission == "granted"  ? Mode::Granted
                       : o.cameraPermission == "denied" ? Mode::Denied

@@ -664,6 +664,16 @@ std::unique_ptr<SettingsStore> SettingsStore::openIn(const std::string& dir) {
     return memoryOnly("cannot create a fresh \"" + path + "\" (" + reason + ")");
 }
 
+// A write-ahead log's readers share the index in its -shm file through a memory map, which a
+// browser's file system only copies: a page that opened a store kept that way hung in its next
+// visit. The page keeps a rollback journal instead, deleted at each commit, so the file it copies
+// to IndexedDB holds every committed change by itself.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kJournalMode = "delete";
+#else
+constexpr const char* kJournalMode = "wal";
+#endif
+
 OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst) {
     cache_.clear();
     db_ = std::make_unique<Db>();
@@ -678,20 +688,20 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst)
     bool hasEntries = false;
     ok = ok && (!checkFirst || checkDatabase(op, hasEntries));
     std::string mode;
-    auto toWal = [&] {
-        return op.exec("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
+    auto setJournalMode = [&] {
+        return op.exec((std::string("PRAGMA journal_mode=") + kJournalMode).c_str(), [&](sqlite3_stmt* st) {
             const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             mode = m ? m : "";
         });
     };
     // Switching to WAL needs the file to itself for a moment; SQLite does not wait for that (it
     // could deadlock with a reader), so a store opening beside another one waits here instead.
-    bool walDone = ok && toWal();
-    for (int tries = 0; ok && !walDone && (op.lastRc & 0xff) == SQLITE_BUSY && tries < 200; ++tries) {
+    bool modeSet = ok && setJournalMode();
+    for (int tries = 0; ok && !modeSet && (op.lastRc & 0xff) == SQLITE_BUSY && tries < 200; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        walDone = toWal();
+        modeSet = setJournalMode();
     }
-    ok = ok && walDone;
+    ok = ok && modeSet;
     ok = ok && op.exec("PRAGMA synchronous=NORMAL");
     ok = ok && op.exec("CREATE TABLE IF NOT EXISTS entries("
                        "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT, num INTEGER)");
@@ -712,7 +722,7 @@ OpenFailure SettingsStore::attachReadWrite(std::string& reason, bool checkFirst)
     ok = ok && op.prepare("SELECT key, kind, text, num FROM entries", &db_->selectAll);
     if (ok) {
         reload();
-        if (mode != "wal")
+        if (mode != kJournalMode)
             logLine("settings: \"" + path_ + "\" could not switch to write-ahead logging (journal mode \"" + mode +
                     "\"); writes are slower but still safe");
         return OpenFailure::None;
