@@ -1057,6 +1057,7 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
         px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
         if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0 && SDL_BYTEORDER == SDL_LIL_ENDIAN)
             made_.picture->findTiles(reinterpret_cast<const std::uint8_t*>(px.data()), w * 4, 3);
+        std::vector<Uint32>().swap(px);  // up to a screen of pixels: not kept between pictures
         SDL_SetRenderTarget(r, nullptr);
         if (clip_.w >= 0) {
             const SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
