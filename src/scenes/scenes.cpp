@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/ui_system.h"
 #include "game/shop/offer_dialog.h"
 #include "game/game/game.h"
 #include "scenes/ads_setup.h"
@@ -14,6 +15,7 @@
 #include "scenes/select_scene.h"
 #include "scenes/sound_setup.h"
 #include "scenes/start_scene.h"
+#include "scenes/ui_build.h"
 #include "scenes/shop_scene.h"
 
 namespace scenes {
@@ -21,6 +23,7 @@ namespace scenes {
 void setChosenDrink(eng::Engine& engine, int itemIndex) { Game::itemIndex(engine) = itemIndex; }
 
 void createPersistentObjects(eng::Engine& engine) {
+    if (eng::UiSystem* ui = engine.ui()) ui->minTextSize = ui::kMinTextSize;
     // In the order the others need them: the sound controller before the offer dialog that clicks.
     createSoundController(engine);
     createShopPersistentObjects(engine);
