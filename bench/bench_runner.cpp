@@ -270,19 +270,32 @@ double dirMegabytes(const fs::path& dir) {
 
 // ------------------------------------------------------------------ the game in a window
 
-// An X server of its own (Xvfb, which picks a free display and says which through -displayfd),
-// for as long as this lives.
+// An X server of its own (Xvfb, which says through -displayfd when it is ready), for as long as
+// this lives. Its display number is one of its own, far from the low ones: on this shared machine
+// the lock files in /tmp that let Xvfb pick a free display disappear now and then, two servers
+// then both take :0, and when one of them ends it takes the other's socket with it ("x11 not
+// available" in the game). A number that is taken makes Xvfb end at once, and the next is tried.
 struct VirtualScreen {
     pid_t pid = 0;
     std::string display;
     bool start() {
+        const int first = 300 + static_cast<int>(getpid() % 500) * 2;
+        for (int n = first; n < first + 40; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            if (startOn(n)) return true;
+        }
+        return false;
+    }
+    bool startOn(int number) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1100x24", "-nolisten", "tcp"};
+        std::vector<std::string> argv{"/usr/bin/Xvfb", ":" + std::to_string(number), "-displayfd", "3", "-screen", "0",
+                                      "1280x1100x24", "-nolisten", "tcp"};
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -297,7 +310,11 @@ struct VirtualScreen {
         char buf[32] = {};
         const ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        if (n <= 0) return false;
+        if (n <= 0) {
+            waitpid(pid, nullptr, 0);
+            pid = 0;
+            return false;
+        }
         display = ":" + std::to_string(std::atoi(buf));
         return true;
     }

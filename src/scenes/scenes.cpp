@@ -1,7 +1,10 @@
 #include "scenes/scenes.h"
 
+#include <string>
+
 
 #include "engine/core/engine.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/ui_system.h"
 #include "game/shop/offer_dialog.h"
 #include "game/game/game.h"
@@ -36,6 +39,37 @@ public:
         if (popupInitText* d = popupInitText::Instance(engine).get()) d->closeForSceneChange();
     }
 };
+
+// The scene a player goes to next from each one (Play, a drink, back), whose backdrop — the
+// largest picture each scene shows — decodes while this one still runs, once its own pictures
+// have had a second; any other scene's starts decoding the moment it is asked for.
+const char* likelyNextScene(const std::string& scene) {
+    if (scene == "Start") return "Select";
+    if (scene == "Select") return "Game";
+    if (scene == "Game") return "Select";
+    return "";
+}
+
+class NextSceneDecodesAhead : public eng::EngineSystem {
+public:
+    void onSceneLoaded(eng::Engine&, const std::string& name) override {
+        next_ = likelyNextScene(name);
+        framesLeft_ = kAfterFrames;
+    }
+    void onLateFrame(eng::Engine& engine, float) override {
+        if (next_.empty() || --framesLeft_ > 0) return;
+        engine.sprites().decodeAhead(backdropPicture(next_));
+        next_.clear();
+    }
+    void onSceneRequested(eng::Engine& engine, const std::string& name) override {
+        engine.sprites().decodeAhead(backdropPicture(name));
+    }
+
+private:
+    static constexpr int kAfterFrames = 60;
+    std::string next_;
+    int framesLeft_ = 0;
+};
 }  // namespace
 
 const char* backdropPicture(const std::string& scene) {
@@ -47,6 +81,7 @@ const char* backdropPicture(const std::string& scene) {
 
 void registerAll(eng::Engine& engine) {
     if (!engine.system<OfferClosesWithItsScene>()) engine.addSystem<OfferClosesWithItsScene>();
+    if (!engine.system<NextSceneDecodesAhead>()) engine.addSystem<NextSceneDecodesAhead>();
     registerDrinkTemplates(engine);
     registerMenuTemplates(engine);
     engine.registerScene("Start", [](eng::Engine& e) {

@@ -67,17 +67,20 @@ SDL_Surface* decodePng(Source& src) {
         png_uint_32 w = 0, h = 0;
         int depth = 0, colour = 0, interlace = 0;
         png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
-        // Every picture becomes 8-bit RGBA, in byte order R, G, B, A.
+        // Every picture becomes 8-bit RGBA.
         if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
         if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
         if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
         if (depth == 16) png_set_strip_16(png);
         if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        // In byte order B, G, R, A: the software renderer's own pixel layout (ARGB8888 in a
+        // word), so that its copies blend through its fast path instead of converting each pixel.
+        png_set_bgr(png);
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unexpected pixel layout");
-        surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_BGRA32);
         if (!surface) png_error(png, "out of memory for its pixels");
         rows = new std::vector<png_bytep>(h);
         for (png_uint_32 y = 0; y < h; ++y)

@@ -51,8 +51,9 @@ public:
 
     /// Decodes a picture file on the calling thread (null on failure, with why in error).
     static SDL_Surface* decodeHere(const std::string& path, std::string& error);
-    /// Decodes a PNG held in memory into an RGBA32 surface; null with why in error when the bytes
-    /// are not a whole, sound picture. Never reads past size, never loops on damaged data.
+    /// Decodes a PNG held in memory into a BGRA32 surface (bytes B, G, R, A: the software
+    /// renderer's own layout); null with why in error when the bytes are not a whole, sound
+    /// picture. Never reads past size, never loops on damaged data.
     static SDL_Surface* decodeBytes(const unsigned char* data, size_t size, std::string& error);
 
     /// How many picture files have failed to decode in this process so far (on any decoder).

@@ -32,6 +32,7 @@ struct RenderSystem::SdlBuffers {
         SDL_FPoint at[4]{}, uv[4]{};
         float view[4]{};  // a turned one: the limits it was cut to (left, top, right, bottom)
     };
+    std::vector<Uint32> readPixels;  // scratch for reading a made picture back
     std::vector<Scaled> scaled;
     // Pictures drawn as they come, by shape, until they have stayed long enough to be made once
     // (a turned one that moves would need a new picture every frame, and one that bobs stands
@@ -47,6 +48,16 @@ struct RenderSystem::SdlBuffers {
         int frames;  // drawn the same way in this many frames running
     };
     std::vector<Seen> seen;
+    // Turned by hand: the pictures' pixels read back, and the picture they are turned into.
+    struct Pixels {
+        std::uint64_t serial;
+        int w, h;
+        std::vector<Uint32> argb;
+        std::uint64_t lastUsed;
+    };
+    std::vector<Pixels> readBack;
+    std::shared_ptr<Texture> canvas;
+    int canvasW = 0, canvasH = 0;
     long madePixels = 0;  // of pictures made in this frame
     std::uint64_t frame = 0;
 };
@@ -382,9 +393,10 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         if (scaled) {
             const QuadBox at = boxOf(q);
             copyScaled(scaled, static_cast<int>(at.x0), static_cast<int>(at.y0),
-                       tinted ? SDL_Color{255, 255, 255, q[0].color.a} : q[0].color, blend, opaque && q[0].color.a == 255);
+                       tinted ? SDL_Color{255, 255, 255, 255} : q[0].color, blend, opaque && q[0].color.a == 255);
             return;
         }
+        if (software_ && copyUnscaledInTiles(tex, *texture, q, blend)) return;
         keepOneTexel(tex, q);
     }
     for (const SDL_Vertex& c : q) opaque = opaque && c.color.a == 255;
@@ -419,8 +431,10 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
         if (std::all_of(q + 1, q + 4, same)) {
             bool tinted = false;
             turnedView_ = view;
+            // Wholly inside the view, the picture does not depend on where the view's edges are.
+            turnedWhole_ = bx0 >= view.left && by0 >= view.top && bx1 <= view.right && by1 <= view.bottom;
             if (SDL_Texture* pic = cachedPicture(tex, *texture, q, true, w, h, ox, oy, tinted)) {
-                copyScaled(pic, static_cast<int>(ox), static_cast<int>(oy), tinted ? SDL_Color{255, 255, 255, c.a} : c,
+                copyScaled(pic, static_cast<int>(ox), static_cast<int>(oy), tinted ? SDL_Color{255, 255, 255, 255} : c,
                            blend, false);
                 return;
             }
@@ -430,7 +444,197 @@ void RenderSystem::drawQuad(const Vertex v[4], const Texture* texture, BlendMode
     float w = static_cast<float>(target_->width()), h = static_cast<float>(target_->height());
     // Only what shows: the clip, and above what a later opaque layer hides.
     if (!plainDrawing) viewLimits(left, top, w, h);
+    if (software_ && !plainDrawing && turnByHand(tex, *texture, q, {left, top, w, h}, blend)) return;
     drawTurnedInTiles(r, tex, q, {left, top, w, h}, 0.f, 0.f);
+}
+
+namespace {
+// n / d (d > 0) rounded down, kept as it moves by a fixed step: quotient q, remainder 0 <= r < d.
+struct Step {
+    std::int64_t q, r, dq, dr;
+    static std::int64_t floorDiv(std::int64_t n, std::int64_t d) { return n / d - ((n % d) < 0 ? 1 : 0); }
+    static Step start(std::int64_t n, std::int64_t step, std::int64_t d) {
+        const std::int64_t q = floorDiv(n, d), dq = floorDiv(step, d);
+        return {q, n - q * d, dq, step - dq * d};
+    }
+    void next(std::int64_t d) {
+        q += dq;
+        r += dr;
+        if (r >= d) {
+            r -= d;
+            ++q;
+        }
+    }
+};
+}  // namespace
+
+// A turned picture that moves (a thing afloat bobs and turns a little every frame, so no picture
+// made of it comes back): the software renderer fills a textured triangle pixel by pixel through
+// its general blender, several times slower than a copy. So the quad's two triangles are filled
+// here, into a kept streaming picture of their box, the way SDL's triangle filler picks its
+// texels (corners on whole pixels, texture positions on whole texels, each pixel's centre tested
+// and its texel interpolated between them), with the colour multiplied in; that picture is then
+// copied 1:1 through SDL's plain blended copy. The texture's pixels are read back once and kept
+// while it is drawn so. False when the quad is not of one colour or its pixels cannot be had.
+bool RenderSystem::turnByHand(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], const ScreenLimits& at,
+                              BlendMode blend) {
+    if (texture.streaming()) return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&q[i].color, &q[0].color, sizeof q[0].color) != 0) return false;
+    const Uint32* src = nullptr;
+    int sw = 0, sh = 0;
+    if (!readBack(tex, texture, src, sw, sh)) return false;
+    // The box of what shows, in whole pixels.
+    const auto [qx0, qy0, qx1, qy1] = boxOf(q);
+    const int px0 = static_cast<int>(std::max(std::floor(qx0), std::ceil(at.left)));
+    const int py0 = static_cast<int>(std::max(std::floor(qy0), std::ceil(at.top)));
+    const int px1 = static_cast<int>(std::min(std::floor(qx1) + 1.f, std::floor(at.right)));
+    const int py1 = static_cast<int>(std::min(std::floor(qy1) + 1.f, std::floor(at.bottom)));
+    if (px0 >= px1 || py0 >= py1) return true;  // nothing of it shows
+    const int w = px1 - px0, h = py1 - py0;
+    struct Corner {
+        std::int64_t x, y, u, v;
+    };
+
+    auto& canvas = sdl_->canvas;
+    if (!canvas || !canvas->madeFor(*target_) || sdl_->canvasW < w || sdl_->canvasH < h) {
+        const bool keep = canvas && canvas->madeFor(*target_);
+        const int cw = std::max(w, keep ? sdl_->canvasW : 0), ch = std::max(h, keep ? sdl_->canvasH : 0);
+        canvas = Texture::adopt(
+            SDL_CreateTexture(target_->sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch), target_);
+        if (!canvas) return false;
+        sdl_->canvasW = cw;
+        sdl_->canvasH = ch;
+    }
+    SDL_Texture* out = canvas->sdlTexture();
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{0, 0, w, h};
+    if (SDL_LockTexture(out, &area, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < h; ++y) std::memset(static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(w) * 4);
+    const SDL_Color c = q[0].color;
+    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+
+    // One triangle as SDL's filler takes it: in half pixels, a pixel's centre at 2x+1; a pixel is
+    // in when every edge function (negated for a counter-clockwise triangle) reaches 0, or 1 on
+    // an edge that is not a top or left one; its texel is the corners' texels weighted by the
+    // edge functions and divided by the area, truncated, the largest texel position of the
+    // triangle taken one back first.
+    auto fill = [&](Corner k0, Corner k1, Corner k2) {
+        const std::int64_t maxU = std::max({k0.u, k1.u, k2.u}), minU = std::min({k0.u, k1.u, k2.u});
+        const std::int64_t maxV = std::max({k0.v, k1.v, k2.v}), minV = std::min({k0.v, k1.v, k2.v});
+        for (Corner* k : {&k0, &k1, &k2}) {
+            if (maxU > minU && k->u == maxU) --k->u;
+            if (maxV > minV && k->v == maxV) --k->v;
+        }
+        const std::int64_t x0 = 2 * k0.x, y0 = 2 * k0.y, x1 = 2 * k1.x, y1 = 2 * k1.y, x2 = 2 * k2.x, y2 = 2 * k2.y;
+        auto cross = [](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t px, std::int64_t py) {
+            return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        };
+        std::int64_t area2 = cross(x0, y0, x1, y1, x2, y2);
+        if (area2 == 0) return;
+        const bool clockwise = area2 > 0;
+        const std::int64_t sign = clockwise ? 1 : -1;
+        area2 *= sign;
+        auto topLeft = [clockwise](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+            if (clockwise) return (ay == by && ax < bx) || by < ay;
+            return (ay == by && bx < ax) || ay < by;
+        };
+        const std::int64_t need0 = topLeft(x1, y1, x2, y2) ? 0 : 1, need1 = topLeft(x2, y2, x0, y0) ? 0 : 1,
+                           need2 = topLeft(x0, y0, x1, y1) ? 0 : 1;
+        const int tx0 = std::max<int>(px0, static_cast<int>(std::min({k0.x, k1.x, k2.x})));
+        const int tx1 = std::min<int>(px1, static_cast<int>(std::max({k0.x, k1.x, k2.x})) + 1);
+        const int ty0 = std::max<int>(py0, static_cast<int>(std::min({k0.y, k1.y, k2.y})));
+        const int ty1 = std::min<int>(py1, static_cast<int>(std::max({k0.y, k1.y, k2.y})) + 1);
+        if (tx0 >= tx1 || ty0 >= ty1) return;
+        // Steps of the edge functions for one pixel to the right (two half pixels).
+        const std::int64_t d0 = sign * -(y2 - y1) * 2, d1 = sign * -(y0 - y2) * 2, d2 = sign * -(y1 - y0) * 2;
+        const std::int64_t su0 = k0.u - k2.u, su1 = k1.u - k2.u, sv0 = k0.v - k2.v, sv1 = k1.v - k2.v;
+        const std::int64_t baseU = k2.u * area2, baseV = k2.v * area2;
+        for (int y = ty0; y < ty1; ++y) {
+            const std::int64_t py = 2 * y + 1, px = 2 * tx0 + 1;
+            std::int64_t w0 = sign * cross(x1, y1, x2, y2, px, py), w1 = sign * cross(x2, y2, x0, y0, px, py),
+                         w2 = sign * cross(x0, y0, x1, y1, px, py);
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y - py0) * pitch) - px0;
+            // The texel position as a quotient and remainder of the area, stepped along the row
+            // (SDL divides at every pixel; inside the triangle the numerator is not negative, so
+            // its truncation is this floor).
+            Step su = Step::start(w0 * su0 + w1 * su1 + baseU, d0 * su0 + d1 * su1, area2);
+            Step sv = Step::start(w0 * sv0 + w1 * sv1 + baseV, d0 * sv0 + d1 * sv1, area2);
+            for (int x = tx0; x < tx1; ++x, w0 += d0, w1 += d1, w2 += d2, su.next(area2), sv.next(area2)) {
+                if (w0 < need0 || w1 < need1 || w2 < need2) continue;
+                const int u = std::clamp(static_cast<int>(su.q), 0, sw - 1);
+                const int v = std::clamp(static_cast<int>(sv.q), 0, sh - 1);
+                Uint32 texel = src[static_cast<size_t>(v) * static_cast<size_t>(sw) + static_cast<size_t>(u)];
+                if (!plain) {
+                    auto mul = [](Uint32 ch, Uint8 m) { return ch * m / 255u; };
+                    texel = (mul(texel >> 24, c.a) << 24) | (mul((texel >> 16) & 255u, c.r) << 16) |
+                            (mul((texel >> 8) & 255u, c.g) << 8) | mul(texel & 255u, c.b);
+                }
+                row[x] = texel;
+            }
+        }
+    };
+    // The same triangles, cut in the same tiles, as drawTurnedInTiles gives SDL; taken as SDL
+    // takes them: corners truncated to whole pixels, texture positions to whole texels.
+    forTurnedTriangles(q, at, 0.f, 0.f, sw, sh, [&](const SDL_Vertex t[3]) {
+        Corner k[3];
+        for (int i = 0; i < 3; ++i)
+            k[i] = {static_cast<int>(t[i].position.x), static_cast<int>(t[i].position.y),
+                    static_cast<int>(t[i].tex_coord.x * static_cast<float>(sw)),
+                    static_cast<int>(t[i].tex_coord.y * static_cast<float>(sh))};
+        fill(k[0], k[1], k[2]);
+    });
+    SDL_UnlockTexture(out);
+    SDL_SetTextureBlendMode(out, sdlBlend(blend));
+    SDL_SetTextureColorMod(out, 255, 255, 255);
+    SDL_SetTextureAlphaMod(out, 255);
+    const SDL_Rect dst{px0, py0, w, h};
+    SDL_RenderCopy(target_->sdlRenderer(), out, &area, &dst);
+    stats_.triangles += 2;
+    return true;
+}
+
+// A texture's pixels (ARGB, row by row), read back from the renderer the first time a turned copy
+// of it is made by hand, and kept while it is drawn so.
+bool RenderSystem::readBack(SDL_Texture* tex, const Texture& texture, const Uint32*& pixels, int& w, int& h) {
+    auto& kept = sdl_->readBack;
+    for (SdlBuffers::Pixels& k : kept)
+        if (k.serial == texture.serial()) {
+            k.lastUsed = sdl_->frame;
+            pixels = k.argb.data();
+            w = k.w;
+            h = k.h;
+            return true;
+        }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    SDL_Renderer* r = target_->sdlRenderer();
+    SDL_Texture* board = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!board) return false;
+    SdlBuffers::Pixels k{texture.serial(), tw, th, std::vector<Uint32>(static_cast<size_t>(tw) * static_cast<size_t>(th)),
+                         sdl_->frame};
+    bool ok = SDL_SetRenderTarget(r, board) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        prepareTexture(tex, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, tex, nullptr, nullptr);
+        ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, k.argb.data(), tw * 4) == 0;
+        SDL_SetRenderTarget(r, nullptr);
+        if (clip_.w >= 0) {
+            const SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
+            SDL_RenderSetClipRect(r, &c);
+        }
+    }
+    SDL_DestroyTexture(board);
+    if (!ok) return false;
+    kept.push_back(std::move(k));
+    pixels = kept.back().argb.data();
+    w = tw;
+    h = th;
+    return true;
 }
 
 // The software renderer's triangle filler maps a turned triangle that reaches past the screen
@@ -442,6 +646,12 @@ void RenderSystem::drawTurnedInTiles(SDL_Renderer* r, SDL_Texture* tex, const SD
                                      float dx, float dy) {
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    forTurnedTriangles(q, at, dx, dy, tw, th, [r, tex](const SDL_Vertex t[3]) { SDL_RenderGeometry(r, tex, t, 3, nullptr, 0); });
+}
+
+template <typename Draw>
+void RenderSystem::forTurnedTriangles(const SDL_Vertex q[4], const ScreenLimits& at, float dx, float dy, int tw, int th,
+                                      Draw&& draw) {
     const float du = 0.5f / static_cast<float>(std::max(tw, 1)), dv = 0.5f / static_cast<float>(std::max(th, 1));
     const auto [minX, minY, maxX, maxY] = boxOf(q);
     constexpr float kTile = 256.f;
@@ -464,7 +674,7 @@ void RenderSystem::drawTurnedInTiles(SDL_Renderer* r, SDL_Texture* tex, const SD
             }
             for (int i = 1; i + 1 < n; ++i) {
                 const SDL_Vertex t[3] = {a[0], a[i], a[i + 1]};
-                SDL_RenderGeometry(r, tex, t, 3, nullptr, 0);
+                draw(t);
             }
         }
     }
@@ -559,10 +769,12 @@ bool RenderSystem::cutToView(SDL_Vertex q[4]) const {
 // Copies a picture made as it shows pixel for pixel, its top-left at (dx, dy), cut to the view and
 // the clip in whole pixels, so that SDL neither scales nor makes a temporary picture. c modulates
 // it (white when its colour is drawn into it).
-void RenderSystem::copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c, BlendMode blend, bool opaque) {
+void RenderSystem::copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c, BlendMode blend, bool opaque,
+                              const SDL_Rect* part) {
     int pw = 0, ph = 0;
     SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph);
     SDL_Rect dst{dx, dy, pw, ph};
+    if (part) dst = {dx + part->x, dy + part->y, part->w, part->h};  // only that part of it, where it lies
     float fl, ft, fr, fb;
     viewLimits(fl, ft, fr, fb);
     const int left = static_cast<int>(std::floor(fl)), top = static_cast<int>(std::floor(ft));
@@ -570,15 +782,99 @@ void RenderSystem::copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c,
     const int cx0 = std::max(dst.x, left), cy0 = std::max(dst.y, top);
     const int cx1 = std::min(dst.x + dst.w, right), cy1 = std::min(dst.y + dst.h, bottom);
     if (cx0 >= cx1 || cy0 >= cy1) return;
-    const SDL_Rect src{cx0 - dst.x, cy0 - dst.y, cx1 - cx0, cy1 - cy0};
+    const SDL_Rect src{cx0 - dst.x + (part ? part->x : 0), cy0 - dst.y + (part ? part->y : 0), cx1 - cx0, cy1 - cy0};
     dst = {cx0, cy0, cx1 - cx0, cy1 - cy0};
     const bool unblended = blend == BlendMode::Normal && opaque;
-    SDL_SetTextureBlendMode(picture, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(picture, c.a);
+    const Texture* known = givenPicture_ && givenPicture_->sdlTexture() == picture ? givenPicture_ : nullptr;
+    givenPicture_ = nullptr;
+    if (known && !known->tiles().empty() && !unblended && blend != BlendMode::Multiply) {
+        copyInTiles(picture, *known, src, dst, c, blend);
+        return;
+    }
+    SDL_SetTextureBlendMode(picture, unblended ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     SDL_RenderCopy(target_->sdlRenderer(), picture, &src, &dst);
     stats_.triangles += 2;
     if (unblended) ++stats_.unblended;
+}
+
+// An upright quad that shows its texture 1:1 in one colour (SDL would copy it whole, blended) is
+// copied square by square where its texture's squares are known, from the same texels to the
+// same pixels SDL's copy would take (its corners truncated to whole pixels). False otherwise.
+bool RenderSystem::copyUnscaledInTiles(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], BlendMode blend) {
+    if (texture.tiles().empty() || texture.streaming() || blend == BlendMode::Multiply) return false;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&q[i].color, &q[0].color, sizeof q[0].color) != 0) return false;
+    const QuadBox box = boxOf(q);
+    int tl = 0, br = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (q[i].position.x == box.x0 && q[i].position.y == box.y0) tl = i;
+        if (q[i].position.x == box.x1 && q[i].position.y == box.y1) br = i;
+    }
+    const SDL_FPoint a = q[tl].tex_coord, b = q[br].tex_coord;
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    const int w = static_cast<int>(box.x1 - box.x0), h = static_cast<int>(box.y1 - box.y0);
+    if (w <= 0 || h <= 0 || a.x > b.x || a.y > b.y) return false;
+    const int sx = static_cast<int>(std::lround(a.x * tw)), sy = static_cast<int>(std::lround(a.y * th));
+    if (std::fabs(b.x * tw - a.x * tw - static_cast<float>(w)) > 0.01f || std::fabs(b.y * th - a.y * th - static_cast<float>(h)) > 0.01f)
+        return false;
+    if (std::fabs(a.x * tw - static_cast<float>(sx)) > 0.01f || std::fabs(a.y * th - static_cast<float>(sy)) > 0.01f) return false;
+    if (sx < 0 || sy < 0 || sx + w > texture.width() || sy + h > texture.height()) return false;
+    givenPicture_ = &texture;
+    const SDL_Rect part{sx, sy, w, h};
+    copyScaled(tex, static_cast<int>(box.x0) - sx, static_cast<int>(box.y0) - sy, q[0].color, blend, false, &part);
+    return true;
+}
+
+// A picture's part src copied to dst (the same size) by what its squares hold: unblended when
+// every square of the part is opaque (at full alpha, drawn normally); otherwise, when a good share
+// of them is clear, only the runs of squares in a row where something shows, blended; else whole.
+// Its blending is never switched within a frame for opaque squares alone: SDL works its copy out
+// again (and allocates) at every change of a picture's blending.
+void RenderSystem::copyInTiles(SDL_Texture* picture, const Texture& known, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c,
+                               BlendMode blend) {
+    constexpr int T = Texture::kTile;
+    SDL_Renderer* r = target_->sdlRenderer();
+    SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(picture, c.a);
+    const int tx0 = src.x / T, tx1 = (src.x + src.w - 1) / T, ty0 = src.y / T, ty1 = (src.y + src.h - 1) / T;
+    const auto& tiles = known.tiles();
+    auto kindAt = [&](int tx, int ty) {
+        return tiles[static_cast<size_t>(ty) * static_cast<size_t>(known.tilesX()) + static_cast<size_t>(tx)];
+    };
+    int counts[3] = {0, 0, 0};
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) ++counts[kindAt(tx, ty)];
+    const int all = counts[0] + counts[1] + counts[2];
+    stats_.triangles += 2;
+    if (counts[Texture::kClear] == all) return;  // nothing of it shows
+    if (counts[Texture::kOpaque] == all && blend == BlendMode::Normal && c.a == 255) {
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, picture, &src, &dst);
+        ++stats_.unblended;
+        return;
+    }
+    SDL_SetTextureBlendMode(picture, sdlBlend(blend));
+    if (counts[Texture::kClear] * 4 < all) {
+        SDL_RenderCopy(r, picture, &src, &dst);
+        return;
+    }
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const int sy0 = std::max(src.y, ty * T), sy1 = std::min(src.y + src.h, (ty + 1) * T);
+        for (int run = tx0; run <= tx1;) {
+            const bool clear = kindAt(run, ty) == Texture::kClear;
+            int end = run + 1;
+            while (end <= tx1 && (kindAt(end, ty) == Texture::kClear) == clear) ++end;
+            if (!clear) {
+                const int sx0 = std::max(src.x, run * T), sx1 = std::min(src.x + src.w, end * T);
+                const SDL_Rect s{sx0, sy0, sx1 - sx0, sy1 - sy0};
+                const SDL_Rect d{dst.x + (sx0 - src.x), dst.y + (sy0 - src.y), s.w, s.h};
+                SDL_RenderCopy(r, picture, &s, &d);
+            }
+            run = end;
+        }
+    }
 }
 
 // The quad's picture made once as it is copied to the screen, then copied pixel for pixel: an
@@ -597,7 +893,8 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
     auto [x0, y0, x1, y1] = boxOf(q);
     SDL_FPoint a{}, b{}, at[4]{}, uv[4]{};
     float view[4]{};
-    if (turned) view[0] = turnedView_.left, view[1] = turnedView_.top, view[2] = turnedView_.right, view[3] = turnedView_.bottom;
+    if (turned && !turnedWhole_)
+        view[0] = turnedView_.left, view[1] = turnedView_.top, view[2] = turnedView_.right, view[3] = turnedView_.bottom;
     if (!turned) {
         int tl = 0, br = 0;
         for (int i = 0; i < 4; ++i) {
@@ -718,10 +1015,10 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
         SDL_RenderClear(r);
         // The picture alone, unblended, in its colour (or white): the copy to the screen blends it.
-        // An unblended draw keeps the texture's own alpha, so a see-through colour's alpha stays
-        // with the copy.
+        // An unblended draw multiplies the texture's own alpha by the colour's, so a see-through
+        // colour is in the picture too, and the copy needs no modulation (SDL's fast blend).
         const SDL_Color colour{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
-                               static_cast<Uint8>(tint >> 8), 255};
+                               static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint)};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
             v[i] = q[i];
@@ -736,7 +1033,7 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
         if (white) {
             SDL_SetTextureBlendMode(white, SDL_BLENDMODE_NONE);
             SDL_SetTextureColorMod(white, colour.r, colour.g, colour.b);
-            SDL_SetTextureAlphaMod(white, 255);
+            SDL_SetTextureAlphaMod(white, colour.a);
             SDL_RenderCopy(r, white, nullptr, nullptr);
         } else if (!turned) {
             keepOneTexel(tex, v);  // a narrow texture stretched wide (a gradient) shows its one texel
@@ -754,12 +1051,18 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
             }
             drawTurnedInTiles(r, tex, onScreen, turnedView_, ox, oy);
         }
+        SdlBuffers::Scaled made_{texture.serial(), a.x, a.y, b.x, b.y, w, h, std::move(picture), 0, tint, turned, {}, {}};
+        // Which of its squares are clear, opaque or both, from its pixels.
+        auto& px = sdl_->readPixels;
+        px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0 && SDL_BYTEORDER == SDL_LIL_ENDIAN)
+            made_.picture->findTiles(reinterpret_cast<const std::uint8_t*>(px.data()), w * 4, 3);
+        std::vector<Uint32>().swap(px);  // up to a screen of pixels: not kept between pictures
         SDL_SetRenderTarget(r, nullptr);
         if (clip_.w >= 0) {
             const SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
             SDL_RenderSetClipRect(r, &c);
         }
-        SdlBuffers::Scaled made_{texture.serial(), a.x, a.y, b.x, b.y, w, h, std::move(picture), 0, tint, turned, {}, {}};
         std::copy(at, at + 4, made_.at);
         std::copy(uv, uv + 4, made_.uv);
         std::copy(view, view + 4, made_.view);
@@ -770,6 +1073,7 @@ SDL_Texture* RenderSystem::cachedPicture(SDL_Texture* tex, const Texture& textur
     }
     hit->lastUsed = frame;
     tinted = tint != kWhite;
+    givenPicture_ = hit->picture.get();
     return hit->picture->sdlTexture();
 }
 
@@ -784,6 +1088,10 @@ void RenderSystem::dropUnusedScaled() {
                                    return !s.picture->madeFor(*target_) || s.lastUsed + kKeepFrames < sdl_->frame;
                                }),
                 cache.end());
+    auto& kept = sdl_->readBack;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const SdlBuffers::Pixels& k) { return k.lastUsed + kKeepFrames < sdl_->frame; }),
+               kept.end());
     auto& seen = sdl_->seen;
     seen.erase(std::remove_if(seen.begin(), seen.end(), [&](const SdlBuffers::Seen& o) { return o.frame + 1 < sdl_->frame; }),
                seen.end());

@@ -11,6 +11,7 @@
 #include "engine/render/sprite.h"
 
 struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -152,6 +153,10 @@ private:
     void drawTurnedInTiles(SDL_Renderer* r, SDL_Texture* tex, const SDL_Vertex q[4], const ScreenLimits& at, float dx,
                            float dy);
     void drawQuad(const Vertex v[4], const Texture* texture, BlendMode blend);
+    template <typename Draw>
+    void forTurnedTriangles(const SDL_Vertex q[4], const ScreenLimits& at, float dx, float dy, int tw, int th, Draw&& draw);
+    bool turnByHand(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], const ScreenLimits& at, BlendMode blend);
+    bool readBack(SDL_Texture* tex, const Texture& texture, const std::uint32_t*& pixels, int& w, int& h);
     bool cutToView(SDL_Vertex q[4]) const;
     void keepOneTexel(SDL_Texture* tex, SDL_Vertex q[4]) const;
     void viewLimits(float& left, float& top, float& right, float& bottom) const;
@@ -159,7 +164,11 @@ private:
     SDL_Texture* cachedPicture(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], bool turned, int w, int h,
                                float ox, float oy, bool& tinted);
     void dropUnusedScaled();
-    void copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c, BlendMode blend, bool opaque);
+    void copyScaled(SDL_Texture* picture, int dx, int dy, SDL_Color c, BlendMode blend, bool opaque,
+                    const SDL_Rect* part = nullptr);
+    bool copyUnscaledInTiles(SDL_Texture* tex, const Texture& texture, const SDL_Vertex q[4], BlendMode blend);
+    void copyInTiles(SDL_Texture* picture, const Texture& known, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c,
+                     BlendMode blend);
     void toSdl(const Vertex* vertices, int count, bool solid);
     void prepareTexture(SDL_Texture* tex, int sdlBlendMode);
     SDL_Texture* whiteTexture();
@@ -178,6 +187,8 @@ private:
     std::vector<float> hiddenBelow_;  // per item of a camera: the line later opaque layers hide below
     float hiddenLine_ = 0.f;           // the current one, in SDL's pixels (y down); the height when none
     ScreenLimits turnedView_{};        // what a turned quad being made into a picture is cut to
+    bool turnedWhole_ = false;         // ... which it lies wholly inside
+    const Texture* givenPicture_ = nullptr;  // the picture handed to the next copyScaled, its squares known
     std::vector<Pass> passes_;
     std::vector<Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;

@@ -171,6 +171,14 @@ bool Texture::decodeFile() const {
         texture_ = SDL_CreateTextureFromSurface(renderer_, surface);
         if (!texture_) error = SDL_GetError();
         opaque_ = texture_ && surfaceOpaque(surface);
+        tiles_.clear();
+        if (texture_ && surface->format->BytesPerPixel == 4 && surface->format->Amask && !SDL_MUSTLOCK(surface) &&
+            SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+            width_ = surface->w;
+            height_ = surface->h;
+            const_cast<Texture*>(this)->findTiles(static_cast<const std::uint8_t*>(surface->pixels), surface->pitch,
+                                                  surface->format->Ashift / 8);
+        }
         SDL_FreeSurface(surface);
     }
     if (!texture_) {
@@ -251,8 +259,36 @@ bool Texture::updatePixels(const std::uint8_t* rgba, int pitch) {
     if (pitch < width_ * 4) return false;
     // A streaming texture changes too often to look at each time: it counts as see-through.
     opaque_ = !streaming_ && rgbaOpaque(rgba, width_, height_, pitch);
+    tiles_.clear();
+    if (!streaming_) findTiles(rgba, pitch, 3);
     serial_ = nextSerial();  // new pixels: nothing made from the old ones may stand for them
     return uploadRgba(texture_, width_, height_, streaming_, rgba, pitch);
+}
+
+void Texture::findTiles(const std::uint8_t* pixels, int pitch, int alphaByte) {
+    tiles_.clear();
+    tilesX_ = 0;
+    if (!pixels || width_ <= 0 || height_ <= 0) return;
+    const int tx = (width_ + kTile - 1) / kTile, ty = (height_ + kTile - 1) / kTile;
+    tilesX_ = tx;
+    tiles_.assign(static_cast<size_t>(tx) * static_cast<size_t>(ty), kClear);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + alphaByte;
+        std::uint8_t* kinds = tiles_.data() + static_cast<size_t>(y / kTile) * static_cast<size_t>(tx);
+        for (int t = 0; t < tx; ++t) {
+            const int x0 = t * kTile, x1 = std::min(width_, x0 + kTile);
+            bool clear = true, opaque = true;
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t a = row[static_cast<size_t>(x) * 4];
+                clear = clear && a == 0;
+                opaque = opaque && a == 255;
+            }
+            const std::uint8_t kind = clear ? kClear : opaque ? kOpaque : kMixed;
+            std::uint8_t& k = kinds[t];
+            if (y % kTile == 0) k = kind;  // a square's first row
+            else if (k != kind) k = kMixed;
+        }
+    }
 }
 
 bool Texture::resizeStreaming(int width, int height) {

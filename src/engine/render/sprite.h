@@ -67,6 +67,15 @@ public:
     std::uint64_t serial() const { return serial_; }
     /// For engine code that made the texture from pixels it has looked at.
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    /// What each kTile × kTile square of its pixels holds (row by row, tilesX() a row), found
+    /// with its opacity; empty when unknown. The drawing system copies only the squares where
+    /// something shows, and those where every pixel is opaque unblended.
+    static constexpr int kTile = 32;
+    enum TileKind : std::uint8_t { kClear, kOpaque, kMixed };
+    const std::vector<std::uint8_t>& tiles() const { return tiles_; }
+    int tilesX() const { return tilesX_; }
+    /// Finds the squares of 4-byte pixels whose alpha is byte alphaByte of each.
+    void findTiles(const std::uint8_t* pixels, int pitch, int alphaByte);
     /// The renderer that made it is still open.
     bool valid() const;
     /// Made by this display's current renderer (and so drawable on it).
@@ -111,6 +120,8 @@ private:
     mutable std::shared_ptr<PictureJob> pending_;
     mutable bool broken_ = false;  // the file did not decode: logged once, drawn as nothing
     mutable bool opaque_ = false;  // found when the pixels arrive (a file texture: at its decode)
+    mutable std::vector<std::uint8_t> tiles_;  // the same, square by square
+    mutable int tilesX_ = 0;
     std::uint64_t serial_ = 0;
 };
 

@@ -222,6 +222,55 @@ TEST_F(SpriteLibraryTest, SpritesFollowTheDisplayAcrossAReopen) {
     EXPECT_FALSE(before.texture()->madeFor(display));
 }
 
+// What each 32-px square of a picture holds is found as its pixels arrive, from a file (decoded
+// in the renderer's B, G, R, A layout, its colours kept) or from given pixels: a square with no
+// pixel showing is clear, one whose every pixel is opaque is opaque, any other both; the last
+// squares of a row or column are the part that is left.
+TEST_F(SpriteLibraryTest, EachSquareOfAPictureIsKnownClearOpaqueOrBoth) {
+    // 40×40: squares of 32 and 8 across and down. Top-left clear, top-right opaque, bottom-left
+    // opaque but for one see-through pixel, bottom-right opaque but for one clear pixel.
+    const int w = 40, h = 40;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    auto set = [&](int x, int y, std::uint8_t a) {
+        std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = 200, p[1] = 100, p[2] = 50, p[3] = a;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x >= 32 || y >= 32) set(x, y, 255);
+    set(3, 35, 128);
+    rgba[(static_cast<size_t>(38) * w + 38) * 4 + 3] = 0;
+    using K = eng::Texture::TileKind;
+    const std::vector<std::uint8_t> want{K::kClear, K::kOpaque, K::kMixed, K::kMixed};
+
+    const auto given = eng::Texture::fromPixels(&display, w, h, rgba.data());
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->tilesX(), 2);
+    EXPECT_EQ(given->tiles(), want);
+
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(IMG_SavePNG(s, (root / "sprites" / "squares.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    const eng::Sprite file = library.get("squares");
+    SDL_Texture* tex = file.texture() ? file.texture()->sdlTexture() : nullptr;  // decodes it
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(file.texture()->tiles(), want);
+    // Its colours came through the decode in order: drawn alone, the opaque corner reads back as given.
+    SDL_Renderer* r = display.sdlRenderer();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    const SDL_Rect whole{0, 0, w, h};
+    SDL_RenderCopy(r, tex, &whole, &whole);
+    std::uint8_t px[4] = {};
+    const SDL_Rect at{35, 2, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
+    EXPECT_EQ(px[0], 200);
+    EXPECT_EQ(px[1], 100);
+    EXPECT_EQ(px[2], 50);
+}
+
 TEST(SpriteValue, CopiesShareTheTextureAndDefaultsHold) {
     const eng::Sprite empty;
     EXPECT_FALSE(empty.valid());
