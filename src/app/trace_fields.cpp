@@ -8,6 +8,7 @@
 #include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
 #include "game/drink/drink.h"
+#include "game/drink/surface_wave.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
 #include "game/wallet/wallet.h"
@@ -61,6 +62,20 @@ TraceJson drinkField(eng::Engine& e) {
     j["rotationZ"] = d->object().rotation();
     j["angleVelocity"] = d->angleVelocity;
     return j;
+}
+
+TraceJson waveField(eng::Engine& e) {
+    const Drink* d = e.findComponent<Drink>();
+    const SurfaceWave* w = d ? d->wave() : nullptr;
+    if (!w) return nullptr;
+    TraceJson heights = TraceJson::array();
+    for (int j = 0; j <= SurfaceWave::kColumns; ++j)
+        heights.push_back(w->height(w->left() + (w->right() - w->left()) * static_cast<float>(j) / SurfaceWave::kColumns));
+    return TraceJson{{"amplitude", w->amplitude()},
+                     {"energy", w->energy()},
+                     {"meanArea", w->meanArea()},
+                     {"surface", TraceJson::array({w->left(), w->right()})},
+                     {"heights", std::move(heights)}};
 }
 
 TraceJson adsField(eng::Engine& e) {
@@ -169,6 +184,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
     trace.addField("mute", [](eng::Engine& e) { return TraceJson(SoundController::MuteState(e)); });
     trace.addField("drink", drinkField);
+    trace.addField("wave", waveField);
     trace.addField("focus", [](eng::Engine& e) {
         eng::UiSystem* ui = e.ui();
         eng::RectF ring;

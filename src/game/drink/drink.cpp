@@ -12,6 +12,7 @@
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/drink/drink_math.h"
+#include "game/drink/surface_wave.h"
 #include "game/drink/thing.h"
 #include "game/drink/drink_hud.h"
 #include "game/wallet/wallet.h"
@@ -28,6 +29,7 @@ bool isPlaying(const eng::AudioSource* s) { return s && s->isPlaying(); }
 }  // namespace
 
 void Drink::onStart() {
+    if (waterline) wave_ = waterline->addComponent<SurfaceWave>();
     InitSounds();
     InitCorners();
     const float inLength = inSound ? inSound->length() : 0.f;
@@ -174,6 +176,12 @@ void Drink::UpdateLiquid(const std::array<eng::Vec3, 4>& pointSeq) {
     waterline->setRotation(0.f);
     bandwidth = drink_math::bandwidth(waterline->position().y, points[2]->point->position().y,
                                       points[3]->point->position().y);
+    if (wave_) {
+        std::array<eng::Vec3, 4> ring;
+        for (size_t i = 0; i < 4; ++i) ring[i] = points[i]->point->position();
+        const eng::Vec3 at = waterline->position();
+        wave_->step(ring, at.x, at.y, angleVelocity, engine().time().fixedDeltaTime);
+    }
 }
 
 // ------------------------------------------------------------------ motion
@@ -185,6 +193,7 @@ void Drink::UpdateShaking() {
     lowPassValue = s.lowPassValue;
     deltaAcceleration = s.deltaAcceleration;
     isShaked = s.isShaked;
+    if (isShaked && wave_) wave_->shake(deltaAcceleration);
     if (isShaked && shakeAudioSource && !shakeAudioSource->isPlaying() && relativeSpace > 0.3f) shakeAudioSource->play();
 }
 

@@ -17,6 +17,7 @@ class AudioSource;
 class Camera;
 class SceneObject;
 }  // namespace eng
+class SurfaceWave;
 
 class Drink : public eng::Component {
 public:
@@ -78,6 +79,9 @@ public:
     bool addedScores = false;
     bool isC_thing = false;
 
+    /// The waves on the surface (on the waterline), made at start; none without a waterline.
+    SurfaceWave* wave() const { return wave_; }
+
     /// Copies the game's mute switch onto the drink's three sources.
     void UpdateSrc();
     /// How many times the vessel has been laid out (once at start, again whenever the game view
@@ -113,5 +117,6 @@ private:
     eng::Vec2 fittedScreen_{};  // the screen and banner the view was last fitted to
     float fittedBanner_ = 0.f;
     int layouts_ = 0;
+    SurfaceWave* wave_ = nullptr;
     bool thingFalseLogged_ = false;  // "thing false" was written in this stay in the empty state
 };

@@ -14,6 +14,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/drink/surface_wave.h"
 
 namespace {
 
@@ -171,14 +172,106 @@ void LiquidView::onStart() {
         r->size = {tileW, tileH};
         r->color = surfaceColor;
         r->sortingOrder = sortingOrder + 3;
+        bands_.push_back({r, static_cast<float>(k) * tileW * 0.97f});
     }
+    if (surfaceRenderer_) {
+        centrePivot_ = surfaceRenderer_->sprite.pivot();
+        levelBandSize_ = surfaceRenderer_->size;
+    }
+    makeWaveParts();
     setShown(surfaceRenderer_ ? surfaceRenderer_->enabled() : true);
+}
+
+// Points: for each x along the surface (the body's edges, then kColumns + 1 across the surface)
+// a pair, below and on the wave; the meniscus band takes three (under, on, over).
+constexpr int kWaveXs = SurfaceWave::kColumns + 3;
+
+void LiquidView::makeWaveParts() {
+    auto strip = [&](const char* name, int rows, int order) {
+        eng::SceneObject* o = engine().createObject(name, &object());
+        o->layer = drawLayer;
+        auto* p = o->addComponent<eng::PolygonRenderer>();
+        p->localSpace = true;
+        p->topology = eng::PolygonRenderer::Topology::Triangles;
+        p->points.assign(static_cast<size_t>(kWaveXs * rows), eng::Vec2{});
+        for (int i = 0; i + 1 < kWaveXs; ++i)
+            for (int r = 0; r + 1 < rows; ++r) {
+                const int a = i * rows + r, b = a + rows;
+                p->indices.insert(p->indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        p->sortingOrder = order;
+        p->setEnabled(false);
+        return p;
+    };
+    crest_ = strip("Crest", 2, sortingOrder);
+    crest_->colors.assign(crest_->points.size(), top);
+    if (surface == Surface::Meniscus) {
+        waveBand_ = strip("WaveBand", 3, sortingOrder + 3);
+        eng::Color clear = surfaceColor;
+        clear.a = 0.f;
+        for (int i = 0; i < kWaveXs; ++i) waveBand_->colors.insert(waveBand_->colors.end(), {clear, surfaceColor, clear});
+    }
+}
+
+void LiquidView::followWave() {
+    if (!wave_) wave_ = object().getComponent<SurfaceWave>();
+    const bool waving = wave_ && !wave_->still();
+    if (!waving && !waving_) return;  // level: drawn exactly as without waves
+    waving_ = waving;
+    crest_->setEnabled(waving);
+    if (waveBand_) {
+        // The level band stays on (it says whether the liquid shows at all), unseen while it waves.
+        waveBand_->setEnabled(waving);
+        // Sized to nothing rather than made see-through: a new tint would be a new picture.
+        if (surfaceRenderer_) surfaceRenderer_->size = waving ? eng::Vec2{} : levelBandSize_;
+    }
+    // The body's top goes down to the deepest trough; the crest fills up to the wave.
+    float trough = 0.f;
+    float xs[kWaveXs];
+    const float l = waving ? wave_->left() : 0.f, r = waving ? wave_->right() : 0.f;
+    xs[0] = std::min(-kHalfWidth, l);
+    xs[kWaveXs - 1] = std::max(kHalfWidth, r);
+    for (int j = 0; j <= SurfaceWave::kColumns; ++j)
+        xs[j + 1] = l + (r - l) * static_cast<float>(j) / SurfaceWave::kColumns;
+    float hs[kWaveXs];
+    for (int i = 0; i < kWaveXs; ++i) {
+        hs[i] = waving ? wave_->height(xs[i]) : 0.f;
+        trough = std::min(trough, hs[i]);
+    }
+    body_->object().setLocalPosition({0.f, trough, 0.f});
+    const float half = surfaceHeight * 0.5f;
+    for (int i = 0; i < kWaveXs; ++i) {
+        crest_->points[static_cast<size_t>(i * 2)] = {xs[i], trough};
+        crest_->points[static_cast<size_t>(i * 2 + 1)] = {xs[i], hs[i]};
+        if (waveBand_) {
+            waveBand_->points[static_cast<size_t>(i * 3)] = {xs[i], hs[i] - half};
+            waveBand_->points[static_cast<size_t>(i * 3 + 1)] = {xs[i], hs[i]};
+            waveBand_->points[static_cast<size_t>(i * 3 + 2)] = {xs[i], hs[i] + half};
+        }
+    }
+    if (waveBand_) return;
+    // The foam's pieces ride the wave, turned with its slope; the waterline's own piece is lifted
+    // by its pivot.
+    for (Band& b : bands_) {
+        const float h = waving ? wave_->height(b.x) : 0.f;
+        if (b.renderer == surfaceRenderer_) {
+            const float tileH = b.renderer->size.y;
+            b.renderer->sprite.setPivot({centrePivot_.x, centrePivot_.y - (tileH > 0.f ? h / tileH : 0.f)});
+            continue;
+        }
+        const float dx = 0.05f;
+        const float slope = waving ? (wave_->height(b.x + dx) - wave_->height(b.x - dx)) / (2.f * dx) : 0.f;
+        b.renderer->object().setLocalPosition({b.x, h, 0.f});
+        b.renderer->object().setLocalRotation(waving ? std::atan(slope) * 57.29578f : 0.f);
+    }
 }
 
 void LiquidView::setShown(bool on) {
     if (on == shown_) return;
     shown_ = on;
     for (eng::Component* c : parts_) c->setEnabled(on);
+    if (crest_) crest_->setEnabled(on && waving_);
+    if (waveBand_) waveBand_->setEnabled(on && waving_);
 }
 
 void LiquidView::respawn(Bubble& b, bool anywhere) {
@@ -195,7 +288,9 @@ void LiquidView::onFrame() {
     if (picture_ && !(picture_->material == body_->material)) {
         body_->material = picture_->material;
         grain_->material = picture_->material;
+        crest_->material = picture_->material;
     }
+    followWave();
     const float dt = engine().time().deltaTime;
     const float t = static_cast<float>(engine().time().time);
     for (Bubble& b : bubbles_) {

@@ -15,6 +15,7 @@ namespace eng {
 class PolygonRenderer;
 class SpriteRenderer;
 }  // namespace eng
+class SurfaceWave;
 
 class LiquidView : public eng::Component {
 public:
@@ -48,8 +49,22 @@ private:
         float phase;
         float baseX;
     };
+    struct Band {
+        eng::SpriteRenderer* renderer;
+        float x;  // its place along the level surface
+    };
     void respawn(Bubble& b, bool anywhere);
     void setShown(bool on);
+    void makeWaveParts();
+    void followWave();
+
+    SurfaceWave* wave_ = nullptr;                 // the drink's, on the same waterline
+    eng::PolygonRenderer* crest_ = nullptr;       // the liquid between the body's top and the wave
+    eng::PolygonRenderer* waveBand_ = nullptr;    // the meniscus along the wave, while it waves
+    std::vector<Band> bands_;                     // the surface band's pieces
+    eng::Vec2 centrePivot_{};                     // the waterline's own piece's pivot, level
+    eng::Vec2 levelBandSize_{};                   // and its size
+    bool waving_ = false;                         // drawn with a wave at the last frame
 
     eng::SpriteRenderer* surfaceRenderer_ = nullptr;  // the waterline's own renderer
     eng::SpriteRenderer* picture_ = nullptr;          // the drink root's picture, whose material the body follows
