@@ -70,7 +70,7 @@ TraceJson waveField(eng::Engine& e) {
     if (!w) return nullptr;
     TraceJson heights = TraceJson::array();
     for (int j = 0; j <= SurfaceWave::kColumns; ++j)
-        heights.push_back(w->height(w->left() + (w->right() - w->left()) * static_cast<float>(j) / SurfaceWave::kColumns));
+        heights.push_back(w->height(w->column(j)));
     return TraceJson{{"amplitude", w->amplitude()},
                      {"energy", w->energy()},
                      {"meanArea", w->meanArea()},

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
+#include "game/drink/thing.h"
 #include "scenarios/in_process_game.h"
 #include "support/count_malloc.h"
 
@@ -109,6 +111,19 @@ struct SizedView {
 
 class SteadyFrame : public testing::TestWithParam<SizedView> {};
 
+// Runs on until no thing in the drink has moved for half a second (at most 6 s more).
+void settleThings(InProcessGame& game) {
+    std::vector<eng::Vec3> last;
+    int still = 0;
+    for (int i = 0; i < 360 && still < 30; ++i) {
+        std::vector<eng::Vec3> now;
+        for (const Thing* t : game.engine().findComponents<Thing>()) now.push_back(t->object().position());
+        still = now == last ? still + 1 : 0;
+        last = std::move(now);
+        game.frame();
+    }
+}
+
 // The count sees what a library allocates, not only operator new.
 TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
     malloc_count::allocations = 0;
@@ -127,6 +142,9 @@ TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
     const View& v = GetParam().view;
     InProcessGame game(v.scene, v.drink, v.steps.dump(), GetParam().width, GetParam().height);
     game.frames(v.frames + 120);
+    // Eleven things settle as a heap, which can creep for a while (from the pile's first shape,
+    // not from anything drawn): steady means they have stopped.
+    settleThings(game);
     long drawing = 0, pictures = 0;
     game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
     game.afterDrawing = [&] {

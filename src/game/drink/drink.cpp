@@ -30,6 +30,8 @@ bool isPlaying(const eng::AudioSource* s) { return s && s->isPlaying(); }
 
 void Drink::onStart() {
     if (waterline) wave_ = waterline->addComponent<SurfaceWave>();
+    // Things float on the waving surface, not only on its level.
+    if (auto* fluid = object().getComponent<eng::FluidVolume>(); fluid && wave_) fluid->setSurfaceRelief(wave_);
     InitSounds();
     InitCorners();
     const float inLength = inSound ? inSound->length() : 0.f;

@@ -231,8 +231,7 @@ void LiquidView::followWave() {
     const float l = waving ? wave_->left() : 0.f, r = waving ? wave_->right() : 0.f;
     xs[0] = std::min(-kHalfWidth, l);
     xs[kWaveXs - 1] = std::max(kHalfWidth, r);
-    for (int j = 0; j <= SurfaceWave::kColumns; ++j)
-        xs[j + 1] = l + (r - l) * static_cast<float>(j) / SurfaceWave::kColumns;
+    for (int j = 0; j <= SurfaceWave::kColumns; ++j) xs[j + 1] = waving ? wave_->column(j) : 0.f;
     float hs[kWaveXs];
     for (int i = 0; i < kWaveXs; ++i) {
         hs[i] = waving ? wave_->height(xs[i]) : 0.f;

@@ -106,24 +106,25 @@ void SurfaceWave::step(const std::array<eng::Vec3, 4>& ring, float levelX, float
     hasTurn_ = true;
     if (still() || dt <= 0.f) return;
     // Each mode a damped oscillator, stepped semi-implicitly (stable at any fixed step).
-    float total = 0.f;
+    // The most any mode could still swing: its amplitude and its rate over its frequency.
+    float swing = 0.f;
     for (int m = 0; m < kModes; ++m) {
         const size_t i = static_cast<size_t>(m);
         const float w = omega(m);
         v_[i] += (-w * w * a_[i] - 2.f * kDamping * v_[i]) * dt;
         a_[i] += v_[i] * dt;
-        total += std::fabs(a_[i]) + std::fabs(v_[i]);
+        swing += std::fabs(a_[i]) + std::fabs(v_[i]) / w;
     }
-    // Below anything that could show, it is gone: a still drink is drawn level again.
-    if (total < 1e-4f) reset();
+    // Below a quarter of a pixel on the largest screen it is gone: a still drink is drawn level
+    // again, and what it draws stops changing (so its pictures are kept, not made frame by frame).
+    if (swing < kGone) reset();
     fitInVessel(ring, levelY);
 }
 
 void SurfaceWave::fitInVessel(const std::array<eng::Vec3, 4>& ring, float levelY) {
     float scale = 1.f;
     for (int j = 1; j < kColumns; ++j) {
-        const float u = static_cast<float>(j) / kColumns;
-        const float x = left_ + (right_ - left_) * u;
+        const float x = column(j);
         const float h = height(x);
         if (h == 0.f) continue;
         float y0 = levelY, y1 = levelY;
@@ -149,7 +150,7 @@ float SurfaceWave::height(float x) const {
 float SurfaceWave::amplitude() const {
     float most = 0.f;
     for (int j = 1; j < kColumns; ++j)
-        most = std::max(most, std::fabs(height(left_ + (right_ - left_) * static_cast<float>(j) / kColumns)));
+        most = std::max(most, std::fabs(height(column(j))));
     return most;
 }
 

@@ -11,10 +11,10 @@
 
 #include <array>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/fluid_volume.h"
 
-class SurfaceWave : public eng::Component {
+class SurfaceWave : public eng::SurfaceRelief {
 public:
     static constexpr int kModes = 4;
     /// Columns the wave is checked at against the vessel (and drawn with).
@@ -25,6 +25,9 @@ public:
     static constexpr float kMaxHeight = 0.6f;
     /// Share of the room to the rim or the floor the wave may use.
     static constexpr float kRoomShare = 0.9f;
+    /// World units: a wave whose modes together could swing less than this is gone (a world unit
+    /// is about 256 pixels on a 1440 x 2560 screen).
+    static constexpr float kGone = 1e-3f;
 
     /// One fixed step: the surface at world height `levelY` in the vessel `ring` (world corners in
     /// ring order), the vessel turning at `turnVelocity` degrees a second. The wave lies along the
@@ -40,11 +43,18 @@ public:
 
     /// Height of the wave over the level surface at waterline x (0 outside the surface).
     float height(float x) const;
+    /// Waterline x of column j of 0..kColumns, from the left end to exactly the right one.
+    float column(int j) const {
+        return j >= kColumns ? right_ : left_ + (right_ - left_) * static_cast<float>(j) / kColumns;
+    }
     /// The surface's ends in waterline x; equal when there is no surface.
     float left() const { return left_; }
     float right() const { return right_; }
     /// Every height exactly 0: the level surface as it is drawn without waves.
     bool still() const;
+    /// For the drink's buoyancy: the height at world x, and whether there is none anywhere.
+    float reliefAt(float worldX) const override { return height(worldX - levelX_); }
+    bool level() const override { return still(); }
     /// The highest |height| over the surface's columns.
     float amplitude() const;
     /// Kinetic and potential energy of the modes (world units squared per second squared).
