@@ -9,6 +9,9 @@
 #include "engine/settings/settings_store.h"
 #include "game/drink/drink.h"
 #include "game/drink/surface_wave.h"
+#include "game/drink/bubbles.h"
+#include "game/drink/foam_head.h"
+#include "game/drink/pour_stream.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
 #include "game/wallet/wallet.h"
@@ -76,6 +79,28 @@ TraceJson waveField(eng::Engine& e) {
                      {"meanArea", w->meanArea()},
                      {"surface", TraceJson::array({w->left(), w->right()})},
                      {"heights", std::move(heights)}};
+}
+
+TraceJson streamField(eng::Engine& e) {
+    const Drink* d = e.findComponent<Drink>();
+    const PourStream* s = d && d->waterline ? d->waterline->getComponent<PourStream>() : nullptr;
+    if (!s) return nullptr;
+    return TraceJson{{"alive", s->alive()},
+                     {"pool", s->capacity()},
+                     {"splash", s->splashing()},
+                     {"returned", s->returned()},
+                     {"expired", s->expired()}};
+}
+
+TraceJson fizzField(eng::Engine& e) {
+    const Drink* d = e.findComponent<Drink>();
+    const Bubbles* b = d && d->waterline ? d->waterline->getComponent<Bubbles>() : nullptr;
+    const FoamHead* f = d && d->waterline ? d->waterline->getComponent<FoamHead>() : nullptr;
+    if (!b) return nullptr;
+    return TraceJson{{"bubbles", b->alive()},
+                     {"pool", b->capacity()},
+                     {"fizz", b->fizz()},
+                     {"head", f ? TraceJson(f->head()) : TraceJson(nullptr)}};
 }
 
 TraceJson adsField(eng::Engine& e) {
@@ -185,6 +210,8 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("mute", [](eng::Engine& e) { return TraceJson(SoundController::MuteState(e)); });
     trace.addField("drink", drinkField);
     trace.addField("wave", waveField);
+    trace.addField("stream", streamField);
+    trace.addField("fizz", fizzField);
     trace.addField("focus", [](eng::Engine& e) {
         eng::UiSystem* ui = e.ui();
         eng::RectF ring;

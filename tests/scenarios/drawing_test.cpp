@@ -11,6 +11,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
+#include "game/drink/drink.h"
+#include "game/drink/pour_stream.h"
 #include "game/drink/thing.h"
 #include "scenarios/in_process_game.h"
 #include "support/count_malloc.h"
@@ -55,6 +57,9 @@ std::vector<View> views() {
         {"GameGlassTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480},
         {"GameOpaqueDrinkUpright", "Game", json::array(), 420, 3},
         {"GameOpaqueDrinkTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480, 3},
+        // Turned over at 7 s: the glass pours out over the rim (its stream and drops flying) for
+        // about 3.5 s, across the steady frames looked at from 7.5 s.
+        {"GamePouring90", "Game", json::array({{{"at", 7.0}, {"accel", {1.0, 0.0, 0.0}}}}), 300},
     };
 }
 
@@ -161,17 +166,28 @@ TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
     EXPECT_EQ(drawing, 0) << "heap allocations while drawing 120 steady frames";
     EXPECT_EQ(whole, 0) << "heap allocations in 120 steady frames, the whole process";
     EXPECT_EQ(pictures, 0) << "pictures made in 120 steady frames";
+    if (std::string(v.name) == "GamePouring90") {
+        // The frames looked at were pouring ones, the stream running to the end.
+        const Drink* d = game.engine().findComponent<Drink>();
+        ASSERT_TRUE(d && d->waterline);
+        EXPECT_GT(d->bandwidth, 0.f);
+        const PourStream* stream = d->waterline->getComponent<PourStream>();
+        ASSERT_TRUE(stream);
+        EXPECT_GT(stream->alive(), 20);
+    }
 }
 
 std::vector<SizedView> steadyViews() {
     std::vector<SizedView> out;
     const int sizes[][2] = {{360, 640}, {540, 960}, {1080, 1920}, {1440, 2560}};
     for (const View& v : views())
-        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game")
+        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game" ||
+            std::string(v.name) == "GamePouring90")
             for (const auto& s : sizes)
                 // The art's own size for every view, every size for the menus, and the smallest
                 // and the largest for the turned drink (a frame there takes long here).
                 if ((s[0] == 540 || std::string(v.name) == "Start" || std::string(v.name) == "Select" ||
+                     std::string(v.name) == "GamePouring90" ||
                      (std::string(v.name) == "GameGlassTurned60Eleven" && s[0] != 1080)))
                     out.push_back({v, s[0], s[1]});
     return out;

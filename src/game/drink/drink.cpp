@@ -11,7 +11,10 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
+#include "game/drink/bubbles.h"
 #include "game/drink/drink_math.h"
+#include "game/drink/foam_head.h"
+#include "game/drink/pour_stream.h"
 #include "game/drink/surface_wave.h"
 #include "game/drink/thing.h"
 #include "game/drink/drink_hud.h"
@@ -30,6 +33,12 @@ bool isPlaying(const eng::AudioSource* s) { return s && s->isPlaying(); }
 
 void Drink::onStart() {
     if (waterline) wave_ = waterline->addComponent<SurfaceWave>();
+    // Pictures of what the liquid does: they read the drink and change nothing in it.
+    if (waterline) {
+        waterline->addComponent<PourStream>();
+        waterline->addComponent<Bubbles>();
+        waterline->addComponent<FoamHead>();
+    }
     // Things float on the waving surface, not only on its level.
     if (auto* fluid = object().getComponent<eng::FluidVolume>(); fluid && wave_) fluid->setSurfaceRelief(wave_);
     InitSounds();

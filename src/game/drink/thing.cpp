@@ -1,8 +1,10 @@
 #include "game/drink/thing.h"
 
 #include "engine/core/engine.h"
+#include "game/drink/bubbles.h"
 #include "game/drink/drink.h"
 #include "game/drink/drink_hud.h"
+#include "game/drink/pour_stream.h"
 #include "game/drink/surface_wave.h"
 #include "game/wallet/wallet.h"
 
@@ -58,7 +60,15 @@ void Thing::HitSurface() {
     const eng::Vec3 level = d->waterline->position();
     const bool above = at.y > level.y;
     const float dt = engine().time().fixedDeltaTime;
-    if (aboveSurface_ && !above && dt > 0.f) wave->hit(at.x - level.x, (lastY_ - at.y) / dt);
+    if (aboveSurface_ && !above && dt > 0.f) {
+        const float speed = (lastY_ - at.y) / dt;
+        wave->hit(at.x - level.x, speed);
+        // Going in fast (dropped or thrown, not bobbing): a splash, and fizz where it lands.
+        if (speed >= PourStream::kSplashSpeed) {
+            if (auto* s = d->waterline->getComponent<PourStream>()) s->splash(at.x, speed);
+            if (auto* b = d->waterline->getComponent<Bubbles>()) b->fizzAt(at.x);
+        }
+    }
     aboveSurface_ = above;
     lastY_ = at.y;
 }
