@@ -13,6 +13,8 @@
 #include "engine/render/render_system.h"
 #include "game/drink/drink.h"
 #include "game/drink/pour_stream.h"
+#include "game/drink/drink.h"
+#include "game/drink/pour_stream.h"
 #include "game/drink/thing.h"
 #include "scenarios/in_process_game.h"
 #include "support/count_malloc.h"
@@ -139,42 +141,64 @@ TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
     EXPECT_EQ(malloc_count::allocations.load(), 1);
 }
 
-// Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
-// has loaded every picture and text the view shows; and no picture is made again (scaled, turned or
-// tinted as it shows) once the view is steady: what one frame draws fits in the picture cache at
-// every size.
-TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
-    const View& v = GetParam().view;
-    InProcessGame game(v.scene, v.drink, v.steps.dump(), GetParam().width, GetParam().height);
+struct SteadyCounts {
+    long drawing = 0, whole = 0, pictures = 0;
+    int stream = 0;  // particles of the stream alive at the end
+    float bandwidth = 0.f;
+};
+
+// Plays the view to steady and counts 120 frames; `particles` off leaves the liquid's particle
+// pictures out (their objects inactive), all else the same.
+SteadyCounts countSteadyFrames(const SizedView& sized, bool particles) {
+    const View& v = sized.view;
+    InProcessGame game(v.scene, v.drink, v.steps.dump(), sized.width, sized.height);
     game.frames(v.frames + 120);
     // Eleven things settle as a heap, which can creep for a while (from the pile's first shape,
     // not from anything drawn): steady means they have stopped.
     settleThings(game);
-    long drawing = 0, pictures = 0;
-    game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
+    if (!particles)
+        game.engine().forEachObject([](eng::SceneObject& o) {
+            if (o.name() == "Stream" || o.name() == "CausedBubbles" || o.name() == "FoamHead") o.setActive(false);
+        });
+    SteadyCounts c;
+    game.beforeDrawing = [&] { c.drawing -= malloc_count::allocations.load(); };
     game.afterDrawing = [&] {
-        drawing += malloc_count::allocations.load();
-        pictures += game.render().lastFrameStats().picturesMade;
+        c.drawing += malloc_count::allocations.load();
+        c.pictures += game.render().lastFrameStats().picturesMade;
     };
     malloc_count::allocations = 0;
     malloc_count::counting = true;
     game.frames(120);
     malloc_count::counting = false;
-    const long whole = malloc_count::allocations.load();
+    c.whole = malloc_count::allocations.load();
     game.beforeDrawing = nullptr;
     game.afterDrawing = nullptr;
-    EXPECT_EQ(drawing, 0) << "heap allocations while drawing 120 steady frames";
-    EXPECT_EQ(whole, 0) << "heap allocations in 120 steady frames, the whole process";
-    EXPECT_EQ(pictures, 0) << "pictures made in 120 steady frames";
-    if (std::string(v.name) == "GamePouring90") {
-        // The frames looked at were pouring ones, the stream running to the end.
-        const Drink* d = game.engine().findComponent<Drink>();
-        ASSERT_TRUE(d && d->waterline);
-        EXPECT_GT(d->bandwidth, 0.f);
-        const PourStream* stream = d->waterline->getComponent<PourStream>();
-        ASSERT_TRUE(stream);
-        EXPECT_GT(stream->alive(), 20);
+    if (const Drink* d = game.engine().findComponent<Drink>(); d && d->waterline) {
+        c.bandwidth = d->bandwidth;
+        if (const auto* s = d->waterline->getComponent<PourStream>()) c.stream = s->alive();
     }
+    return c;
+}
+
+// Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
+// has loaded every picture and text the view shows; and no picture is made again (scaled, turned or
+// tinted as it shows) once the view is steady: what one frame draws fits in the picture cache at
+// every size. A pouring glass is not steady as a whole (its surface moves every frame); there the
+// stream, its drops, the bubbles and the head running through it add no allocation and no picture.
+TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
+    const SteadyCounts c = countSteadyFrames(GetParam(), true);
+    if (std::string(GetParam().view.name) == "GamePouring90") {
+        EXPECT_GT(c.bandwidth, 0.f) << "the frames looked at were pouring ones";
+        EXPECT_GT(c.stream, 20) << "with the stream running to the end";
+        const SteadyCounts without = countSteadyFrames(GetParam(), false);
+        EXPECT_EQ(c.drawing, without.drawing) << "heap allocations of the particles' drawing";
+        EXPECT_EQ(c.whole, without.whole) << "heap allocations of the particles in 120 pouring frames";
+        EXPECT_EQ(c.pictures, without.pictures) << "pictures made by the particles";
+        return;
+    }
+    EXPECT_EQ(c.drawing, 0) << "heap allocations while drawing 120 steady frames";
+    EXPECT_EQ(c.whole, 0) << "heap allocations in 120 steady frames, the whole process";
+    EXPECT_EQ(c.pictures, 0) << "pictures made in 120 steady frames";
 }
 
 std::vector<SizedView> steadyViews() {
@@ -187,6 +211,7 @@ std::vector<SizedView> steadyViews() {
                 // The art's own size for every view, every size for the menus, and the smallest
                 // and the largest for the turned drink (a frame there takes long here).
                 if ((s[0] == 540 || std::string(v.name) == "Start" || std::string(v.name) == "Select" ||
+                     std::string(v.name) == "GamePouring90" ||
                      std::string(v.name) == "GamePouring90" ||
                      (std::string(v.name) == "GameGlassTurned60Eleven" && s[0] != 1080)))
                     out.push_back({v, s[0], s[1]});

@@ -70,9 +70,8 @@ void Bubbles::emitAcross(int count, float /*dt*/) {
     }
 }
 
-void Bubbles::onFrame() {
+void Bubbles::advance(float dt) {
     if (!fizzy_ || !drink_) return;
-    const float dt = engine().time().deltaTime;
     for (Particle& p : pool_.slots())
         if (p.alive) move(p, dt);
     const bool shown = drink_surface::shown(*drink_) && drink_->space > 0.f;

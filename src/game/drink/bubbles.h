@@ -20,9 +20,12 @@ public:
     /// How hard the drink fizzes now: 0 when nothing has set it off.
     float fizz() const { return fizz_; }
 
+    /// One frame's work over `dt` seconds (the frame step runs it with the frame time).
+    void advance(float dt);
+
 protected:
     void onStart() override;
-    void onFrame() override;
+    void onFrame() override { advance(engine().time().deltaTime); }
 
 private:
     enum Kind { Rising = 0, Bursting = 1 };

@@ -93,9 +93,8 @@ void FoamHead::onStart() {
     strip_->sortingOrder = view_->sortingOrder + 3;
 }
 
-void FoamHead::onFrame() {
+void FoamHead::advance(float dt) {
     if (!on_) return;
-    const float dt = engine().time().deltaTime;
     if (!drink_surface::shown(*drink_) || drink_->space <= 0.f) {
         head_ = 0.f;
         return;

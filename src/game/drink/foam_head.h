@@ -29,9 +29,12 @@ public:
     /// Whether this drink has a head at all.
     bool hasHead() const { return on_; }
 
+    /// One frame's work over `dt` seconds (the frame step runs it with the frame time).
+    void advance(float dt);
+
 protected:
     void onStart() override;
-    void onFrame() override;
+    void onFrame() override { advance(engine().time().deltaTime); }
 
 private:
     friend class FoamStrip;

@@ -11,10 +11,10 @@
 namespace {
 
 // Particles a second of a stream just over the rim, and more for each share of `bandwidth`.
-constexpr float kRate = 90.f;
-constexpr float kRatePerBand = 320.f;
+constexpr float kRate = 150.f;
+constexpr float kRatePerBand = 450.f;
 // Seconds of travel a drop is drawn stretched over.
-constexpr float kStreak = 0.06f;
+constexpr float kStreak = 0.1f;
 // World units a second squared by which the running liquid speeds up on its way to the opening.
 constexpr float kSpeedUp = 14.f;
 
@@ -37,9 +37,8 @@ int PourStream::splashing() const {
     return n;
 }
 
-void PourStream::onFrame() {
+void PourStream::advance(float dt) {
     if (!drink_) return;
-    const float dt = engine().time().deltaTime;
     for (Particle& p : pool_.slots())
         if (p.alive) move(p, dt);
     if (drink_->bandwidth > 0.f && drink_->space > 0.f && drink_surface::shown(*drink_)) emit(dt);
@@ -116,10 +115,10 @@ void PourStream::emit(float dt) {
         const float start = 0.3f * speed;
         p->v = inward * (-start) - along * (start * 0.35f * s);
         p->phase = speed;  // the speed it reaches
-        p->size = random_.range(0.1f, 0.2f) * (0.7f + 0.8f * band);
+        p->size = random_.range(0.07f, 0.14f) * (0.7f + 0.8f * band);
         p->base = p->size;
         p->life = 2.f;
-        p->color = mix(body, light, random_.range(0.3f, 0.7f), random_.range(0.45f, 0.8f));
+        p->color = mix(body, light, random_.range(0.3f, 0.7f), random_.range(0.3f, 0.6f));
     }
 }
 

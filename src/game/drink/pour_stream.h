@@ -11,7 +11,7 @@
 class PourStream : public DrinkParticles {
 public:
     PourStream() : DrinkParticles(kPool) {}
-    static constexpr int kPool = 256;
+    static constexpr int kPool = 384;
     /// World units a second squared, straight down in the world: the device's gravity, which on the
     /// screen points along the tilt (the drink's camera turns with the device).
     static constexpr float kGravity = 9.81f;
@@ -28,9 +28,12 @@ public:
     long returned() const { return returned_; }
     long expired() const { return expired_; }
 
+    /// One frame's work over `dt` seconds (the frame step runs it with the frame time).
+    void advance(float dt);
+
 protected:
     void onStart() override;
-    void onFrame() override;
+    void onFrame() override { advance(engine().time().deltaTime); }
 
 private:
     enum Kind { Stream = 0, Drop = 1, Splash = 2 };
