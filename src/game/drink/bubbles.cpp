@@ -34,7 +34,7 @@ void Bubbles::onStart() {
 }
 
 bool Bubbles::make(eng::Vec2 at, float size) {
-    if (!drink_surface::inVessel(*drink_, at, -size) || at.y + size >= drink_surface::heightAt(*drink_, at.x))
+    if (!here_.inVessel(at, -size) || at.y + size >= here_.heightAt(at.x))
         return true;  // not in the liquid: nothing made, but room for more
     Particle* p = pool_.spawn();
     if (!p) return false;
@@ -50,9 +50,9 @@ bool Bubbles::make(eng::Vec2 at, float size) {
 }
 
 void Bubbles::fizzAt(float worldX) {
-    if (!fizzy_ || !drink_ || !drink_surface::shown(*drink_)) return;
+    if (!fizzy_ || !drink_ || !drink_surface::shown(*drink_) || !here_.update(*drink_)) return;
     fizz_ = std::min(fizz_ + kLandFizz, kMostFizz);
-    const float top = drink_surface::heightAt(*drink_, worldX);
+    const float top = here_.heightAt(worldX);
     for (int i = 0; i < kLandCloud; ++i)
         if (!make({worldX + random_.range(-0.45f, 0.45f), top - random_.range(0.25f, 1.6f)},
                   random_.range(0.05f, 0.12f)))
@@ -65,13 +65,13 @@ void Bubbles::emitAcross(int count, float /*dt*/) {
     const float x0 = drink_->waterline->position().x + wave->left(), x1 = drink_->waterline->position().x + wave->right();
     for (int i = 0; i < count; ++i) {
         const float x = random_.range(x0, x1);
-        if (!make({x, drink_surface::heightAt(*drink_, x) - random_.range(0.3f, 5.f)}, random_.range(0.05f, 0.13f)))
+        if (!make({x, here_.heightAt(x) - random_.range(0.3f, 5.f)}, random_.range(0.05f, 0.13f)))
             return;
     }
 }
 
 void Bubbles::advance(float dt) {
-    if (!fizzy_ || !drink_) return;
+    if (!fizzy_ || !drink_ || !here_.update(*drink_)) return;
     for (Particle& p : pool_.slots())
         if (p.alive) move(p, dt);
     const bool shown = drink_surface::shown(*drink_) && drink_->space > 0.f;
@@ -110,7 +110,7 @@ void Bubbles::move(Particle& p, float dt) {
     p.p.y += p.v.y * dt;
     p.p.x += 0.25f * std::cos(p.age * 7.f + p.phase) * dt;
     p.size = p.base * (1.f + 0.5f * std::min(p.age / 2.f, 1.f));
-    const float top = drink_surface::heightAt(*drink_, p.p.x);
+    const float top = here_.heightAt(p.p.x);
     if (p.p.y + p.size * 0.5f >= top) {
         p.kind = Bursting;
         p.p.y = top - p.size * 0.3f;
@@ -119,5 +119,5 @@ void Bubbles::move(Particle& p, float dt) {
         p.v = {};
         return;
     }
-    if (p.age > p.life || !drink_surface::inVessel(*drink_, p.p)) pool_.kill(p);
+    if (p.age > p.life || !here_.inVessel(p.p)) pool_.kill(p);
 }

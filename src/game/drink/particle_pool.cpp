@@ -130,27 +130,41 @@ void DrinkParticles::startParticles(const char* name, ParticleRenderer::Look loo
 
 namespace drink_surface {
 
-float heightAt(const Drink& drink, float worldX) {
-    if (!drink.waterline) return 0.f;
-    const eng::Vec3 level = drink.waterline->position();
-    const SurfaceWave* wave = drink.wave();
-    return level.y + (wave ? wave->height(worldX - level.x) : 0.f);
-}
-
-bool inVessel(const Drink& drink, eng::Vec2 p, float margin) {
+bool Here::update(const Drink& drink) {
+    valid_ = false;
+    if (!drink.waterline) return false;
+    std::array<eng::Vec2, 4> corner;
+    for (size_t i = 0; i < 4; ++i) {
+        const Drink::CornerPoint* c = drink.points[i];
+        if (!c || !c->point) return false;
+        const eng::Vec3 w = c->point->position();
+        corner[i] = {w.x, w.y};
+    }
     // The ring is convex and goes round anticlockwise (lower left, lower right, upper right, upper
     // left): inside is on the left of every edge.
     for (size_t i = 0; i < 4; ++i) {
-        const Drink::CornerPoint* a = drink.points[i];
-        const Drink::CornerPoint* b = drink.points[(i + 1) % 4];
-        if (!a || !b || !a->point || !b->point) return false;
-        const eng::Vec3 pa = a->point->position(), pb = b->point->position();
-        const eng::Vec2 e{pb.x - pa.x, pb.y - pa.y};
+        const eng::Vec2 e = corner[(i + 1) % 4] - corner[i];
         const float len = e.length();
         if (len <= 0.f) return false;
-        const float cross = (e.x * (p.y - pa.y) - e.y * (p.x - pa.x)) / len;
-        if (cross < -margin) return false;
+        normal_[i] = {-e.y / len, e.x / len};
+        offset_[i] = normal_[i].x * corner[i].x + normal_[i].y * corner[i].y;
     }
+    const eng::Vec3 level = drink.waterline->position();
+    levelX_ = level.x;
+    levelY_ = level.y;
+    wave_ = drink.wave();
+    valid_ = true;
+    return true;
+}
+
+float Here::heightAt(float worldX) const {
+    return levelY_ + (wave_ ? wave_->height(worldX - levelX_) : 0.f);
+}
+
+bool Here::inVessel(eng::Vec2 p, float margin) const {
+    if (!valid_) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (normal_[i].x * p.x + normal_[i].y * p.y - offset_[i] < -margin) return false;
     return true;
 }
 

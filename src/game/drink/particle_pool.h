@@ -19,6 +19,7 @@ class Texture;
 }  // namespace eng
 class Drink;
 class LiquidView;
+class SurfaceWave;
 
 /// One particle, in world units (the waterline's frame is level, so world axes are its axes).
 struct Particle {
@@ -77,6 +78,32 @@ private:
     std::vector<int> indices_;
 };
 
+namespace drink_surface {
+
+/// The drink's vessel and surface as they stand this frame, read once (a corner's world position
+/// walks its parents) and asked per particle.
+class Here {
+public:
+    /// Reads them from the drink; false when it has no vessel or surface yet.
+    bool update(const Drink& drink);
+    /// World height of the drawn surface (the level one and its wave) at world x.
+    float heightAt(float worldX) const;
+    /// Whether the world point lies inside the vessel, `margin` world units out counting as in.
+    bool inVessel(eng::Vec2 p, float margin = 0.f) const;
+
+private:
+    std::array<eng::Vec2, 4> normal_{};  // of each edge, into the vessel
+    std::array<float, 4> offset_{};
+    float levelX_ = 0.f, levelY_ = 0.f;
+    const SurfaceWave* wave_ = nullptr;
+    bool valid_ = false;
+};
+
+/// The waterline's own renderer is on: the liquid shows.
+bool shown(const Drink& drink);
+
+}  // namespace drink_surface
+
 /// What the drink's particle pictures share: the drink and its liquid view (found at start on the
 /// `waterline` they live on), a pool drawn by a renderer of its own on the drink's layer, and a
 /// random generator forked from the game's seed, so the game's own random numbers are untouched.
@@ -97,15 +124,6 @@ protected:
     ParticlePool pool_;
     ParticleRenderer* renderer_ = nullptr;
     eng::Random random_;
+    drink_surface::Here here_;  // updated at the start of every frame's work
 };
 
-namespace drink_surface {
-
-/// World height of the drawn surface (the level one and its wave) at world x.
-float heightAt(const Drink& drink, float worldX);
-/// Whether the world point lies inside the drink's vessel, `margin` world units out counting as in.
-bool inVessel(const Drink& drink, eng::Vec2 p, float margin = 0.f);
-/// The waterline's own renderer is on: the liquid shows.
-bool shown(const Drink& drink);
-
-}  // namespace drink_surface

@@ -38,7 +38,7 @@ int PourStream::splashing() const {
 }
 
 void PourStream::advance(float dt) {
-    if (!drink_) return;
+    if (!drink_ || !here_.update(*drink_)) return;
     for (Particle& p : pool_.slots())
         if (p.alive) move(p, dt);
     if (drink_->bandwidth > 0.f && drink_->space > 0.f && drink_surface::shown(*drink_)) emit(dt);
@@ -52,17 +52,17 @@ void PourStream::move(Particle& p, float dt) {
     // rim gives it.
     else if (p.v.length() < p.phase) p.v += p.v * (kSpeedUp * dt / std::max(p.v.length(), 1e-3f));
     p.p += p.v * dt;
-    const bool in = drink_surface::inVessel(*drink_, p.p);
+    const bool in = here_.inVessel(p.p);
     if (p.kind == Stream && !in) {
         // Over the rim the stream comes apart: each piece falls on as a drop of its own.
         p.kind = Drop;
         p.v += {random_.range(-0.5f, 0.5f), random_.range(-0.3f, 0.5f)};
         p.size *= random_.range(0.6f, 0.9f);
     }
-    const bool fellBack = p.kind == Splash && p.v.y < 0.f && p.p.y < drink_surface::heightAt(*drink_, p.p.x);
+    const bool fellBack = p.kind == Splash && p.v.y < 0.f && p.p.y < here_.heightAt(p.p.x);
     // The vessel is the view: a drop wholly outside it has left the view, back to the pool.
     const float extent = p.size + p.v.length() * kStreak;
-    if (fellBack || !drink_surface::inVessel(*drink_, p.p, extent)) {
+    if (fellBack || !here_.inVessel(p.p, extent)) {
         ++returned_;
         pool_.kill(p);
     } else if (p.age > p.life) {
@@ -123,8 +123,8 @@ void PourStream::emit(float dt) {
 }
 
 void PourStream::splash(float worldX, float speed) {
-    if (!drink_ || speed < kSplashSpeed || !drink_surface::shown(*drink_)) return;
-    const float y = drink_surface::heightAt(*drink_, worldX);
+    if (!drink_ || speed < kSplashSpeed || !drink_surface::shown(*drink_) || !here_.update(*drink_)) return;
+    const float y = here_.heightAt(worldX);
     const int n = std::clamp(static_cast<int>(speed * 2.5f), 5, 16);
     const float up = std::min(speed, 6.f) * 0.75f;
     const eng::Color body = view_ ? view_->top : eng::Color{0.8f, 0.8f, 0.9f, 1.f};
