@@ -150,6 +150,7 @@ TraceJson soundField(eng::Engine& e) {
         add(d->inAudioSource);
         add(d->outAudioSource);
         add(d->shakeAudioSource);
+        add(d->sloshAudioSource);
     }
     return TraceJson{{"music", shown(music, music && music->showsMute())},
                      {"all", shown(all, all && all->showsMuted())},

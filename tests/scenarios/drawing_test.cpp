@@ -11,8 +11,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
-#include "game/drink/drink.h"
-#include "game/drink/pour_stream.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
 #include "game/drink/drink.h"
 #include "game/drink/pour_stream.h"
 #include "game/drink/thing.h"
@@ -118,17 +118,22 @@ struct SizedView {
 
 class SteadyFrame : public testing::TestWithParam<SizedView> {};
 
-// Runs on until no thing in the drink has moved for half a second (at most 6 s more).
+// Runs on, undrawn, until no thing in the drink has moved for half a second (at most 18 s more;
+// in a turned glass the heap never quite stops), then two seconds drawn again, so every picture
+// the view shows is made before the count.
 void settleThings(InProcessGame& game) {
     std::vector<eng::Vec3> last;
     int still = 0;
-    for (int i = 0; i < 360 && still < 30; ++i) {
+    game.engine().setDrawing(false);
+    for (int i = 0; i < 1080 && still < 30; ++i) {
         std::vector<eng::Vec3> now;
         for (const Thing* t : game.engine().findComponents<Thing>()) now.push_back(t->object().position());
         still = now == last ? still + 1 : 0;
         last = std::move(now);
         game.frame();
     }
+    game.engine().setDrawing(true);
+    game.frames(120);
 }
 
 // The count sees what a library allocates, not only operator new.
@@ -270,5 +275,82 @@ TEST(Meniscus, IsEvenAcrossTheGlass) {
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The liquid's surface edge, tilted, drawn alone over the cleared screen: every column that
+// crosses it passes through pixels between the liquid's colour and the black behind it (a soft
+// edge of a pixel or two), where the stepped edge of the body alone goes from one to the other at
+// once.
+struct EdgeCase {
+    double degrees;
+    int width, height;
+};
+
+class SoftEdge : public testing::TestWithParam<EdgeCase> {};
+
+// Share of the columns crossing the edge in the middle of the screen with a pixel partly liquid.
+double softColumns(InProcessGame& game, int& crossing) {
+    game.render().drawFrame(game.engine());
+    const auto px = game.pixels();
+    const int w = game.width(), h = game.height();
+    auto sum = [&](int x, int y) {
+        const std::uint32_t p = px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        return channel(p, 0) + channel(p, 8) + channel(p, 16);
+    };
+    crossing = 0;
+    int soft = 0;
+    for (int x = w / 5; x < w * 4 / 5; ++x) {
+        // Down the column to the first pixel of liquid, the liquid's own sum a few pixels deeper.
+        int y = 0;
+        while (y + 4 < h && sum(x, y) == 0) ++y;
+        if (y < 3 || y + 4 >= h) continue;
+        const int liquid = sum(x, y + 3);
+        if (liquid < 150) continue;
+        ++crossing;
+        bool partly = false;
+        for (int k = y - 2; k <= y + 1; ++k) partly = partly || (sum(x, k) > liquid / 8 && sum(x, k) < liquid * 7 / 8);
+        soft += partly;
+    }
+    return crossing > 0 ? static_cast<double>(soft) / crossing : 0.0;
+}
+
+TEST_P(SoftEdge, TheTiltedSurfaceFadesOutOverAPixelOrTwo) {
+    const EdgeCase& c = GetParam();
+    const double r = c.degrees * 3.14159265358979 / 180.0;
+    const json steps = json::array({{{"at", 2.0}, {"accel", {std::sin(r), -std::cos(r), 0.0}}}});
+    InProcessGame game("Game", 3, steps.dump(), c.width, c.height);
+    game.frames(480);  // turned, and the wave the turn made has settled
+    // Only the liquid's body and its edge are drawn, over black.
+    eng::Renderer* edge = nullptr;
+    game.engine().forEachObject([&](eng::SceneObject& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            eng::Component* c = o.componentAt(i);
+            if (auto* g = dynamic_cast<eng::Graphic*>(c)) g->setEnabled(false);  // the screen's pictures and HUD
+            if (auto* r = dynamic_cast<eng::Renderer*>(c)) {
+                if (o.name() == "SoftEdge") edge = r;
+                else if (o.name() != "Body") r->setEnabled(false);
+            }
+        }
+    });
+    ASSERT_NE(edge, nullptr);
+    int crossing = 0;
+    const double soft = softColumns(game, crossing);
+    if (const char* dir = std::getenv("QUAFFORA_PICTURES"))
+        game.savePng(std::string(dir) + "/soft_edge_" + std::to_string(c.width) + ".png");
+    ASSERT_GT(crossing, game.width() / 3) << "the surface crosses the middle of the screen";
+    EXPECT_GT(soft, 0.9) << "columns with a pixel partly liquid at the edge";
+    // The same edge without its fade is stepped: the count above sees the difference.
+    edge->setEnabled(false);
+    EXPECT_LT(softColumns(game, crossing), 0.5) << "the body's own edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilts, SoftEdge,
+                         testing::Values(EdgeCase{25.0, 540, 960}, EdgeCase{-40.0, 360, 640}, EdgeCase{12.0, 1080, 1920}),
+                         [](const testing::TestParamInfo<EdgeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

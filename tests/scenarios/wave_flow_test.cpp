@@ -117,6 +117,17 @@ TEST(WaveFlow, AJoltSettlesWithinTwoSecondsAndAStillDrinkHasNoWave) {
         if (e > peak) peak = e, peakT = t;
     }
     EXPECT_EQ(before, 0.0) << "a drink that never moved waved";
+    // The jolt's wave sloshes once, however many frames it stays strong; the still drink never.
+    int sloshes = 0, sloshesBefore = 0;
+    bool was = false;
+    for (const json& r : jolt.trace) {
+        bool now = false;
+        for (const json& a : r["sound"]["audible"]) now = now || a == "slosh";
+        if (now && !was) ++(r["t"].get<double>() < 3.0 ? sloshesBefore : sloshes);
+        was = now;
+    }
+    EXPECT_EQ(sloshesBefore, 0);
+    EXPECT_EQ(sloshes, 1) << "the slosh started again and again, or never";
     ASSERT_GT(peak, 0.0) << "the jolt made no wave";
     EXPECT_LT(peakT, 3.5);
     for (const json& r : jolt.trace) {

@@ -1,5 +1,6 @@
 #include "game/drink/drink.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -57,6 +58,7 @@ void Drink::onStart() {
 void Drink::onFrame() {
     UpdateShaking();
     Filling();
+    UpdateSlosh();
     UpdateSrc();
 }
 
@@ -81,13 +83,28 @@ void Drink::InitSounds() {
     shakeAudioSource = root.addComponent<eng::AudioSource>();
     shakeAudioSource->setPlayOnAwake(false);
     shakeAudioSource->setClip(shakeSound ? shakeSound : bubblesSound);
+    sloshAudioSource = root.addComponent<eng::AudioSource>();
+    sloshAudioSource->setPlayOnAwake(false);
+    sloshAudioSource->setClip(sloshSound);
+}
+
+void Drink::UpdateSlosh() {
+    // Once a strong wave rises, not again until it has calmed down: one slosh a jolt, never one
+    // a frame; louder for a stronger wave.
+    if (!wave_ || !sloshAudioSource || !sloshSound) return;
+    const float e = wave_->energy();
+    if (e < kSloshRearm) sloshArmed_ = true;
+    if (!sloshArmed_ || e < kSloshEnergy || sloshAudioSource->isPlaying()) return;
+    sloshArmed_ = false;
+    sloshAudioSource->setVolume(std::clamp(0.5f + e / (20.f * kSloshEnergy), 0.5f, 1.f));
+    sloshAudioSource->play();
 }
 
 void Drink::UpdateSrc() {
     SoundController* sc = SoundController::Instance(engine()).get();
     if (!sc) return;
     const bool mute = sc->isMute();
-    for (eng::AudioSource* s : {inAudioSource, outAudioSource, shakeAudioSource})
+    for (eng::AudioSource* s : {inAudioSource, outAudioSource, shakeAudioSource, sloshAudioSource})
         if (s) s->setMute(mute);
 }
 

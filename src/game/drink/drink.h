@@ -51,6 +51,7 @@ public:
     eng::ClipPtr outSound;
     eng::ClipPtr bubblesSound;
     eng::ClipPtr shakeSound;
+    eng::ClipPtr sloshSound;  // the liquid swinging after a jolt (ours: the issue of waves)
     eng::ClipPtr thingsSound;
     std::vector<Things> things;
 
@@ -69,6 +70,7 @@ public:
     eng::AudioSource* inAudioSource = nullptr;
     eng::AudioSource* outAudioSource = nullptr;
     eng::AudioSource* shakeAudioSource = nullptr;
+    eng::AudioSource* sloshAudioSource = nullptr;
     float timer = 0.f;
     float angleVelocity = 0.f;
     float lowPassFilterFactor = 0.f;
@@ -81,6 +83,9 @@ public:
 
     /// The waves on the surface (on the waterline), made at start; none without a waterline.
     SurfaceWave* wave() const { return wave_; }
+    /// Wave energy above which the slosh sounds, and below which it may sound again.
+    static constexpr float kSloshEnergy = 3.f;
+    static constexpr float kSloshRearm = 1.f;
 
     /// Copies the game's mute switch onto the drink's three sources.
     void UpdateSrc();
@@ -118,5 +123,7 @@ private:
     float fittedBanner_ = 0.f;
     int layouts_ = 0;
     SurfaceWave* wave_ = nullptr;
+    bool sloshArmed_ = true;  // the wave has been calm since the slosh last sounded
+    void UpdateSlosh();
     bool thingFalseLogged_ = false;  // "thing false" was written in this stay in the empty state
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -182,15 +183,38 @@ void LiquidView::onStart() {
     setShown(surfaceRenderer_ ? surfaceRenderer_->enabled() : true);
 }
 
-// Points: for each x along the surface (the body's edges, then kColumns + 1 across the surface)
-// a pair, below and on the wave; the meniscus band takes three (under, on, over).
-constexpr int kWaveXs = SurfaceWave::kColumns + 3;
+/// A strip along the surface, column by column (the body's edges, then the wave's columns), in
+/// rows each at a height of its own plus a number of screen pixels: so a soft edge or an overlap
+/// keeps its size in pixels at every window size and every tilt.
+class SurfaceStrip : public eng::PolygonRenderer {
+public:
+    static constexpr int kMaxRows = 3;
+    int rows = 2;
+    std::array<float, LiquidView::kWaveXs> xs{};
+    std::array<std::array<float, LiquidView::kWaveXs>, kMaxRows> heights{};  // a row's world height at each x
+    std::array<float, kMaxRows> pixels{};                                     // and what it adds, in pixels
+
+protected:
+    void draw(eng::RenderSystem& system, const eng::ViewTransform& view) override {
+        // The waterline's frame is level and unscaled: a pixel upward is one over the view's scale.
+        const float perPixel = view.pixelsPerUnit.y > 0.f ? 1.f / view.pixelsPerUnit.y : 0.f;
+        for (int i = 0; i < LiquidView::kWaveXs; ++i)
+            for (int r = 0; r < rows; ++r)
+                points[static_cast<size_t>(i * rows + r)] = {xs[static_cast<size_t>(i)],
+                                                             heights[static_cast<size_t>(r)][static_cast<size_t>(i)] +
+                                                                 pixels[static_cast<size_t>(r)] * perPixel};
+        eng::PolygonRenderer::draw(system, view);
+    }
+};
+
+static_assert(LiquidView::kWaveXs == SurfaceWave::kColumns + 3);
 
 void LiquidView::makeWaveParts() {
     auto strip = [&](const char* name, int rows, int order) {
         eng::SceneObject* o = engine().createObject(name, &object());
         o->layer = drawLayer;
-        auto* p = o->addComponent<eng::PolygonRenderer>();
+        auto* p = o->addComponent<SurfaceStrip>();
+        p->rows = rows;
         p->localSpace = true;
         p->topology = eng::PolygonRenderer::Topology::Triangles;
         p->points.assign(static_cast<size_t>(kWaveXs * rows), eng::Vec2{});
@@ -199,12 +223,26 @@ void LiquidView::makeWaveParts() {
                 const int a = i * rows + r, b = a + rows;
                 p->indices.insert(p->indices.end(), {a, b, b + 1, a, b + 1, a + 1});
             }
+        for (int i = 0; i < kWaveXs; ++i)
+            p->xs[static_cast<size_t>(i)] = -kHalfWidth + 2.f * kHalfWidth * static_cast<float>(i) / (kWaveXs - 1);
         p->sortingOrder = order;
         p->setEnabled(false);
         return p;
     };
+    // The crest reaches a pixel into the body under it, so no seam opens between the two.
     crest_ = strip("Crest", 2, sortingOrder);
     crest_->colors.assign(crest_->points.size(), top);
+    crest_->pixels = {-1.f, 0.f, 0.f};
+    // The soft edge: the top colour fading out over the pixels just above the surface, over the
+    // stepped edge of the body (or the crest) below it, at every tilt. It starts a pixel inside
+    // the liquid: the body's picture and a strip round an edge between them differently.
+    edge_ = strip("SoftEdge", 3, sortingOrder + 1);
+    eng::Color fade = top;
+    fade.a = 0.f;
+    for (int i = 0; i < kWaveXs; ++i) edge_->colors.insert(edge_->colors.end(), {top, top, fade});
+    edge_->pixels = {-1.f, 0.f, kSoftEdgePixels};
+    edge_->setEnabled(true);
+    parts_.push_back(edge_);
     if (surface == Surface::Meniscus) {
         waveBand_ = strip("WaveBand", 3, sortingOrder + 3);
         eng::Color clear = surfaceColor;
@@ -240,12 +278,18 @@ void LiquidView::followWave() {
     body_->object().setLocalPosition({0.f, trough, 0.f});
     const float half = surfaceHeight * 0.5f;
     for (int i = 0; i < kWaveXs; ++i) {
-        crest_->points[static_cast<size_t>(i * 2)] = {xs[i], trough};
-        crest_->points[static_cast<size_t>(i * 2 + 1)] = {xs[i], hs[i]};
+        const size_t k = static_cast<size_t>(i);
+        // Level again: the edge lies straight across the body's width.
+        const float x = waving ? xs[i] : -kHalfWidth + 2.f * kHalfWidth * static_cast<float>(i) / (kWaveXs - 1);
+        for (SurfaceStrip* s : {crest_, edge_, waveBand_}) {
+            if (!s) continue;
+            s->xs[k] = x;
+            for (int r = 0; r < s->rows; ++r) s->heights[static_cast<size_t>(r)][k] = hs[i];
+        }
+        crest_->heights[0][k] = trough;
         if (waveBand_) {
-            waveBand_->points[static_cast<size_t>(i * 3)] = {xs[i], hs[i] - half};
-            waveBand_->points[static_cast<size_t>(i * 3 + 1)] = {xs[i], hs[i]};
-            waveBand_->points[static_cast<size_t>(i * 3 + 2)] = {xs[i], hs[i] + half};
+            waveBand_->heights[0][k] = hs[i] - half;
+            waveBand_->heights[2][k] = hs[i] + half;
         }
     }
     if (waveBand_) return;
@@ -288,6 +332,7 @@ void LiquidView::onFrame() {
         body_->material = picture_->material;
         grain_->material = picture_->material;
         crest_->material = picture_->material;
+        edge_->material = picture_->material;
     }
     followWave();
     const float dt = engine().time().deltaTime;
