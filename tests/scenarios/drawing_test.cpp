@@ -59,9 +59,9 @@ std::vector<View> views() {
         {"GameGlassTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480},
         {"GameOpaqueDrinkUpright", "Game", json::array(), 420, 3},
         {"GameOpaqueDrinkTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480, 3},
-        // Turned over at 7 s: the glass pours out over the rim (its stream and drops flying) for
-        // about 3.5 s, across the steady frames looked at from 7.5 s.
-        {"GamePouring90", "Game", json::array({{{"at", 7.0}, {"accel", {1.0, 0.0, 0.0}}}}), 300},
+        // Turned over at 9 s: the glass pours out over the rim (its stream and drops flying, a
+        // head and bubbles on the lager) for about 3.5 s, across the frames counted from 9.5 s.
+        {"GamePouring90", "Game", json::array({{{"at", 9.0}, {"accel", {1.0, 0.0, 0.0}}}}), 300},
     };
 }
 
