@@ -17,14 +17,14 @@ constexpr float kPourFizz = 0.5f;
 constexpr float kLandFizz = 0.25f;
 constexpr float kMostFizz = 3.f;
 // Bubbles a second across the drink at a fizz of 1.
-constexpr float kRate = 70.f;
+constexpr float kRate = 110.f;
 // A cloud where a thing lands, and a burst at a shake.
 constexpr int kLandCloud = 14;
-constexpr int kShakeBurst = 18;
+constexpr int kShakeBurst = 30;
 // Seconds a burst shows.
 constexpr float kBurstTime = 0.12f;
 // The fizz below which the drink is still again.
-constexpr float kStill = 0.01f;
+constexpr float kStill = 0.03f;
 
 }  // namespace
 

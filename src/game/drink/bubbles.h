@@ -10,7 +10,7 @@
 class Bubbles : public DrinkParticles {
 public:
     Bubbles() : DrinkParticles(kPool) {}
-    static constexpr int kPool = 96;
+    static constexpr int kPool = 128;
     /// How long (seconds, e-folding) the drink goes on fizzing after a cause.
     static constexpr float kFizzTime = 1.2f;
 
