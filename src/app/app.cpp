@@ -36,6 +36,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/display.h"
+#include "engine/ui/canvas.h"
 #include "engine/render/picture_decoder.h"
 #include "engine/render/render_system.h"
 #include "engine/settings/settings_store.h"
@@ -95,8 +96,10 @@ bool readFile(const std::string& path, std::string& out) {
     return !f.bad();
 }
 
-// The game's picture keeps the shape it was drawn for, 9:16, whatever the window's shape.
-constexpr float kGameAspect = 540.f / 960.f;
+// The game's picture takes the shape of any portrait phone or tablet, from 2:5 (the tallest
+// phones) to 3:4, and keeps to the nearer of those in a window of another shape.
+constexpr float kGameNarrowest = 2.f / 5.f;
+constexpr float kGameWidest = 3.f / 4.f;
 
 // A seed that differs from run to run; printed, so that a run can be played again.
 uint32_t clockSeed() {
@@ -290,7 +293,8 @@ std::string open(Run& r) {
     cfg.height = o.height;
     cfg.headless = o.headless;
     cfg.fullscreen = o.fullscreen;
-    cfg.aspect = kGameAspect;
+    cfg.aspect = kGameNarrowest;
+    cfg.maxAspect = kGameWidest;
     if (kBrowserFrames) cfg.maxScreenShare = 1.f;  // a page's canvas is the whole screen
     // A replayed session opens at the size it was recorded at.
     for (const ScenarioStep& s : r.runner.steps())
@@ -311,6 +315,8 @@ std::string assemble(Run& r) {
     const Options& o = r.o;
     eng::Engine& engine = *r.engine;
     engine.setDisplay(&r.display);
+    eng::Canvas::setSafeInsets(engine, {static_cast<float>(o.safeArea[0]), static_cast<float>(o.safeArea[1]),
+                                        static_cast<float>(o.safeArea[2]), static_cast<float>(o.safeArea[3])});
     engine.random().seed(r.seed);
     eng::logLine("seed: " + std::to_string(r.seed) + (o.seed ? "" : r.runner.seed() ? " (the scenario's)" : " (from the clock)"));
     addEngineSystems(engine, o.headless);

@@ -1,11 +1,15 @@
 #include "scenes/start_scene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
@@ -33,6 +37,45 @@ constexpr float kWorldPerUnit = 10.f / 1920.f;
 
 const eng::Color kLabel = ui::hex("#5A2E00");
 
+// On a screen of another shape than 9:16 the backdrop covers it at a larger scale, so its sunburst
+// moves off the reference place: the logo, the drink and the buttons follow the sunburst, at their
+// own size, and the main camera keeps one world unit to kWorldPerUnit reference units, so the
+// drink stays between the logo and the buttons.
+class FollowTheSunburst : public eng::Component {
+public:
+    struct Item {
+        eng::Ref<eng::UiRect> rect;
+        float y = 0.f;  // its place on a 9:16 screen
+    };
+    std::vector<Item> items;
+    eng::Ref<eng::SceneObject> drink;
+    float drinkY = 0.f;
+
+protected:
+    void onFrame() override {
+        const eng::Canvas* canvas = items.empty() || !items.front().rect.get() ? nullptr : items.front().rect->canvas();
+        if (!canvas) return;
+        // The whole screen in reference units (the backdrop covers it), and the part of it above
+        // the canvas, which keeps clear of a notch.
+        const float scale = canvas->scaleFactor();
+        const eng::Vec2 screen = eng::Canvas::screenSize(engine());
+        const eng::Vec2 full{screen.x / scale, screen.y / scale};
+        const float above = full.y - canvas->origin().y - canvas->size().y;
+        const float cover = std::max(full.x / 1080.f, full.y / 1920.f);
+        // The column hangs from the canvas's top; the sunburst sits above the covering backdrop's middle.
+        const float lift = (960.f - kLogoCentreY) * cover - (full.y * 0.5f - above - kLogoCentreY);
+        for (Item& i : items)
+            if (eng::UiRect* r = i.rect.get(); r && r->anchoredPosition.y != i.y + lift) r->anchoredPosition.y = i.y + lift;
+        if (eng::Camera* cam = eng::Camera::main(engine())) {
+            const float ortho = 0.5f * full.y * kWorldPerUnit;
+            if (cam->orthographicSize != ortho) cam->orthographicSize = ortho;
+            // The screen's middle is the world's origin; the drink keeps its place in the column.
+            const float y = drinkY + (full.y * 0.5f - above - 960.f + lift) * kWorldPerUnit;
+            if (eng::SceneObject* d = drink.get(); d && d->position().y != y) d->setPosition({d->position().x, y, d->position().z});
+        }
+    }
+};
+
 // A wide button with an icon at the left of its face and a label in the rest of it.
 eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObject* parent, float centreFromTop,
                         eng::Vec2 size, const std::string& icon, const std::string& label, float fontSize,
@@ -48,10 +91,11 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
     // The play and arrow glyphs are cream, which vanishes on the orange face; the others are coloured.
     if (icon == "ui_icon_play") glyph->color = kLabel;
     const float textLeft = 44.f * k + iconSize + 12.f * k;
-    const float textRight = 626.f * k - 26.f * k;
-    eng::Text* t = text(e, "Label", &b->object(),
-                        at({0.f, 0.5f}, {(textLeft + textRight) * 0.5f, faceMidY}, {textRight - textLeft, 150.f * k}),
-                        label, fontSize, kLabel, true);
+    const float textRight = 626.f * k - 14.f * k;
+    // One line, shrinking to fit; at the smallest size a long label takes a second line.
+    eng::Text* t = fittedText(e, "Label", &b->object(),
+                              at({0.f, 0.5f}, {(textLeft + textRight) * 0.5f, faceMidY}, {textRight - textLeft, 140.f * k}),
+                              label, fontSize, kLabel, true, eng::HorizontalAlign::Center, true);
     if (labelOut) *labelOut = t;
     return b;
 }
@@ -76,10 +120,9 @@ std::map<std::string, std::string> configStringMap(const std::string& key) {
 
 void buildStartScene(eng::Engine& e) {
     using namespace ui;
-    const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    image(e, "Painted", &back->object(), fill(), backdropPicture("Start"));
+    backdrop(e, &back->object(), backdropPicture("Start"));
     addBubbles(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
@@ -103,6 +146,7 @@ void buildStartScene(eng::Engine& e) {
     }
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    canvas->keepToSafeArea = true;
     eng::SceneObject* root = &canvas->object();
     // ui_logo's artwork spans x 39–994, y 55–347 of 1024×384; centre that on the sunburst.
     const float logoW = 900.f, logoK = logoW / 1024.f;
@@ -113,15 +157,18 @@ void buildStartScene(eng::Engine& e) {
     auto* start = root->addComponent<StartUI>();
     start->playButton = wideButton(e, "playButton", root, 1030.f, {580.f, 181.f}, "ui_icon_play",
                                    Localization::inst->GetLabel("start_play"), 64.f, nullptr);
-    start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, {520.f, 162.f}, "ui_icon_more",
+    // The three lower buttons are wide enough for the longest word of their Russian labels (the
+    // second of the privacy policy's) on a line of its own at the smallest text size.
+    const eng::Vec2 lower{600.f, 187.f};
+    start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, lower, "ui_icon_more",
                                         Localization::inst->GetLabel("start_more_games"), 44.f, nullptr);
     // The two labels that StartUI translates keep their English texts here.
     start->LicensButton =
-        wideButton(e, "LicensButton", root, 1400.f, {520.f, 162.f}, "ui_icon_licence",
+        wideButton(e, "LicensButton", root, 1400.f, lower, "ui_icon_licence",
                    Localization::inst->Entry("start_licence").EngBody, 44.f, nullptr);
-    start->policyButton = wideButton(e, "policyButton", root, 1575.f, {520.f, 162.f}, "ui_icon_privacy",
-                                     Localization::inst->Entry("start_privacy").EngBody, ru ? 27.f : 40.f, &start->PoliceText);
-    // StartUI puts the Russian words in; the longest of them needs the smaller size to stay whole.
+    start->policyButton = wideButton(e, "policyButton", root, 1575.f, lower, "ui_icon_privacy",
+                                     Localization::inst->Entry("start_privacy").EngBody, 44.f, &start->PoliceText);
+    // StartUI puts the Russian words in; the label fits them as they come.
     start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
     // A store link that this device cannot open says so on its button instead of doing nothing.
     plat::setStoreWebLinks(configStringMap("storeWebLinks"));
@@ -144,6 +191,14 @@ void buildStartScene(eng::Engine& e) {
     mute->muted = e.sprites().get("ui_icon_sound_off");
     mute->sounding = e.sprites().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
+
+    // Every piece of the middle column, but not the corner toggles, which keep to their corner.
+    auto* follow = root->addComponent<FollowTheSunburst>();
+    for (eng::SceneObject* o : {root->find("Logo"), &start->playButton->object(), &start->moreGamesButton->object(),
+                                &start->LicensButton->object(), &start->policyButton->object()})
+        if (auto* r = o ? o->getComponent<eng::UiRect>() : nullptr) follow->items.push_back({r, r->anchoredPosition.y});
+    follow->drink = drinkObj;
+    follow->drinkY = drinkObj->position().y;
 
     easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, music, all});
 }

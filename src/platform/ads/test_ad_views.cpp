@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/screen_edges.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -100,11 +101,14 @@ void TestAdViews::buildOverlay() {
     eng::Engine& e = engine_;
     eng::Engine::BuildScope scope(e);
     eng::Canvas* canvas = eng::Canvas::create(e, "AdOverlay", kOverlayOrder);
+    canvas->keepToSafeArea = true;  // the close and skip buttons keep clear of a notch
     e.dontDestroyOnLoad(&canvas->object());
     eng::SceneObject* root = &canvas->object();
 
-    // The backdrop takes every pointer: nothing of the game beneath reacts while an ad is up.
+    // The backdrop takes every pointer: nothing of the game beneath reacts while an ad is up. It
+    // covers the whole screen.
     eng::UiRect* veil = place(e, "AdBackdrop", root, {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {}});
+    veil->object().addComponent<eng::ScreenEdges>();
     auto* veilImage = veil->object().addComponent<eng::Image>(e.sprites().get("ad_backdrop"));
     veilImage->raycastTarget = true;
 
@@ -235,10 +239,13 @@ void TestAdViews::setBanner(int heightPx) {
     if (eng::UiRect* r = strip_.get()) r->sizeDelta.y = h;
     if (eng::UiRect* r = bannerIcon_.get()) r->sizeDelta.x = h * 0.84f;
     if (eng::Text* t = bannerWords_.get()) {
-        // One line: the words shrink until they fit beside the picture and the tag.
+        // One line: the words shrink until they fit beside the picture and the tag; at the UI's
+        // smallest text size they take a second line instead.
         t->fontSize = std::clamp(h * 0.26f, 16.f, 48.f);
+        t->wrap = false;
         const float room = bannerWidth_ - kBannerTextMargin;
         if (const float w = t->naturalWidth(); w > room && w > 0.f) t->fontSize = std::max(12.f, t->fontSize * room / w);
+        t->wrap = t->naturalWidth() > room;
     }
 }
 
