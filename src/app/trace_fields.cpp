@@ -8,6 +8,10 @@
 #include "engine/render/sprite.h"
 #include "engine/settings/settings_store.h"
 #include "game/drink/drink.h"
+#include "game/drink/surface_wave.h"
+#include "game/drink/bubbles.h"
+#include "game/drink/foam_head.h"
+#include "game/drink/pour_stream.h"
 #include "game/game/game_ui.h"
 #include "game/game/swipe_manager.h"
 #include "game/wallet/wallet.h"
@@ -63,6 +67,42 @@ TraceJson drinkField(eng::Engine& e) {
     return j;
 }
 
+TraceJson waveField(eng::Engine& e) {
+    const Drink* d = e.findComponent<Drink>();
+    const SurfaceWave* w = d ? d->wave() : nullptr;
+    if (!w) return nullptr;
+    TraceJson heights = TraceJson::array();
+    for (int j = 0; j <= SurfaceWave::kColumns; ++j)
+        heights.push_back(w->height(w->column(j)));
+    return TraceJson{{"amplitude", w->amplitude()},
+                     {"energy", w->energy()},
+                     {"meanArea", w->meanArea()},
+                     {"surface", TraceJson::array({w->left(), w->right()})},
+                     {"heights", std::move(heights)}};
+}
+
+TraceJson streamField(eng::Engine& e) {
+    const Drink* d = e.findComponent<Drink>();
+    const PourStream* s = d && d->waterline ? d->waterline->getComponent<PourStream>() : nullptr;
+    if (!s) return nullptr;
+    return TraceJson{{"alive", s->alive()},
+                     {"pool", s->capacity()},
+                     {"splash", s->splashing()},
+                     {"returned", s->returned()},
+                     {"expired", s->expired()}};
+}
+
+TraceJson fizzField(eng::Engine& e) {
+    const Drink* d = e.findComponent<Drink>();
+    const Bubbles* b = d && d->waterline ? d->waterline->getComponent<Bubbles>() : nullptr;
+    const FoamHead* f = d && d->waterline ? d->waterline->getComponent<FoamHead>() : nullptr;
+    if (!b) return nullptr;
+    return TraceJson{{"bubbles", b->alive()},
+                     {"pool", b->capacity()},
+                     {"fizz", b->fizz()},
+                     {"head", f ? TraceJson(f->head()) : TraceJson(nullptr)}};
+}
+
 TraceJson adsField(eng::Engine& e) {
     auto* service = e.system<plat::ads::TestAdService>();
     AdController* controller = AdController::Instance(e).get();
@@ -110,6 +150,7 @@ TraceJson soundField(eng::Engine& e) {
         add(d->inAudioSource);
         add(d->outAudioSource);
         add(d->shakeAudioSource);
+        add(d->sloshAudioSource);
     }
     return TraceJson{{"music", shown(music, music && music->showsMute())},
                      {"all", shown(all, all && all->showsMuted())},
@@ -184,6 +225,9 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("sounds", [](eng::Engine& e) { return TraceJson(e.recorder().drainSounds()); });
     trace.addField("mute", [](eng::Engine& e) { return TraceJson(SoundController::MuteState(e)); });
     trace.addField("drink", drinkField);
+    trace.addField("wave", waveField);
+    trace.addField("stream", streamField);
+    trace.addField("fizz", fizzField);
     trace.addField("focus", [](eng::Engine& e) {
         eng::UiSystem* ui = e.ui();
         eng::RectF ring;

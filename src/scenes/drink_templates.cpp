@@ -111,6 +111,7 @@ eng::SceneObject* buildDrink(eng::Engine& e, const DrinkEntry& d) {
     if (!d.drinking.empty()) drink->outSound = e.clips().get(d.drinking);
     if (!d.fizz.empty()) drink->bubblesSound = e.clips().get(d.fizz);
     if (!d.shake.empty()) drink->shakeSound = e.clips().get(d.shake);
+    drink->sloshSound = e.clips().get("slosh");
 
     // The glass's walls and floor, which turn with the root; their shape comes with the glass shown.
     eng::SceneObject* wallsObj = e.createObject("Walls", root);

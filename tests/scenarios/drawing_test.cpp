@@ -9,7 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/scene_object.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
+#include "game/drink/drink.h"
+#include "game/drink/pour_stream.h"
+#include "game/drink/thing.h"
 #include "scenarios/in_process_game.h"
 #include "support/count_malloc.h"
 
@@ -53,6 +59,9 @@ std::vector<View> views() {
         {"GameGlassTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480},
         {"GameOpaqueDrinkUpright", "Game", json::array(), 420, 3},
         {"GameOpaqueDrinkTurned60Eleven", "Game", turned(dropEleven(), 60.0), 480, 3},
+        // Turned over at 9 s: the glass pours out over the rim (its stream and drops flying, a
+        // head and bubbles on the lager) for about 3.5 s, across the frames counted from 9.5 s.
+        {"GamePouring90", "Game", json::array({{{"at", 9.0}, {"accel", {1.0, 0.0, 0.0}}}}), 300},
     };
 }
 
@@ -109,6 +118,24 @@ struct SizedView {
 
 class SteadyFrame : public testing::TestWithParam<SizedView> {};
 
+// Runs on, undrawn, until no thing in the drink has moved for half a second (at most 18 s more;
+// in a turned glass the heap never quite stops), then two seconds drawn again, so every picture
+// the view shows is made before the count.
+void settleThings(InProcessGame& game) {
+    std::vector<eng::Vec3> last;
+    int still = 0;
+    game.engine().setDrawing(false);
+    for (int i = 0; i < 1080 && still < 30; ++i) {
+        std::vector<eng::Vec3> now;
+        for (const Thing* t : game.engine().findComponents<Thing>()) now.push_back(t->object().position());
+        still = now == last ? still + 1 : 0;
+        last = std::move(now);
+        game.frame();
+    }
+    game.engine().setDrawing(true);
+    game.frames(120);
+}
+
 // The count sees what a library allocates, not only operator new.
 TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
     malloc_count::allocations = 0;
@@ -119,41 +146,78 @@ TEST(SteadyFrameCounter, SeesAllocationsInsideSdl) {
     EXPECT_EQ(malloc_count::allocations.load(), 1);
 }
 
-// Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
-// has loaded every picture and text the view shows; and no picture is made again (scaled, turned or
-// tinted as it shows) once the view is steady: what one frame draws fits in the picture cache at
-// every size.
-TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
-    const View& v = GetParam().view;
-    InProcessGame game(v.scene, v.drink, v.steps.dump(), GetParam().width, GetParam().height);
+struct SteadyCounts {
+    long drawing = 0, whole = 0, pictures = 0;
+    int stream = 0;  // particles of the stream alive at the end
+    float bandwidth = 0.f;
+};
+
+// Plays the view to steady and counts 120 frames; `particles` off leaves the liquid's particle
+// pictures out (their objects inactive), all else the same.
+SteadyCounts countSteadyFrames(const SizedView& sized, bool particles) {
+    const View& v = sized.view;
+    InProcessGame game(v.scene, v.drink, v.steps.dump(), sized.width, sized.height);
     game.frames(v.frames + 120);
-    long drawing = 0, pictures = 0;
-    game.beforeDrawing = [&] { drawing -= malloc_count::allocations.load(); };
+    // Eleven things settle as a heap, which can creep for a while (from the pile's first shape,
+    // not from anything drawn): steady means they have stopped.
+    settleThings(game);
+    if (!particles)
+        game.engine().forEachObject([](eng::SceneObject& o) {
+            if (o.name() == "Stream" || o.name() == "CausedBubbles" || o.name() == "FoamHead") o.setActive(false);
+        });
+    SteadyCounts c;
+    game.beforeDrawing = [&] { c.drawing -= malloc_count::allocations.load(); };
     game.afterDrawing = [&] {
-        drawing += malloc_count::allocations.load();
-        pictures += game.render().lastFrameStats().picturesMade;
+        c.drawing += malloc_count::allocations.load();
+        c.pictures += game.render().lastFrameStats().picturesMade;
     };
     malloc_count::allocations = 0;
     malloc_count::counting = true;
     game.frames(120);
     malloc_count::counting = false;
-    const long whole = malloc_count::allocations.load();
+    c.whole = malloc_count::allocations.load();
     game.beforeDrawing = nullptr;
     game.afterDrawing = nullptr;
-    EXPECT_EQ(drawing, 0) << "heap allocations while drawing 120 steady frames";
-    EXPECT_EQ(whole, 0) << "heap allocations in 120 steady frames, the whole process";
-    EXPECT_EQ(pictures, 0) << "pictures made in 120 steady frames";
+    if (const Drink* d = game.engine().findComponent<Drink>(); d && d->waterline) {
+        c.bandwidth = d->bandwidth;
+        if (const auto* s = d->waterline->getComponent<PourStream>()) c.stream = s->alive();
+    }
+    return c;
+}
+
+// Counted at the malloc level for the whole process (SDL's drawing included), after a warm-up that
+// has loaded every picture and text the view shows; and no picture is made again (scaled, turned or
+// tinted as it shows) once the view is steady: what one frame draws fits in the picture cache at
+// every size. A pouring glass is not steady as a whole (its surface moves every frame); there the
+// stream, its drops, the bubbles and the head running through it add no allocation and no picture.
+TEST_P(SteadyFrame, MakesNoHeapAllocationAndNoPicture) {
+    const SteadyCounts c = countSteadyFrames(GetParam(), true);
+    if (std::string(GetParam().view.name) == "GamePouring90") {
+        EXPECT_GT(c.bandwidth, 0.f) << "the frames looked at were pouring ones";
+        EXPECT_GT(c.stream, 20) << "with the stream running to the end";
+        const SteadyCounts without = countSteadyFrames(GetParam(), false);
+        EXPECT_EQ(c.drawing, without.drawing) << "heap allocations of the particles' drawing";
+        EXPECT_EQ(c.whole, without.whole) << "heap allocations of the particles in 120 pouring frames";
+        EXPECT_EQ(c.pictures, without.pictures) << "pictures made by the particles";
+        return;
+    }
+    EXPECT_EQ(c.drawing, 0) << "heap allocations while drawing 120 steady frames";
+    EXPECT_EQ(c.whole, 0) << "heap allocations in 120 steady frames, the whole process";
+    EXPECT_EQ(c.pictures, 0) << "pictures made in 120 steady frames";
 }
 
 std::vector<SizedView> steadyViews() {
     std::vector<SizedView> out;
     const int sizes[][2] = {{360, 640}, {540, 960}, {1080, 1920}, {1440, 2560}};
     for (const View& v : views())
-        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game")
+        if (std::string(v.name).find("Eleven") != std::string::npos || std::string(v.scene) != "Game" ||
+            std::string(v.name) == "GamePouring90")
             for (const auto& s : sizes)
                 // The art's own size for every view, every size for the menus, and the smallest
                 // and the largest for the turned drink (a frame there takes long here).
                 if ((s[0] == 540 || std::string(v.name) == "Start" || std::string(v.name) == "Select" ||
+                     std::string(v.name) == "GamePouring90" ||
+                     std::string(v.name) == "GamePouring90" ||
                      (std::string(v.name) == "GameGlassTurned60Eleven" && s[0] != 1080)))
                     out.push_back({v, s[0], s[1]});
     return out;
@@ -211,5 +275,82 @@ TEST(Meniscus, IsEvenAcrossTheGlass) {
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The liquid's surface edge, tilted, drawn alone over the cleared screen: every column that
+// crosses it passes through pixels between the liquid's colour and the black behind it (a soft
+// edge of a pixel or two), where the stepped edge of the body alone goes from one to the other at
+// once.
+struct EdgeCase {
+    double degrees;
+    int width, height;
+};
+
+class SoftEdge : public testing::TestWithParam<EdgeCase> {};
+
+// Share of the columns crossing the edge in the middle of the screen with a pixel partly liquid.
+double softColumns(InProcessGame& game, int& crossing) {
+    game.render().drawFrame(game.engine());
+    const auto px = game.pixels();
+    const int w = game.width(), h = game.height();
+    auto sum = [&](int x, int y) {
+        const std::uint32_t p = px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        return channel(p, 0) + channel(p, 8) + channel(p, 16);
+    };
+    crossing = 0;
+    int soft = 0;
+    for (int x = w / 5; x < w * 4 / 5; ++x) {
+        // Down the column to the first pixel of liquid, the liquid's own sum a few pixels deeper.
+        int y = 0;
+        while (y + 4 < h && sum(x, y) == 0) ++y;
+        if (y < 3 || y + 4 >= h) continue;
+        const int liquid = sum(x, y + 3);
+        if (liquid < 150) continue;
+        ++crossing;
+        bool partly = false;
+        for (int k = y - 2; k <= y + 1; ++k) partly = partly || (sum(x, k) > liquid / 8 && sum(x, k) < liquid * 7 / 8);
+        soft += partly;
+    }
+    return crossing > 0 ? static_cast<double>(soft) / crossing : 0.0;
+}
+
+TEST_P(SoftEdge, TheTiltedSurfaceFadesOutOverAPixelOrTwo) {
+    const EdgeCase& c = GetParam();
+    const double r = c.degrees * 3.14159265358979 / 180.0;
+    const json steps = json::array({{{"at", 2.0}, {"accel", {std::sin(r), -std::cos(r), 0.0}}}});
+    InProcessGame game("Game", 3, steps.dump(), c.width, c.height);
+    game.frames(480);  // turned, and the wave the turn made has settled
+    // Only the liquid's body and its edge are drawn, over black.
+    eng::Renderer* edge = nullptr;
+    game.engine().forEachObject([&](eng::SceneObject& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            eng::Component* c = o.componentAt(i);
+            if (auto* g = dynamic_cast<eng::Graphic*>(c)) g->setEnabled(false);  // the screen's pictures and HUD
+            if (auto* r = dynamic_cast<eng::Renderer*>(c)) {
+                if (o.name() == "SoftEdge") edge = r;
+                else if (o.name() != "Body") r->setEnabled(false);
+            }
+        }
+    });
+    ASSERT_NE(edge, nullptr);
+    int crossing = 0;
+    const double soft = softColumns(game, crossing);
+    if (const char* dir = std::getenv("QUAFFORA_PICTURES"))
+        game.savePng(std::string(dir) + "/soft_edge_" + std::to_string(c.width) + ".png");
+    ASSERT_GT(crossing, game.width() / 3) << "the surface crosses the middle of the screen";
+    EXPECT_GT(soft, 0.9) << "columns with a pixel partly liquid at the edge";
+    // The same edge without its fade is stepped: the count above sees the difference.
+    edge->setEnabled(false);
+    EXPECT_LT(softColumns(game, crossing), 0.5) << "the body's own edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilts, SoftEdge,
+                         testing::Values(EdgeCase{25.0, 540, 960}, EdgeCase{-40.0, 360, 640}, EdgeCase{12.0, 1080, 1920}),
+                         [](const testing::TestParamInfo<EdgeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

@@ -217,4 +217,34 @@ Signal makeShakeIce(std::size_t n, Rng& rng) {
     return s;
 }
 
+// The liquid swinging in the glass after a jolt: it runs up one wall and back to the other, each
+// surge a swish of water on glass with a few gulping bubbles where it falls back, and a soft knock
+// of the weight arriving, the second surge weaker than the first.
+Signal makeSlosh(std::size_t n, Rng& rng) {
+    Signal s(n);
+    const double total = seconds(n);
+    Signal swish = bandNoise(n, rng, 180.0, 1400.0);
+    constexpr std::array<double, 2> surges{0.05, 0.5};
+    constexpr std::array<double, 2> weight{1.0, 0.6};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = seconds(i);
+        double g = 0.0;
+        for (std::size_t k = 0; k < surges.size(); ++k) {
+            const double u = (t - surges[k]) / 0.32;  // each surge swells and falls over a third of a second
+            if (u > 0.0 && u < 1.0) g += weight[k] * std::sin(kPi * u) * std::sin(kPi * u);
+        }
+        s[i] += static_cast<float>(0.22 * g * swish[i]);
+    }
+    for (std::size_t k = 0; k < surges.size(); ++k) {
+        const double t0 = surges[k] + 0.2;
+        addMode(s, t0, rng.range(95.0, 120.0), 0.35 * weight[k], 0.05);
+        for (int b = 0; b < 5; ++b)
+            addBubble(s, naturalBubble(t0 + rng.range(0.0, 0.15), rng.logRange(250.0, 700.0), rng.range(0.1, 0.3) * weight[k]));
+    }
+    filterOnce(s, Biquad::lowpass(3000.0, 0.707));
+    removeDc(s);
+    fadeEnds(s, 0.01, std::min(0.2, total * 0.2));
+    return s;
+}
+
 }  // namespace sg

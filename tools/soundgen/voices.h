@@ -38,5 +38,6 @@ Signal makePourTap(std::size_t n, Rng& rng);
 Signal makeDrinkGulps(std::size_t n, Rng& rng);
 Signal makeFizz(std::size_t n, Rng& rng);
 Signal makeShakeIce(std::size_t n, Rng& rng);
+Signal makeSlosh(std::size_t n, Rng& rng);
 
 }  // namespace sg

@@ -8,9 +8,15 @@ namespace eng {
 
 class Random {
 public:
-    explicit Random(uint32_t seed = 1) : gen_(seed) {}
+    explicit Random(uint32_t seed = 1) : gen_(seed), seed_(seed) {}
     /// Restarts the sequence from a seed.
-    void seed(uint32_t s) { gen_.seed(s); }
+    void seed(uint32_t s) {
+        gen_.seed(s);
+        seed_ = s;
+    }
+    /// A generator of its own, started from this one's seed and `salt`: the same for the same
+    /// seed, and it draws nothing from this one, so what this one gives is unchanged.
+    Random fork(uint32_t salt) const { return Random(seed_ ^ (salt * 0x9E3779B9u)); }
     /// A float in [a, b]: both ends can occur.
     float range(float a, float b);
     /// An int in [a, b): the top is excluded; a when b <= a.
@@ -20,6 +26,7 @@ public:
 
 private:
     std::mt19937 gen_;
+    uint32_t seed_;
 };
 
 }  // namespace eng

@@ -92,6 +92,7 @@ bool FluidVolume::updateRegion() {
     placeRegion();
     placedDensity_ = density;
     if (regionCount_ != countBefore || density != densityBefore) return true;
+    if (const SurfaceRelief* relief = relief_.get(); relief && !relief->level()) return true;
     for (int i = 0; i < regionCount_; ++i)
         if (!(region_[static_cast<size_t>(i)] == before[static_cast<size_t>(i)])) return true;
     return false;
@@ -100,6 +101,7 @@ bool FluidVolume::updateRegion() {
 void FluidVolume::placeRegion() {
     regionCount_ = 0;
     regionArea_ = 0.f;
+    vesselCount_ = 0;
 
     std::array<Vec2, kMaxCorners> vessel{};
     const int n = cornerCount_;
@@ -139,6 +141,8 @@ void FluidVolume::placeRegion() {
         warnedShape_ = true;
         return;
     }
+    vessel_ = vessel;
+    vesselCount_ = n;
     const int count = clipBelow(vessel.data(), n, surfaceY_, region_.data(), static_cast<int>(region_.size()));
     const AreaCentroid ac = polygonAreaCentroid(region_.data(), count);
     if (count < 3 || ac.area <= 0.f) return;
@@ -161,6 +165,26 @@ AreaCentroid FluidVolume::measure(b2Body& body) const {
     AreaCentroid out;
     if (regionCount_ < 3) return out;
     const b2Transform& xf = body.GetTransform();
+    // On a waving surface the body floats in the vessel cut at the surface's height over it.
+    const Vec2* region = region_.data();
+    int regionCount = regionCount_;
+    Vec2 lo = regionMin_, hi = regionMax_;
+    std::array<Vec2, kMaxCorners + 1> raised;
+    const SurfaceRelief* relief = relief_.get();
+    if (relief && !relief->level() && vesselCount_ >= 3) {
+        const float h = relief->reliefAt(body.GetWorldCenter().x);
+        if (h != 0.f && finite(h)) {
+            regionCount = clipBelow(vessel_.data(), vesselCount_, surfaceY_ + h, raised.data(), static_cast<int>(raised.size()));
+            if (regionCount < 3) return out;
+            region = raised.data();
+            lo = hi = raised[0];
+            for (int i = 1; i < regionCount; ++i) {
+                const Vec2 p = raised[static_cast<size_t>(i)];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+        }
+    }
     Vec2 shape[kMaxClipVertices];
     Vec2 wet[kMaxClipVertices];
     float area = 0.f;
@@ -169,8 +193,7 @@ AreaCentroid FluidVolume::measure(b2Body& body) const {
         if (f->IsSensor()) continue;
         // The broad phase's box always holds the shape: a cheap way past what is nowhere near.
         const b2AABB& box = f->GetAABB(0);
-        if (box.upperBound.x < regionMin_.x || box.lowerBound.x > regionMax_.x || box.upperBound.y < regionMin_.y ||
-            box.lowerBound.y > regionMax_.y)
+        if (box.upperBound.x < lo.x || box.lowerBound.x > hi.x || box.upperBound.y < lo.y || box.lowerBound.y > hi.y)
             continue;
         int n = 0;
         if (f->GetType() == b2Shape::e_circle) {
@@ -184,7 +207,7 @@ AreaCentroid FluidVolume::measure(b2Body& body) const {
         } else {
             continue;
         }
-        const int m = clipPolygon(shape, n, region_.data(), regionCount_, wet, kMaxClipVertices);
+        const int m = clipPolygon(shape, n, region, regionCount, wet, kMaxClipVertices);
         const AreaCentroid part = polygonAreaCentroid(wet, m);
         area += part.area;
         moment += part.centroid * part.area;

@@ -8,7 +8,9 @@
 //     buoyancy       density x A x |g|, against gravity, at c;
 //     linear drag    -linearDrag x (A / body area) x mass x (velocity at c - flowVelocity), at c;
 //     angular drag   -angularDrag x (A / body area) x (inertia about its centre) x spin.
-// The surface is always horizontal in the world: turning the vessel turns the polygon only.
+// The surface is horizontal in the world (turning the vessel turns the polygon only), unless a
+// SurfaceRelief on it says how far it stands off that level at a world x: each body is then
+// measured against the vessel cut at the surface's height where the body's centre of mass is.
 // An empty region (surface at or below the vessel's lowest corner) pushes nothing, so things
 // fall through. A sleeping body is left asleep until its submerged part changes.
 #pragma once
@@ -28,6 +30,14 @@ namespace eng {
 class PhysicsWorld;
 class RigidBody2D;
 class SceneObject;
+
+/// Waves on a fluid's surface: the height of the surface over its level at world x.
+class SurfaceRelief : public Component {
+public:
+    virtual float reliefAt(float worldX) const = 0;
+    /// No relief anywhere (every height exactly 0).
+    virtual bool level() const = 0;
+};
 
 class FluidVolume : public Component {
 public:
@@ -63,6 +73,8 @@ public:
     /// The surface stands at this object's world y each step; once it is destroyed the region is
     /// empty.
     void setSurfaceObject(SceneObject* surface);
+    /// Waves on the surface, read where each body floats; none when it is destroyed.
+    void setSurfaceRelief(SurfaceRelief* relief) { relief_ = relief; }
     /// A fixed surface height in world y (replaces a surface object).
     void setSurfaceHeight(float y);
 
@@ -100,6 +112,9 @@ private:
     std::array<Vec2, kMaxCorners> fixedCorners_{};
     int cornerCount_ = 0;
     Ref<SceneObject> surfaceObject_;
+    Ref<SurfaceRelief> relief_;
+    std::array<Vec2, kMaxCorners> vessel_{};  // as last placed, counter-clockwise
+    int vesselCount_ = 0;
     float fixedSurfaceY_ = 0.f;
 
     std::array<Vec2, kMaxCorners + 1> region_{};

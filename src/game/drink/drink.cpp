@@ -1,5 +1,6 @@
 #include "game/drink/drink.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -11,7 +12,11 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_controller.h"
 #include "game/audio/sound_controller.h"
+#include "game/drink/bubbles.h"
 #include "game/drink/drink_math.h"
+#include "game/drink/foam_head.h"
+#include "game/drink/pour_stream.h"
+#include "game/drink/surface_wave.h"
 #include "game/drink/thing.h"
 #include "game/drink/drink_hud.h"
 #include "game/wallet/wallet.h"
@@ -26,6 +31,15 @@ eng::Vec3 reading(const eng::Engine& engine) {
 }  // namespace
 
 void Drink::onStart() {
+    if (waterline) wave_ = waterline->addComponent<SurfaceWave>();
+    // Pictures of what the liquid does: they read the drink and change nothing in it.
+    if (waterline) {
+        waterline->addComponent<PourStream>();
+        waterline->addComponent<Bubbles>();
+        waterline->addComponent<FoamHead>();
+    }
+    // Things float on the waving surface, not only on its level.
+    if (auto* fluid = object().getComponent<eng::FluidVolume>(); fluid && wave_) fluid->setSurfaceRelief(wave_);
     InitSounds();
     InitCorners();
     const float inLength = inSound ? inSound->length() : 0.f;
@@ -44,6 +58,7 @@ void Drink::onStart() {
 void Drink::onFrame() {
     UpdateShaking();
     Filling();
+    UpdateSlosh();
     UpdateSrc();
 }
 
@@ -68,13 +83,28 @@ void Drink::InitSounds() {
     shakeAudioSource = root.addComponent<eng::AudioSource>();
     shakeAudioSource->setPlayOnAwake(false);
     shakeAudioSource->setClip(shakeSound ? shakeSound : bubblesSound);
+    sloshAudioSource = root.addComponent<eng::AudioSource>();
+    sloshAudioSource->setPlayOnAwake(false);
+    sloshAudioSource->setClip(sloshSound);
+}
+
+void Drink::UpdateSlosh() {
+    // Once a strong wave rises, not again until it has calmed down: one slosh a jolt, never one
+    // a frame; louder for a stronger wave.
+    if (!wave_ || !sloshAudioSource || !sloshSound) return;
+    const float e = wave_->energy();
+    if (e < kSloshRearm) sloshArmed_ = true;
+    if (!sloshArmed_ || e < kSloshEnergy || sloshAudioSource->isPlaying()) return;
+    sloshArmed_ = false;
+    sloshAudioSource->setVolume(std::clamp(0.5f + e / (20.f * kSloshEnergy), 0.5f, 1.f));
+    sloshAudioSource->play();
 }
 
 void Drink::UpdateSrc() {
     SoundController* sc = SoundController::Instance(engine()).get();
     if (!sc) return;
     const bool mute = sc->isMute();
-    for (eng::AudioSource* s : {inAudioSource, outAudioSource, shakeAudioSource})
+    for (eng::AudioSource* s : {inAudioSource, outAudioSource, shakeAudioSource, sloshAudioSource})
         if (s) s->setMute(mute);
 }
 
@@ -172,6 +202,12 @@ void Drink::UpdateLiquid(const std::array<eng::Vec3, 4>& pointSeq) {
     waterline->setRotation(0.f);
     bandwidth = drink_math::bandwidth(waterline->position().y, points[2]->point->position().y,
                                       points[3]->point->position().y);
+    if (wave_) {
+        std::array<eng::Vec3, 4> ring;
+        for (size_t i = 0; i < 4; ++i) ring[i] = points[i]->point->position();
+        const eng::Vec3 at = waterline->position();
+        wave_->step(ring, at.x, at.y, angleVelocity, engine().time().fixedDeltaTime);
+    }
 }
 
 // ------------------------------------------------------------------ motion
@@ -183,6 +219,7 @@ void Drink::UpdateShaking() {
     lowPassValue = s.lowPassValue;
     deltaAcceleration = s.deltaAcceleration;
     isShaked = s.isShaked;
+    if (isShaked && wave_) wave_->shake(deltaAcceleration);
     if (isShaked && shakeAudioSource && !shakeAudioSource->isPlaying() && relativeSpace > 0.3f) shakeAudioSource->play();
 }
 

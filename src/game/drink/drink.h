@@ -17,6 +17,7 @@ class AudioSource;
 class Camera;
 class SceneObject;
 }  // namespace eng
+class SurfaceWave;
 
 class Drink : public eng::Component {
 public:
@@ -50,6 +51,7 @@ public:
     eng::ClipPtr outSound;
     eng::ClipPtr bubblesSound;
     eng::ClipPtr shakeSound;
+    eng::ClipPtr sloshSound;  // the liquid swinging after a jolt (ours: the issue of waves)
     eng::ClipPtr thingsSound;
     std::vector<Things> things;
 
@@ -68,6 +70,7 @@ public:
     eng::AudioSource* inAudioSource = nullptr;
     eng::AudioSource* outAudioSource = nullptr;
     eng::AudioSource* shakeAudioSource = nullptr;
+    eng::AudioSource* sloshAudioSource = nullptr;
     float timer = 0.f;
     float angleVelocity = 0.f;
     float lowPassFilterFactor = 0.f;
@@ -77,6 +80,12 @@ public:
     bool isShaked = false;
     bool addedScores = false;
     bool isC_thing = false;
+
+    /// The waves on the surface (on the waterline), made at start; none without a waterline.
+    SurfaceWave* wave() const { return wave_; }
+    /// Wave energy above which the slosh sounds, and below which it may sound again.
+    static constexpr float kSloshEnergy = 3.f;
+    static constexpr float kSloshRearm = 1.f;
 
     /// Copies the game's mute switch onto the drink's three sources.
     void UpdateSrc();
@@ -113,5 +122,8 @@ private:
     eng::Vec2 fittedScreen_{};  // the screen and banner the view was last fitted to
     float fittedBanner_ = 0.f;
     int layouts_ = 0;
+    SurfaceWave* wave_ = nullptr;
+    bool sloshArmed_ = true;  // the wave has been calm since the slosh last sounded
+    void UpdateSlosh();
     bool thingFalseLogged_ = false;  // "thing false" was written in this stay in the empty state
 };

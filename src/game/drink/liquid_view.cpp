@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/drink/surface_wave.h"
 
 namespace {
 
@@ -171,14 +173,148 @@ void LiquidView::onStart() {
         r->size = {tileW, tileH};
         r->color = surfaceColor;
         r->sortingOrder = sortingOrder + 3;
+        bands_.push_back({r, static_cast<float>(k) * tileW * 0.97f});
     }
+    if (surfaceRenderer_) {
+        centrePivot_ = surfaceRenderer_->sprite.pivot();
+        levelBandSize_ = surfaceRenderer_->size;
+    }
+    makeWaveParts();
     setShown(surfaceRenderer_ ? surfaceRenderer_->enabled() : true);
+}
+
+/// A strip along the surface, column by column (the body's edges, then the wave's columns), in
+/// rows each at a height of its own plus a number of screen pixels: so a soft edge or an overlap
+/// keeps its size in pixels at every window size and every tilt.
+class SurfaceStrip : public eng::PolygonRenderer {
+public:
+    static constexpr int kMaxRows = 3;
+    int rows = 2;
+    std::array<float, LiquidView::kWaveXs> xs{};
+    std::array<std::array<float, LiquidView::kWaveXs>, kMaxRows> heights{};  // a row's world height at each x
+    std::array<float, kMaxRows> pixels{};                                     // and what it adds, in pixels
+
+protected:
+    void draw(eng::RenderSystem& system, const eng::ViewTransform& view) override {
+        // The waterline's frame is level and unscaled: a pixel upward is one over the view's scale.
+        const float perPixel = view.pixelsPerUnit.y > 0.f ? 1.f / view.pixelsPerUnit.y : 0.f;
+        for (int i = 0; i < LiquidView::kWaveXs; ++i)
+            for (int r = 0; r < rows; ++r)
+                points[static_cast<size_t>(i * rows + r)] = {xs[static_cast<size_t>(i)],
+                                                             heights[static_cast<size_t>(r)][static_cast<size_t>(i)] +
+                                                                 pixels[static_cast<size_t>(r)] * perPixel};
+        eng::PolygonRenderer::draw(system, view);
+    }
+};
+
+static_assert(LiquidView::kWaveXs == SurfaceWave::kColumns + 3);
+
+void LiquidView::makeWaveParts() {
+    auto strip = [&](const char* name, int rows, int order) {
+        eng::SceneObject* o = engine().createObject(name, &object());
+        o->layer = drawLayer;
+        auto* p = o->addComponent<SurfaceStrip>();
+        p->rows = rows;
+        p->localSpace = true;
+        p->topology = eng::PolygonRenderer::Topology::Triangles;
+        p->points.assign(static_cast<size_t>(kWaveXs * rows), eng::Vec2{});
+        for (int i = 0; i + 1 < kWaveXs; ++i)
+            for (int r = 0; r + 1 < rows; ++r) {
+                const int a = i * rows + r, b = a + rows;
+                p->indices.insert(p->indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        for (int i = 0; i < kWaveXs; ++i)
+            p->xs[static_cast<size_t>(i)] = -kHalfWidth + 2.f * kHalfWidth * static_cast<float>(i) / (kWaveXs - 1);
+        p->sortingOrder = order;
+        p->setEnabled(false);
+        return p;
+    };
+    // The crest reaches a pixel into the body under it, so no seam opens between the two.
+    crest_ = strip("Crest", 2, sortingOrder);
+    crest_->colors.assign(crest_->points.size(), top);
+    crest_->pixels = {-1.f, 0.f, 0.f};
+    // The soft edge: the top colour fading out over the pixels just above the surface, over the
+    // stepped edge of the body (or the crest) below it, at every tilt. It starts a pixel inside
+    // the liquid: the body's picture and a strip round an edge between them differently.
+    edge_ = strip("SoftEdge", 3, sortingOrder + 1);
+    eng::Color fade = top;
+    fade.a = 0.f;
+    for (int i = 0; i < kWaveXs; ++i) edge_->colors.insert(edge_->colors.end(), {top, top, fade});
+    edge_->pixels = {-1.f, 0.f, kSoftEdgePixels};
+    edge_->setEnabled(true);
+    parts_.push_back(edge_);
+    if (surface == Surface::Meniscus) {
+        waveBand_ = strip("WaveBand", 3, sortingOrder + 3);
+        eng::Color clear = surfaceColor;
+        clear.a = 0.f;
+        for (int i = 0; i < kWaveXs; ++i) waveBand_->colors.insert(waveBand_->colors.end(), {clear, surfaceColor, clear});
+    }
+}
+
+void LiquidView::followWave() {
+    if (!wave_) wave_ = object().getComponent<SurfaceWave>();
+    const bool waving = wave_ && !wave_->still();
+    if (!waving && !waving_) return;  // level: drawn exactly as without waves
+    waving_ = waving;
+    crest_->setEnabled(waving);
+    if (waveBand_) {
+        // The level band stays on (it says whether the liquid shows at all), unseen while it waves.
+        waveBand_->setEnabled(waving);
+        // Sized to nothing rather than made see-through: a new tint would be a new picture.
+        if (surfaceRenderer_) surfaceRenderer_->size = waving ? eng::Vec2{} : levelBandSize_;
+    }
+    // The body's top goes down to the deepest trough; the crest fills up to the wave.
+    float trough = 0.f;
+    float xs[kWaveXs];
+    const float l = waving ? wave_->left() : 0.f, r = waving ? wave_->right() : 0.f;
+    xs[0] = std::min(-kHalfWidth, l);
+    xs[kWaveXs - 1] = std::max(kHalfWidth, r);
+    for (int j = 0; j <= SurfaceWave::kColumns; ++j) xs[j + 1] = waving ? wave_->column(j) : 0.f;
+    float hs[kWaveXs];
+    for (int i = 0; i < kWaveXs; ++i) {
+        hs[i] = waving ? wave_->height(xs[i]) : 0.f;
+        trough = std::min(trough, hs[i]);
+    }
+    body_->object().setLocalPosition({0.f, trough, 0.f});
+    const float half = surfaceHeight * 0.5f;
+    for (int i = 0; i < kWaveXs; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        // Level again: the edge lies straight across the body's width.
+        const float x = waving ? xs[i] : -kHalfWidth + 2.f * kHalfWidth * static_cast<float>(i) / (kWaveXs - 1);
+        for (SurfaceStrip* s : {crest_, edge_, waveBand_}) {
+            if (!s) continue;
+            s->xs[k] = x;
+            for (int r = 0; r < s->rows; ++r) s->heights[static_cast<size_t>(r)][k] = hs[i];
+        }
+        crest_->heights[0][k] = trough;
+        if (waveBand_) {
+            waveBand_->heights[0][k] = hs[i] - half;
+            waveBand_->heights[2][k] = hs[i] + half;
+        }
+    }
+    if (waveBand_) return;
+    // The foam's pieces ride the wave, turned with its slope; the waterline's own piece is lifted
+    // by its pivot.
+    for (Band& b : bands_) {
+        const float h = waving ? wave_->height(b.x) : 0.f;
+        if (b.renderer == surfaceRenderer_) {
+            const float tileH = b.renderer->size.y;
+            b.renderer->sprite.setPivot({centrePivot_.x, centrePivot_.y - (tileH > 0.f ? h / tileH : 0.f)});
+            continue;
+        }
+        const float dx = 0.05f;
+        const float slope = waving ? (wave_->height(b.x + dx) - wave_->height(b.x - dx)) / (2.f * dx) : 0.f;
+        b.renderer->object().setLocalPosition({b.x, h, 0.f});
+        b.renderer->object().setLocalRotation(waving ? std::atan(slope) * 57.29578f : 0.f);
+    }
 }
 
 void LiquidView::setShown(bool on) {
     if (on == shown_) return;
     shown_ = on;
     for (eng::Component* c : parts_) c->setEnabled(on);
+    if (crest_) crest_->setEnabled(on && waving_);
+    if (waveBand_) waveBand_->setEnabled(on && waving_);
 }
 
 void LiquidView::respawn(Bubble& b, bool anywhere) {
@@ -195,7 +331,10 @@ void LiquidView::onFrame() {
     if (picture_ && !(picture_->material == body_->material)) {
         body_->material = picture_->material;
         grain_->material = picture_->material;
+        crest_->material = picture_->material;
+        edge_->material = picture_->material;
     }
+    followWave();
     const float dt = engine().time().deltaTime;
     const float t = static_cast<float>(engine().time().time);
     for (Bubble& b : bubbles_) {

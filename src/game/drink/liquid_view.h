@@ -15,6 +15,8 @@ namespace eng {
 class PolygonRenderer;
 class SpriteRenderer;
 }  // namespace eng
+class SurfaceWave;
+class SurfaceStrip;
 
 class LiquidView : public eng::Component {
 public:
@@ -36,6 +38,10 @@ public:
     static constexpr float kDepth = 13.5f;
     /// Half the body's width: half the view's diagonal and a margin, for the same reason.
     static constexpr float kHalfWidth = 7.f;
+    /// Points along the surface: the body's two edges and the wave's columns.
+    static constexpr int kWaveXs = 48 + 3;
+    /// Screen pixels over which the surface's edge fades out.
+    static constexpr float kSoftEdgePixels = 1.5f;
 
 protected:
     void onStart() override;
@@ -48,8 +54,23 @@ private:
         float phase;
         float baseX;
     };
+    struct Band {
+        eng::SpriteRenderer* renderer;
+        float x;  // its place along the level surface
+    };
     void respawn(Bubble& b, bool anywhere);
     void setShown(bool on);
+    void makeWaveParts();
+    void followWave();
+
+    SurfaceWave* wave_ = nullptr;                 // the drink's, on the same waterline
+    SurfaceStrip* crest_ = nullptr;               // the liquid between the body's top and the wave
+    SurfaceStrip* edge_ = nullptr;                // the soft edge along the surface, level or waving
+    SurfaceStrip* waveBand_ = nullptr;            // the meniscus along the wave, while it waves
+    std::vector<Band> bands_;                     // the surface band's pieces
+    eng::Vec2 centrePivot_{};                     // the waterline's own piece's pivot, level
+    eng::Vec2 levelBandSize_{};                   // and its size
+    bool waving_ = false;                         // drawn with a wave at the last frame
 
     eng::SpriteRenderer* surfaceRenderer_ = nullptr;  // the waterline's own renderer
     eng::SpriteRenderer* picture_ = nullptr;          // the drink root's picture, whose material the body follows

@@ -28,9 +28,13 @@ protected:
     void onFixedStep() override;
 
 private:
+    void HitSurface();
+
     double tempScores = 1.0;
     float time = 3.f;
     bool empty = false;
     float timer = 0.f;
     bool paid_ = false;
+    bool aboveSurface_ = false;  // at the last fixed step
+    float lastY_ = 0.f;
 };

@@ -533,7 +533,7 @@ TEST(MixerBackend, WritesWhatItPlaysThroughTheDiskDriver) {
     fs::remove_all(dir, ec);
 }
 
-// The loudest the game gets: the music with a gulp, a pour, a shake and a fizz at full gain, all
+// The loudest the game gets: the music with a gulp, a pour, a shake, a fizz and a slosh at full gain, all
 // at once. The sum of their peaks is three times full scale; what the device is given never
 // reaches it, and it is still heard (turned down together, not silenced).
 TEST(MixerBackend, TheLoudestMixNeverReachesFullScale) {
@@ -551,7 +551,7 @@ TEST(MixerBackend, TheLoudestMixNeverReachesFullScale) {
         eng::Engine engine;
         auto& audio = engine.addSystem<eng::AudioSystem>(eng::AudioBackendKind::Mixer);
         ASSERT_EQ(audio.backendKind(), eng::AudioBackendKind::Mixer);
-        for (const char* name : {"idle", "drink_gulps", "pour_tap", "shake_ice", "fizz"}) {
+        for (const char* name : {"idle", "drink_gulps", "pour_tap", "shake_ice", "fizz", "slosh"}) {
             eng::ClipPtr clip = eng::AudioClip::loadOgg(
                 std::string(QUAFFORA_TEST_BINARY_DIR "/assets/sounds/") + name + ".ogg", name);
             ASSERT_TRUE(clip) << name;

@@ -280,3 +280,32 @@ TEST_F(BuoyancyTest, ADisabledFluidHoldsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A surface standing 0.5 above its level left of x = 0 and 0.5 below it right of it.
+class Step : public eng::SurfaceRelief {
+public:
+    bool flat = false;
+    float reliefAt(float x) const override { return flat ? 0.f : (x < 0.f ? 0.5f : -0.5f); }
+    bool level() const override { return flat; }
+};
+
+// A waving surface is read where each body floats: a box under a crest is deeper in the liquid, one
+// under a trough less deep, and with the relief level they are measured as without it.
+TEST_F(BuoyancyTest, ThingsAreMeasuredAgainstTheWavingSurfaceOverThem) {
+    eng::FluidVolume* fluid = fixedFluid(0.f);
+    eng::RigidBody2D* crest = box("crest", {-2.f, 0.f}, {1.f, 1.f}, 1.f);
+    eng::RigidBody2D* trough = box("trough", {2.f, 0.f}, {1.f, 1.f}, 1.f);
+    auto* relief = object("relief", {})->addComponent<Step>();
+    fluid->setSurfaceRelief(relief);
+    fluid->updateRegion();
+    EXPECT_NEAR(fluid->submergedPart(*crest).area, 1.f, 1e-4f);
+    EXPECT_NEAR(fluid->submergedPart(*trough).area, 0.f, 1e-4f);
+    relief->flat = true;
+    fluid->updateRegion();
+    EXPECT_NEAR(fluid->submergedPart(*crest).area, 0.5f, 1e-4f);
+    EXPECT_NEAR(fluid->submergedPart(*trough).area, 0.5f, 1e-4f);
+}
+
+}  // namespace
