@@ -53,7 +53,9 @@ std::string helpText() {
            "  --set-string KEY=VALUE write a settings entry before the first scene\n"
            "  --set-int KEY=N        write an integer settings entry before the first scene\n"
            "  --size WxH             window size in pixels (default 540x960; a window opens at most 85%\n"
-           "                         of the screen's usable height); the game keeps its 9:16 shape\n"
+           "                         of the screen's usable height); the game takes any shape from 2:5 to 3:4\n"
+           "  --safe-area T,R,B,L    pixels of the top, right, bottom and left edges that a notch or the\n"
+           "                         system's bars cover: buttons keep clear of them (default none)\n"
            "  --fullscreen           play full screen (F11 switches between window and full screen)\n"
            "  --record FILE          write this session's input (pointer, keys, tilt, frame times,\n"
            "                         seed) to FILE as a scenario that --scenario FILE replays\n"
@@ -206,6 +208,18 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.sizeGiven = true;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            std::string_view rest = v;
+            for (size_t i = 0; i < 4; ++i) {
+                const size_t comma = i < 3 ? rest.find(',') : rest.size();
+                int& edge = o.safeArea[i];
+                if (comma == std::string_view::npos || !parseNumber(rest.substr(0, comma), edge) || edge < 0 || edge > 2000) {
+                    error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in pixels (0 to 2000), not '" + std::string(v) + "'";
+                    return std::nullopt;
+                }
+                rest.remove_prefix(std::min(rest.size(), comma + 1));
+            }
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             plat::ads::TestAdSettings check;

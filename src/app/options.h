@@ -1,6 +1,7 @@
 // The command line of the game: parsed options, the help text, and errors that end with exit code 2.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ struct Options {
     std::vector<std::pair<std::string, long long>> setInts;
     int width = 540, height = 960;
     bool sizeGiven = false;                // --size was on the command line
+    std::array<int, 4> safeArea{};         // --safe-area: pixels of the top, right, bottom and left edges a notch covers
     std::string ads;                       // test ad service overrides, "fill=1,latency=1,fail=0,offline=0"
     bool removeAds = false;                // --ads remove: ads off from launch (AdController::RemoveAds)
     std::optional<std::string> nativeClass;  // the native feature class's name instead of the configured one

@@ -7,6 +7,8 @@
 #include "game/camera/cam_view_switch.h"
 #include "game/camera/camera_switch.h"
 #include "game/camera/camera_background.h"
+#include "game/ads/native_featues.h"
+#include "game/localisation/localization.h"
 #include "scenes/ui_build.h"
 
 namespace scenes {
@@ -29,6 +31,11 @@ eng::SceneObject* coveringView(eng::Engine& e, const char* name, eng::SceneObjec
     return &r->object();
 }
 
+// Said through the native toast, in the device's language.
+void tellNoCamera(eng::Engine& e) {
+    if (NativeFeatues* native = NativeFeatues::inst(e).get()) native->ShowLongToast(Localization::inst->GetString("NoCamera"));
+}
+
 }  // namespace
 
 CameraViews addCameraViews(eng::Engine& e, eng::SceneObject* backgroundCanvas) {
@@ -36,11 +43,12 @@ CameraViews addCameraViews(eng::Engine& e, eng::SceneObject* backgroundCanvas) {
     eng::SceneObject* bg = coveringView(e, "CamBackground", backgroundCanvas);
     bg->addComponent<eng::RawImage>()->raycastTarget = false;
     v.background = bg->addComponent<rawBtn>();
+    v.background->noCamera = [&e] { tellNoCamera(e); };
     bg->setActive(false);
 
     eng::SceneObject* view = coveringView(e, "CamTranslater", backgroundCanvas);
     view->addComponent<eng::ScreenTexture>()->raycastTarget = false;
-    view->addComponent<CamTranslater>();
+    view->addComponent<CamTranslater>()->noCamera = [&e] { tellNoCamera(e); };
     view->setActive(false);
     v.view = view;
     return v;

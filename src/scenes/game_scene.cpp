@@ -80,7 +80,7 @@ void buildGameScene(eng::Engine& e) {
     // Back to front: the painted background, then the cameras (the drink's over the main one),
     // then the HUD.
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    ui::image(e, "Painted", &back->object(), ui::fill(), backdropPicture("Game"));
+    ui::backdrop(e, &back->object(), backdropPicture("Game"));
     const CameraViews cameraViews = addCameraViews(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
@@ -105,6 +105,7 @@ void buildGameScene(eng::Engine& e) {
     area->swipe = swipeObj->addComponent<SwipeManager>();
 
     eng::Canvas* hudCanvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    hudCanvas->keepToSafeArea = true;  // the glass picture in it reaches past, to the screen's edges
     auto* hud = hudCanvas->object().addComponent<GameUI>();
     buildHud(e, *hud, &hudCanvas->object());
     keepHintClearOfShop(*hud, buildGameShop(e, &hudCanvas->object()));

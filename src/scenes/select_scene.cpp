@@ -46,10 +46,11 @@ void buildSelectScene(eng::Engine& e) {
     const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    image(e, "Painted", &back->object(), fill(), backdropPicture("Select"));
+    backdrop(e, &back->object(), backdropPicture("Select"));
     addBubbles(e, &back->object());
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    canvas->keepToSafeArea = true;
     eng::SceneObject* root = &canvas->object();
     auto* select = root->addComponent<SelectUI>();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/screen_edges.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -155,7 +156,10 @@ ListPanel listPanel(eng::Engine& e, const std::string& name, eng::SceneObject* p
 eng::Image* glassPicture(eng::Engine& e, eng::SceneObject* hudCanvas) {
     std::vector<eng::SceneObject*> before;
     for (size_t i = 0; i < hudCanvas->childCount(); ++i) before.push_back(hudCanvas->child(i));
-    eng::UiRect* r = rect(e, PopGlassHandler::kPictureObject, hudCanvas, fill());
+    // Over the whole screen, also where the canvas keeps its buttons clear of a notch.
+    eng::UiRect* screen = rect(e, "ScreenEdges", hudCanvas, fill());
+    screen->object().addComponent<eng::ScreenEdges>();
+    eng::UiRect* r = rect(e, PopGlassHandler::kPictureObject, &screen->object(), fill());
     auto* img = r->object().addComponent<eng::Image>();
     img->raycastTarget = false;         // swipes over the drink pass through the picture
     PopGlassHandler::showChoiceOn(*img);

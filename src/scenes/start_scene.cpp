@@ -1,11 +1,15 @@
 #include "scenes/start_scene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
@@ -32,6 +36,45 @@ constexpr float kLogoCentreY = 430.f;
 constexpr float kWorldPerUnit = 10.f / 1920.f;
 
 const eng::Color kLabel = ui::hex("#5A2E00");
+
+// On a screen of another shape than 9:16 the backdrop covers it at a larger scale, so its sunburst
+// moves off the reference place: the logo, the drink and the buttons follow the sunburst, at their
+// own size, and the main camera keeps one world unit to kWorldPerUnit reference units, so the
+// drink stays between the logo and the buttons.
+class FollowTheSunburst : public eng::Component {
+public:
+    struct Item {
+        eng::Ref<eng::UiRect> rect;
+        float y = 0.f;  // its place on a 9:16 screen
+    };
+    std::vector<Item> items;
+    eng::Ref<eng::SceneObject> drink;
+    float drinkY = 0.f;
+
+protected:
+    void onFrame() override {
+        const eng::Canvas* canvas = items.empty() || !items.front().rect.get() ? nullptr : items.front().rect->canvas();
+        if (!canvas) return;
+        // The whole screen in reference units (the backdrop covers it), and the part of it above
+        // the canvas, which keeps clear of a notch.
+        const float scale = canvas->scaleFactor();
+        const eng::Vec2 screen = eng::Canvas::screenSize(engine());
+        const eng::Vec2 full{screen.x / scale, screen.y / scale};
+        const float above = full.y - canvas->origin().y - canvas->size().y;
+        const float cover = std::max(full.x / 1080.f, full.y / 1920.f);
+        // The column hangs from the canvas's top; the sunburst sits above the covering backdrop's middle.
+        const float lift = (960.f - kLogoCentreY) * cover - (full.y * 0.5f - above - kLogoCentreY);
+        for (Item& i : items)
+            if (eng::UiRect* r = i.rect.get(); r && r->anchoredPosition.y != i.y + lift) r->anchoredPosition.y = i.y + lift;
+        if (eng::Camera* cam = eng::Camera::main(engine())) {
+            const float ortho = 0.5f * full.y * kWorldPerUnit;
+            if (cam->orthographicSize != ortho) cam->orthographicSize = ortho;
+            // The screen's middle is the world's origin; the drink keeps its place in the column.
+            const float y = drinkY + (full.y * 0.5f - above - 960.f + lift) * kWorldPerUnit;
+            if (eng::SceneObject* d = drink.get(); d && d->position().y != y) d->setPosition({d->position().x, y, d->position().z});
+        }
+    }
+};
 
 // A wide button with an icon at the left of its face and a label in the rest of it.
 eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObject* parent, float centreFromTop,
@@ -79,7 +122,7 @@ void buildStartScene(eng::Engine& e) {
     const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
-    image(e, "Painted", &back->object(), fill(), backdropPicture("Start"));
+    backdrop(e, &back->object(), backdropPicture("Start"));
     addBubbles(e, &back->object());
 
     eng::SceneObject* camObj = e.createObject("Main Camera");
@@ -103,6 +146,7 @@ void buildStartScene(eng::Engine& e) {
     }
 
     eng::Canvas* canvas = eng::Canvas::create(e, "Canvas", eng::CanvasLayer::Hud);
+    canvas->keepToSafeArea = true;
     eng::SceneObject* root = &canvas->object();
     // ui_logo's artwork spans x 39–994, y 55–347 of 1024×384; centre that on the sunburst.
     const float logoW = 900.f, logoK = logoW / 1024.f;
@@ -144,6 +188,14 @@ void buildStartScene(eng::Engine& e) {
     mute->muted = e.sprites().get("ui_icon_sound_off");
     mute->sounding = e.sprites().get("ui_icon_sound_on");
     start->privacyPolicyUrl = configString("privacyPolicyUrl", "");
+
+    // Every piece of the middle column, but not the corner toggles, which keep to their corner.
+    auto* follow = root->addComponent<FollowTheSunburst>();
+    for (eng::SceneObject* o : {root->find("Logo"), &start->playButton->object(), &start->moreGamesButton->object(),
+                                &start->LicensButton->object(), &start->policyButton->object()})
+        if (auto* r = o ? o->getComponent<eng::UiRect>() : nullptr) follow->items.push_back({r, r->anchoredPosition.y});
+    follow->drink = drinkObj;
+    follow->drinkY = drinkObj->position().y;
 
     easeIn({start->playButton, start->moreGamesButton, start->LicensButton, start->policyButton, music, all});
 }

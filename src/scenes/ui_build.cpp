@@ -24,6 +24,14 @@ eng::Image* image(eng::Engine& e, const std::string& name, eng::SceneObject* par
     return img;
 }
 
+eng::Image* backdrop(eng::Engine& e, eng::SceneObject* canvas, const std::string& sprite) {
+    eng::Image* img = image(e, "Painted", canvas, fill(), sprite);
+    auto* cover = img->object().addComponent<eng::AspectRatioFitter>();
+    cover->aspectMode = eng::AspectMode::EnvelopeParent;
+    cover->aspectRatio = 1080.f / 1920.f;
+    return img;
+}
+
 eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p, const std::string& s,
                 float fontSize, eng::Color color, bool bold, eng::HorizontalAlign align) {
     eng::UiRect* r = rect(e, name, parent, p);

@@ -34,6 +34,9 @@ eng::UiRect* rect(eng::Engine& e, const std::string& name, eng::SceneObject* par
 /// A picture from the sprite library ("ui_panel"); decorative: it takes no pointer.
 eng::Image* image(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                   const std::string& sprite, eng::Color color = eng::Color::white());
+/// A screen's painted backdrop (art of the 1080×1920 shape): it covers the whole screen at its
+/// own proportions, centred, whatever the screen's shape; what does not fit spills over the edges.
+eng::Image* backdrop(eng::Engine& e, eng::SceneObject* canvas, const std::string& sprite);
 /// A label; decorative: it takes no pointer.
 eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                 const std::string& s, float fontSize, eng::Color color = eng::Color::white(), bool bold = false,

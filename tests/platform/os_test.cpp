@@ -178,7 +178,6 @@ protected:
         eng::clearLog();
     }
     void TearDown() override {
-        plat::setLinkOpenerForTesting("");
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

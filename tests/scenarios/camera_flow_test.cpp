@@ -283,12 +283,72 @@ TEST(CameraFlow, WithoutCamerasAutoFallsBackWithOneLogLine) {
     EXPECT_EQ(cam["textures"], 2) << "the view's, and the background's, stopped but kept";
 }
 
+// A camera that sends nothing within 2 s of its start (none at all, or one that opens and stays
+// dark) is reported in a toast in the device's language, and the switch goes back off; a camera
+// that is slow but sends within the 2 s, or a working one, shows no toast.
+TEST(CameraFlow, NoPictureWithinTwoSecondsIsToldAndSwitchesBackOff) {
+    const std::string en = "No picture from a camera: your drink stays at the bar";
+    const std::string ru = "Камера не даёт изображения: напиток остаётся в баре";
+    struct Case {
+        std::string camera, lang, tap;
+        bool told;
+    };
+    const bool noDevices = plat::listV4l2Devices("/dev").empty();
+    std::vector<Case> cases = {
+        {"test:640x480:delay=never", "English", "CamSwitch", true},
+        {"test:640x480:delay=never", "Russian", "CamSwitch", true},
+        {"test:640x480:delay=never", "English", "CamView", true},
+        {"test:640x480:delay=1.5", "English", "CamSwitch", false},
+        {"test:640x480:rot=90", "English", "CamSwitch", false},
+    };
+    if (noDevices) cases.push_back({"auto", "English", "CamSwitch", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera + " " + c.lang + " " + c.tap);
+        const std::string dir = freshDir("cam-silent");
+        const AppRun run = playGame(dir, R"([
+            {"at": 0.5, "tap": ")" + c.tap + R"("},
+            {"at": 2.3, "snapshot": "waiting"},
+            {"at": 2.7, "snapshot": "after"},
+            {"at": 2.7, "screenshot": ")" + dir + R"(/after.png"}
+        ])", {"--camera", c.camera, "--camera-permission", "granted", "--lang", c.lang, "--trace-every", "6"});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        const bool view = c.tap == "CamView";
+        auto shown = [&](const json& cam) {
+            return view ? cam["translater"]["active"].get<bool>() : cam["isEnable"].get<bool>();
+        };
+        // Within the 2 s it waits; nothing is said.
+        const json waiting = recordLabelled(run, "waiting");
+        EXPECT_TRUE(shown(waiting["camera"])) << waiting["camera"].dump();
+        EXPECT_TRUE(waiting["toast"].is_null()) << waiting["toast"];
+        const json after = recordLabelled(run, "after");
+        if (!c.told) {
+            EXPECT_TRUE(shown(after["camera"]));
+            EXPECT_EQ(after["camera"]["material"], "CamMat");
+            for (const json& r : run.trace) EXPECT_TRUE(r["toast"].is_null()) << "frame " << r["frame"] << ": " << r["toast"];
+            continue;
+        }
+        EXPECT_EQ(after["toast"], c.lang == "Russian" ? ru : en);
+        EXPECT_FALSE(shown(after["camera"]));
+        EXPECT_FALSE(after["camera"]["active"].get<bool>());
+        EXPECT_FALSE(after["camera"]["translater"]["active"].get<bool>());
+        EXPECT_EQ(after["camera"]["icon"], "On") << "the switch shows the camera off";
+        EXPECT_EQ(after["camera"]["material"], "NotCamMat");
+        EXPECT_FALSE(after["camera"]["playing"].get<bool>());
+        EXPECT_EQ(countLines(run, "s after its start;"), 1);
+        // Said once.
+        int toasts = 0;
+        for (size_t i = 1; i < run.trace.size(); ++i) toasts += run.trace[i]["toast"] != run.trace[i - 1]["toast"] && !run.trace[i]["toast"].is_null();
+        EXPECT_EQ(toasts, 1);
+    }
+}
+
 TEST(CameraFlow, BadCameraOptionsAndStepsEndTheRunBeforeItStarts) {
     const std::string dir = freshDir("cam-bad");
     writeFile(dir + "/bad.json", R"([{"at": 1, "permission": "maybe"}])");
     const std::vector<std::vector<std::string>> cases = {
         {"--camera", "webcam"},          {"--camera", "test:640"},
         {"--camera", "test:rot=45"},     {"--camera", "test:mirror=2"},
+        {"--camera", "test:delay=-1"},   {"--camera", "test:delay=soon"},
         {"--camera-devices", "side X"},  {"--camera-devices", "back "},
         {"--camera-permission", "yes"},  {"--scenario", dir + "/bad.json"},
     };

@@ -155,13 +155,14 @@ TEST(Launch, ARecordedSessionReplaysToTheSameTrace) {
     EXPECT_GT(played.trace.back()["coins"].get<double>(), 0.0) << "the tipped-out drink paid";
 }
 
-TEST(Launch, AnyWindowShapeShowsThePictureAtOneScaleBetweenBars) {
-    // The picture at its own size, and in a wider and a taller window: the same pixels, centred.
+TEST(Launch, AWindowBeyondThePhoneShapesShowsThePictureAtOneScaleBetweenBars) {
+    // The picture at its own size, and in a window wider than 3:4 and one taller than 2:5: the same
+    // pixels, centred.
     struct Case {
         std::string window, picture;
         int x, y;  // where the picture lies in the window
     };
-    const std::vector<Case> cases = {{"1280x720", "405x720", 437, 0}, {"540x1200", "540x960", 0, 120}};
+    const std::vector<Case> cases = {{"1280x720", "540x720", 370, 0}, {"540x1500", "540x1350", 0, 75}};
     const std::string dir = freshDir("letterbox");
     auto shot = [&](const std::string& size, const std::string& name) {
         const std::string file = dir + "/" + name + ".png";

@@ -32,6 +32,8 @@ def main():
         "game/shop/shop.h": '#include "game/wallet/wallet.h"\n',
         "game/menus/menu.h": '#include "game/shop/shop.h"\n',
         "engine/core/e.h": "#pragma once\n",
+        "engine/internal/i.h": "#pragma once\n",
+        "engine/core/e.cpp": '#include "engine/internal/i.h"\n',
     }
     cases = {
         "a folder including one above it": ({"game/wallet/wallet.cpp": '#include "game/menus/menu.h"\n'}, "stands above it"),
@@ -39,6 +41,10 @@ def main():
                                               "game/menus/m.cpp": '#include "game/game/g.h"\n'}, "cycle"),
         "a relative include across layers": ({"engine/core/e.cpp": '#include "../../game/wallet/wallet.h"\n'},
                                              "another layer by a relative path"),
+        "the game including an engine internal": ({"game/wallet/wallet.cpp": '#include "engine/internal/i.h"\n'},
+                                                  "is the engine's own"),
+        "a public engine header including an internal one": ({"engine/core/p.h": '#include "engine/internal/i.h"\n'},
+                                                              "a public engine header includes"),
         "a folder with no place": ({"game/extra/x.h": '#include "game/wallet/wallet.h"\n'}, "no place in the layer order"),
     }
     clean = run(tree(base), "--no-known")

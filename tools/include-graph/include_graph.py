@@ -7,7 +7,9 @@ or in a cycle, and when a relative include crosses from one layer of src/ into a
 The game's folders, bottom to top (a folder includes only folders below it or its own):
 strings, sound, the wallet and the run's state; ads and the camera; the drink; the shop, which fills the drink;
 the screens' controllers. Layer crossings between src/app, src/scenes, src/game, src/engine and src/platform
-go through the include roots ("game/shop/fruits.h"), never through "../".
+go through the include roots ("game/shop/fruits.h"), never through "../". The engine's internals
+(src/engine/internal/) are included by the engine's sources only, never by another layer or by a
+public engine header.
 """
 import argparse
 import pathlib
@@ -46,6 +48,11 @@ def game_folder(src, path):
     return rel[1] if len(rel) > 2 and rel[0] == "game" else None
 
 
+def is_engine_internal(src, path):
+    rel = path.relative_to(src).parts
+    return len(rel) > 2 and rel[0] == "engine" and rel[1] == "internal"
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", default=str(pathlib.Path(__file__).resolve().parents[2] / "src"))
@@ -70,6 +77,12 @@ def main():
                 target = src / inc
             if target is None or not target.is_file():
                 continue
+            if is_engine_internal(src, target) and not is_engine_internal(src, f):
+                if layer_of(src, f) != "engine":
+                    problems.append(f"{f.relative_to(src)}: \"{inc}\" is the engine's own; use its public headers")
+                elif f.suffix == ".h":
+                    problems.append(f"{f.relative_to(src)}: a public engine header includes the engine's own "
+                                    f"\"{inc}\"; every includer outside the engine would fail")
             a, b = game_folder(src, f), game_folder(src, target)
             if a and b and a != b:
                 arrows.setdefault((a, b), f"{f.relative_to(src)} includes \"{inc}\"")
@@ -117,7 +130,8 @@ def main():
         print("include graph:", p, file=sys.stderr)
     if not problems:
         print(f"include graph: {len(arrows)} arrows between src/game/ folders, no new one back up "
-              f"({len(known)} known still to go), no cycle; no relative include crosses a layer")
+              f"({len(known)} known still to go), no cycle; no relative include crosses a layer; "
+              f"the engine's internals stay in the engine")
     return 1 if problems else 0
 
 

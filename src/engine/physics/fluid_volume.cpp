@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/box2d_glue.h"
+#include "engine/internal/box2d_glue.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 

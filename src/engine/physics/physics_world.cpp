@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/scene_object.h"
-#include "engine/physics/box2d_glue.h"
+#include "engine/internal/box2d_glue.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/fluid_volume.h"
 #include "engine/physics/rigid_body.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/display.h"
-#include "engine/render/render_registry.h"
+#include "engine/internal/render_registry.h"
 
 namespace eng {
 

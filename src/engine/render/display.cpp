@@ -32,6 +32,12 @@ PixelBox Display::fitView(int w, int h, float aspect) {
     return b;
 }
 
+PixelBox Display::fitView(int w, int h, float minAspect, float maxAspect) {
+    if (w <= 0 || h <= 0 || !(minAspect > 0.f)) return fitView(w, h, minAspect);
+    const float own = static_cast<float>(w) / static_cast<float>(h);
+    return fitView(w, h, maxAspect > minAspect ? std::clamp(own, minAspect, maxAspect) : minAspect);
+}
+
 void Display::fitWindow(int& width, int& height, int usableWidth, int usableHeight, float share) {
     if (width <= 0 || height <= 0 || usableWidth <= 0 || usableHeight <= 0 || !(share > 0.f)) return;
     const double maxW = std::floor(usableWidth * static_cast<double>(share));
@@ -46,6 +52,7 @@ bool Display::open(const Config& config, std::string& error) {
     close();
     headless_ = config.headless;
     aspect_ = config.aspect > 0.f ? config.aspect : 0.f;
+    maxAspect_ = aspect_ > 0.f && config.maxAspect > aspect_ ? config.maxAspect : 0.f;
     if (headless_) {
         // The dummy driver draws into memory only; the software renderer keeps images identical
         // from run to run.
@@ -175,7 +182,7 @@ bool Display::update() {
         setFullscreen(!fullscreen());
     }
     const PixelBox before = view_;
-    view_ = fitView(outputWidth(), outputHeight(), aspect_);
+    view_ = fitView(outputWidth(), outputHeight(), aspect_, maxAspect_);
     applyViewport();
     const bool resized = view_.w != before.w || view_.h != before.h;
     if (resized && before.w > 0)

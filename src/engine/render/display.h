@@ -32,6 +32,10 @@ public:
         bool fullscreen = false;  // desktop fullscreen (a window only)
         /// The picture's width over height; 0 lets the picture take any shape the window has.
         float aspect = 0.f;
+        /// When above aspect, the widest the picture gets: it takes the window's own shape
+        /// between aspect and maxAspect (a phone of any shape fills its screen) and the nearer
+        /// of the two beyond them. 0: exactly aspect.
+        float maxAspect = 0.f;
         /// A window (not headless) opens at most this share of the screen's usable height and
         /// width, keeping the asked shape.
         float maxScreenShare = 0.85f;
@@ -80,6 +84,9 @@ public:
     /// The largest rectangle of the given shape centred in an output (the whole output when
     /// aspect is 0 or the output is within a pixel of that shape).
     static PixelBox fitView(int outputWidth, int outputHeight, float aspect);
+    /// The same for a picture whose shape may be anything from minAspect to maxAspect: the
+    /// whole output when its shape lies between them, else centred at the nearer bound.
+    static PixelBox fitView(int outputWidth, int outputHeight, float minAspect, float maxAspect);
     /// The window size for an asked size on a screen's usable area: the asked shape, at most
     /// `share` of the usable height and width.
     static void fitWindow(int& width, int& height, int usableWidth, int usableHeight, float share);
@@ -103,7 +110,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool headless_ = false;
-    float aspect_ = 0.f;
+    float aspect_ = 0.f, maxAspect_ = 0.f;
     PixelBox view_;
     bool toggleRequested_ = false;
     bool watching_ = false;

@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
-#include "engine/render/render_registry.h"
+#include "engine/internal/render_registry.h"
 #include "engine/render/renderer.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "engine/render/render_registry.h"
+#include "engine/internal/render_registry.h"
 
 namespace eng {
 namespace render_detail {

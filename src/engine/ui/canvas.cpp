@@ -16,7 +16,18 @@ struct EnabledCanvases {
     std::vector<Canvas*> list;
 };
 std::vector<Canvas*>& registry(const Engine& engine) { return engine.held<EnabledCanvases>().list; }
+struct SafeInsets {
+    ScreenInsets px;
+};
 }  // namespace
+
+ScreenInsets Canvas::safeInsets(const Engine& engine) { return engine.held<SafeInsets>().px; }
+
+void Canvas::setSafeInsets(Engine& engine, ScreenInsets insets) {
+    auto positive = [](float v) { return v > 0.f ? v : 0.f; };
+    engine.held<SafeInsets>().px = {positive(insets.top), positive(insets.right), positive(insets.bottom),
+                                    positive(insets.left)};
+}
 
 Canvas* Canvas::create(Engine& engine, std::string name, int order, SceneObject* parent) {
     Engine::BuildScope scope(engine);
@@ -56,8 +67,19 @@ float Canvas::scaleFactor() const {
 
 Vec2 Canvas::size() const {
     const float s = scaleFactor();
-    const Vec2 px = screenSize(engine());
+    Vec2 px = screenSize(engine());
+    if (keepToSafeArea) {
+        const ScreenInsets in = safeInsets(engine());
+        px = {std::max(1.f, px.x - in.left - in.right), std::max(1.f, px.y - in.top - in.bottom)};
+    }
     return {px.x / s, px.y / s};
+}
+
+Vec2 Canvas::origin() const {
+    if (!keepToSafeArea) return {0.f, 0.f};
+    const ScreenInsets in = safeInsets(engine());
+    const float s = scaleFactor();
+    return {in.left / s, in.bottom / s};  // reference units run up from the screen's bottom
 }
 
 UiRect* Canvas::rect() const { return object().getComponent<UiRect>(); }

@@ -23,6 +23,12 @@ inline constexpr int Ads = 300;          // the banner and full-screen ads
 inline constexpr int Toast = 400;        // toasts stay readable over everything
 }  // namespace CanvasLayer
 
+/// Pixels of the screen's edges that a notch, a camera cut-out or the system's bars may cover.
+struct ScreenInsets {
+    float top = 0.f, right = 0.f, bottom = 0.f, left = 0.f;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 /// How the reference resolution is fitted to the screen.
 enum class CanvasScaleMode {
     /// scale = min(w / refW, h / refH): the whole reference area is always on screen and the spare
@@ -51,6 +57,9 @@ public:
     float matchWidthOrHeight = 0.f;
     /// Used by ConstantPixelSize.
     float constantScale = 1.f;
+    /// The root rect covers only the safe area (the screen less its insets) instead of the whole
+    /// screen, so what anchors to its edges stays clear of a notch; the scale stays the screen's.
+    bool keepToSafeArea = false;
 
     /// Creates a scene object with a UiRect and a Canvas (a scene root when parent is nullptr).
     static Canvas* create(Engine& engine, std::string name, int sortOrder = CanvasLayer::Hud,
@@ -60,8 +69,14 @@ public:
     static float scaleFor(Vec2 screenPx, Vec2 reference, CanvasScaleMode mode, float match, float constant = 1.f);
     /// Pixels per reference unit on the current screen.
     float scaleFactor() const;
-    /// The canvas's size in reference units (the screen divided by the scale).
+    /// The canvas's size in reference units (the screen, or its safe area, divided by the scale).
     Vec2 size() const;
+    /// Where the root rect's lower-left corner lies, in reference units from the screen's.
+    Vec2 origin() const;
+
+    /// The engine's screen insets, in screen pixels (none unless set: a desktop window has none).
+    static ScreenInsets safeInsets(const Engine& engine);
+    static void setSafeInsets(Engine& engine, ScreenInsets insets);
     /// The rect of the canvas root.
     UiRect* rect() const;
 

@@ -1,4 +1,4 @@
-#include "engine/ui/font_library.h"
+#include "engine/internal/font_library.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -11,7 +11,7 @@
 #include "engine/render/display.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/font_library.h"
+#include "engine/internal/font_library.h"
 #include "engine/ui/ui_painter.h"
 #include "engine/ui/ui_rect.h"
 

@@ -97,7 +97,10 @@ Vec2 UiRect::sizeIn(const ParentFrame& p) const {
 }
 
 Vec2 UiRect::localPositionIn(const ParentFrame& p) const {
-    if (ownCanvas_.get()) return {pivot.x * p.size.x, pivot.y * p.size.y};
+    if (Canvas* c = ownCanvas_.get()) {
+        const Vec2 o = c->origin();
+        return {o.x + pivot.x * p.size.x, o.y + pivot.y * p.size.y};
+    }
     // The anchor box in the parent's space (origin at the parent's pivot).
     const Vec2 origin{-p.pivot.x * p.size.x, -p.pivot.y * p.size.y};
     const Vec2 amin{origin.x + anchorMin.x * p.size.x, origin.y + anchorMin.y * p.size.y};

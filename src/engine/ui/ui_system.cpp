@@ -12,7 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/ease_in.h"
-#include "engine/ui/font_library.h"
+#include "engine/internal/font_library.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"

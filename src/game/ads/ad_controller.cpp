@@ -55,27 +55,6 @@ void AdController::HandleAdClosed(const void*, const AdEventArgs&) {
     if (isEnabled && interstitial && requestInterstitial) interstitial->loadAd(*requestInterstitial);
 }
 
-namespace {
-
-// The one place scene changes are counted: every load asked for, from whichever screen.
-class InterstitialPacing : public eng::EngineSystem {
-public:
-    void onSceneRequested(eng::Engine& engine, const std::string&) override {
-        if (AdController* ads = AdController::Instance(engine).get()) ads->SceneLoading();
-    }
-};
-
-}  // namespace
-
-void AdController::countSceneChanges(eng::Engine& engine) {
-    if (!engine.system<InterstitialPacing>()) engine.addSystem<InterstitialPacing>();
-}
-
-void AdController::SceneLoading() {
-    if (loadingsCount % 2 != 0) Show(0.f);
-    ++loadingsCount;
-}
-
 void AdController::Show(float time) {
     if (!isEnabled) return;
     if (time > 0.f) {

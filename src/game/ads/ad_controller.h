@@ -29,7 +29,8 @@ public:
     /// The one AdController of the game on `engine`; empty until it is made and once it is destroyed.
     static eng::Ref<AdController>& Instance(const eng::Engine& engine) { return engine.one<AdController>(); }
 
-    /// Reports a scene change; every second one shows the interstitial if it is loaded.
+    /// Reports a scene change; every second one shows the interstitial if it is loaded (the rule
+    /// and the hook that counts: game/ads/interstitial_pacing.cpp).
     void SceneLoading();
     /// Makes every scene change asked for on `engine` report itself to the engine's controller,
     /// right after it is asked for (once per engine).

@@ -52,7 +52,9 @@ void CamTranslater::onDisabled() {
 }
 
 eng::Routine CamTranslater::Changer(std::shared_ptr<plat::CameraTexture> text) {
+    const double startedAt = engine().time().time;
     while (true) {
+        if (giveUpOnSilentCamera(*this, *text, startedAt, noCamera)) co_return;
         const int cwNeeded = text->videoRotationAngle();
         int ccwNeeded = -cwNeeded;
         if (text->videoVerticallyMirrored()) ccwNeeded += 180;

@@ -1,5 +1,7 @@
 #include "game/camera/camera_background.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/aspect_ratio_fitter.h"
@@ -20,6 +22,19 @@ bool cameraPermissionHeld(eng::Engine& engine, std::function<void()> granted, st
     if (!permissions || permissions->check(plat::kCameraPermission)) return true;
     permissions->request(plat::kCameraPermission, std::move(granted), std::move(refused));
     return false;
+}
+
+bool giveUpOnSilentCamera(eng::Component& view, const plat::CameraTexture& texture, double startedAt,
+                          const std::function<void()>& noCamera) {
+    eng::Engine& e = view.engine();
+    if (texture.framesDelivered() > 0 || e.time().time - startedAt < kFirstFrameSeconds) return false;
+    const std::string who = texture.deviceName().empty() ? "the default camera" : "'" + texture.deviceName() + "'";
+    e.recorder().log("camera: no frame from " + who + " " +
+                     std::to_string(static_cast<int>(kFirstFrameSeconds)) + " s after its start; " +
+                     view.object().name() + " goes off");
+    if (noCamera) noCamera();
+    view.object().setActive(false);
+    return true;
 }
 
 bool rawBtn::PermisionRequest() {
@@ -46,6 +61,14 @@ eng::Routine rawBtn::Wt() {
     CameraTexture->start();
     if (image) image->texture = CameraTexture->texture();
     isEnable = true;
+
+    // No camera, or one that opens and sends nothing: say so rather than leave the drink
+    // see-through over the painted bar, and switch back off.
+    const double startedAt = engine().time().time;
+    while (CameraTexture->framesDelivered() == 0) {
+        if (giveUpOnSilentCamera(*this, *CameraTexture, startedAt, noCamera)) co_return;
+        co_await eng::nextFrame();
+    }
 }
 
 void rawBtn::onFrame() {

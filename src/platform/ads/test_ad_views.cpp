@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/screen_edges.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -100,11 +101,14 @@ void TestAdViews::buildOverlay() {
     eng::Engine& e = engine_;
     eng::Engine::BuildScope scope(e);
     eng::Canvas* canvas = eng::Canvas::create(e, "AdOverlay", kOverlayOrder);
+    canvas->keepToSafeArea = true;  // the close and skip buttons keep clear of a notch
     e.dontDestroyOnLoad(&canvas->object());
     eng::SceneObject* root = &canvas->object();
 
-    // The backdrop takes every pointer: nothing of the game beneath reacts while an ad is up.
+    // The backdrop takes every pointer: nothing of the game beneath reacts while an ad is up. It
+    // covers the whole screen.
     eng::UiRect* veil = place(e, "AdBackdrop", root, {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {}});
+    veil->object().addComponent<eng::ScreenEdges>();
     auto* veilImage = veil->object().addComponent<eng::Image>(e.sprites().get("ad_backdrop"));
     veilImage->raycastTarget = true;
 

@@ -44,7 +44,7 @@ void BrowserCameraTexture::update(const eng::Time&) {
         setImageSize(size_[0], size_[1]);
         got = quaffora_web_camera_frame(handle_, frame_.data(), static_cast<int>(frame_.size()), size_);
     }
-    if (got > 0 && texture()) texture()->updatePixels(frame_.data(), size_[0] * 4);
+    if (got > 0) deliver(frame_.data(), size_[0] * 4);
 }
 
 BrowserCameraBackend::BrowserCameraBackend() { quaffora_web_camera_enumerate(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "platform/camera/test_camera.h"
@@ -22,6 +24,11 @@ void CameraTexture::bindDisplay(const eng::Display* display) {
 }
 
 CameraTexture::~CameraTexture() = default;
+
+void CameraTexture::deliver(const std::uint8_t* rgba, int pitch) {
+    if (texture_) texture_->updatePixels(rgba, pitch);
+    ++framesDelivered_;
+}
 
 void CameraTexture::setImageSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
@@ -71,6 +78,21 @@ bool parseInt(std::string_view s, int& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Seconds as plain decimals ("1.5"), or "never".
+bool parseDelay(std::string_view s, double& out) {
+    if (s == "never") {
+        out = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s.empty() || s.size() > 16 || s.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+    const std::string text(s);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(v >= 0.0 && v <= 3600.0)) return false;
+    out = v;
+    return true;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -94,7 +116,8 @@ bool parseCameraMode(std::string_view text, CameraConfig& config, std::string& e
         return true;
     }
     if (head != "test") {
-        error = "--camera needs auto, v4l2, none or test[:WxH][:rot=N][:mirror=0|1], not '" + std::string(text) + "'";
+        error = "--camera needs auto, v4l2, none or test[:WxH][:rot=N][:mirror=0|1][:delay=S|never], not '" +
+                std::string(text) + "'";
         return false;
     }
     CameraConfig c = config;
@@ -114,11 +137,16 @@ bool parseCameraMode(std::string_view text, CameraConfig& config, std::string& e
             c.testRotation = r;
         } else if (part == "mirror=0" || part == "mirror=1") {
             c.testMirrored = part.back() == '1';
+        } else if (part.starts_with("delay=")) {
+            if (!parseDelay(part.substr(6), c.testFirstFrameDelay)) {
+                error = "--camera test: delay= takes seconds from 0 to 3600 or never, not '" + std::string(part.substr(6)) + "'";
+                return false;
+            }
         } else if (x != std::string_view::npos && parseInt(part.substr(0, x), c.testWidth) &&
                    parseInt(part.substr(x + 1), c.testHeight) && c.testWidth >= 2 && c.testHeight >= 2 &&
                    c.testWidth <= 4096 && c.testHeight <= 4096) {
         } else {
-            error = "--camera test: '" + std::string(part) + "' is not WxH (2 to 4096), rot=N or mirror=0|1";
+            error = "--camera test: '" + std::string(part) + "' is not WxH (2 to 4096), rot=N, mirror=0|1 or delay=S";
             return false;
         }
     }

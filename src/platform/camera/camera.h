@@ -10,6 +10,7 @@
 //  [x] Frames reach one streaming engine texture per camera texture on the main thread, at the
 //      start of every frame, without allocating; the texture object stays the same for the
 //      camera texture's life, also when the image size changes.
+//  [x] The number of frames delivered, so the game can tell a camera that sends nothing.
 //  [x] Backends: V4L2 cameras (v4l2_camera.h), a synthetic test camera (test_camera.h), none.
 // Limitations:
 //  [ ] A name that no device has gives a texture that never delivers (and a log line); the
@@ -17,6 +18,7 @@
 //  [ ] No focus, exposure, torch or still-picture controls.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    /// Frames brought into texture() since this camera texture was made (0: none has come yet).
+    int framesDelivered() const { return framesDelivered_; }
     const std::string& deviceName() const { return deviceName_; }
     /// The engine texture that shows the image: the same object for the camera texture's life
     /// (empty without a display). Transparent until the first frame.
@@ -69,11 +73,14 @@ protected:
     /// Makes the image width × height: the reported size and the texture's (which allocates
     /// only when the size changes).
     void setImageSize(int width, int height);
+    /// Shows one frame of the image's size (rows `pitch` bytes apart) and counts it.
+    void deliver(const std::uint8_t* rgba, int pitch);
 
 private:
     std::string deviceName_;
     std::shared_ptr<eng::Texture> texture_;
     int width_ = kUnknownSize, height_ = kUnknownSize;
+    int framesDelivered_ = 0;
 };
 
 /// A camera texture that never delivers a frame: no device, or no device of that name.
@@ -133,10 +140,12 @@ struct CameraConfig {
     int testWidth = 640, testHeight = 480;
     int testRotation = 0;
     bool testMirrored = false;
+    /// Game-clock seconds from the test camera's start to its first frame; infinity: it never sends one.
+    double testFirstFrameDelay = 0.0;
     std::vector<CameraDevice> testDevices{{"Test Camera", false}};
 };
 
-/// Parses "auto", "v4l2", "none" or "test[:WxH][:rot=0|90|180|270][:mirror=0|1]" into config
+/// Parses "auto", "v4l2", "none" or "test[:WxH][:rot=0|90|180|270][:mirror=0|1][:delay=S|never]" into config
 /// (keeping its devices); false with a one-line reason.
 bool parseCameraMode(std::string_view text, CameraConfig& config, std::string& error);
 /// Parses "back A,front B,back C" (a facing word, a blank, a name) into config's test devices.

@@ -49,12 +49,14 @@ Turn turnOf(int degrees) {
 
 }  // namespace
 
-TestCameraTexture::TestCameraTexture(std::string deviceName, int width, int height, int rotation, bool mirrored)
+TestCameraTexture::TestCameraTexture(std::string deviceName, int width, int height, int rotation, bool mirrored,
+                                     double firstFrameDelay)
     : CameraTexture(std::move(deviceName)),
       imageWidth_(width),
       imageHeight_(height),
       rotation_(rotation),
-      mirrored_(mirrored) {}
+      mirrored_(mirrored),
+      firstFrameDelay_(firstFrameDelay) {}
 
 // A device turned by the rotation angle (and mirrored) delivers the upright picture turned the
 // other way: each delivered pixel is looked up in the upright picture through the inverse.
@@ -86,6 +88,7 @@ void TestCameraTexture::start() {
     }
     setImageSize(imageWidth_, imageHeight_);
     playing_ = true;
+    startedAt_ = -1.0;
     eng::logLine("camera: test camera '" + deviceName() + "' started " + std::to_string(imageWidth_) + "x" +
                  std::to_string(imageHeight_) + " rot=" + std::to_string(rotation_) +
                  " mirror=" + (mirrored_ ? "1" : "0"));
@@ -95,6 +98,8 @@ void TestCameraTexture::stop() { playing_ = false; }
 
 void TestCameraTexture::update(const eng::Time& time) {
     if (!playing_) return;
+    if (startedAt_ < 0.0) startedAt_ = time.time;
+    if (time.time - startedAt_ < firstFrameDelay_) return;  // still "opening"
     const int W = imageWidth_, H = imageHeight_;
     std::memcpy(frame_.data(), picture_.data(), picture_.size());
 
@@ -122,7 +127,7 @@ void TestCameraTexture::update(const eng::Time& time) {
             p[2] = 250;
         }
     }
-    if (texture()) texture()->updatePixels(frame_.data(), W * 4);
+    deliver(frame_.data(), W * 4);
 }
 
 std::shared_ptr<CameraTexture> TestCameraBackend::open(const std::string& name, int, int, int) {
@@ -135,7 +140,7 @@ std::shared_ptr<CameraTexture> TestCameraBackend::open(const std::string& name, 
         return std::make_shared<BlankCameraTexture>(chosen);
     }
     return std::make_shared<TestCameraTexture>(chosen, config_.testWidth, config_.testHeight, config_.testRotation,
-                                               config_.testMirrored);
+                                               config_.testMirrored, config_.testFirstFrameDelay);
 }
 
 }  // namespace plat

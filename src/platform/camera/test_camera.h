@@ -5,6 +5,7 @@
 //  [x] Any number of listed devices (name and front-facing flag); every one shows the picture.
 //  [x] Frames delivered as a device with that rotation and mirror flag would deliver them: the
 //      game's correction (turn by the angle, flip a mirrored image) makes the picture upright.
+//  [x] A delay from the start to the first frame, or none ever (a camera that opens and sends nothing).
 //  [x] The picture: sky at the top, a sun right of the middle, a post with a flag left of it, a tiled floor, and a
 //      marker that circles once every two seconds of game clock, so frames are repeatable.
 // Limitations:
@@ -22,7 +23,8 @@ namespace plat {
 
 class TestCameraTexture : public CameraTexture {
 public:
-    TestCameraTexture(std::string deviceName, int width, int height, int rotation, bool mirrored);
+    TestCameraTexture(std::string deviceName, int width, int height, int rotation, bool mirrored,
+                      double firstFrameDelay = 0.0);
 
     void start() override;
     void stop() override;
@@ -39,6 +41,8 @@ private:
 
     int imageWidth_, imageHeight_, rotation_;
     bool mirrored_;
+    double firstFrameDelay_;  // game-clock seconds from a start to the first frame
+    double startedAt_ = -1.0;  // the game clock at the first update after the start (-1: none yet)
     bool playing_ = false;
     std::vector<std::uint8_t> picture_;  // the still part, made at the first start
     std::vector<std::uint8_t> frame_;    // what the device delivers this frame

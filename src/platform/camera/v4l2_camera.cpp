@@ -136,7 +136,7 @@ void V4l2CameraTexture::update(const eng::Time&) {
     }
     exchange_.takeNewest([this](const std::uint8_t* rgba, int w, int h) {
         if (w != width() || h != height()) setImageSize(w, h);
-        if (texture()) texture()->updatePixels(rgba, w * 4);
+        deliver(rgba, w * 4);
     });
 }
 

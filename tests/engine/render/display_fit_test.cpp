@@ -31,6 +31,25 @@ TEST(DisplayFit, ThePictureKeepsItsShapeCentredAtOneScale) {
     }
 }
 
+TEST(DisplayFit, APictureOfFreeShapeFillsEveryPhoneAndKeepsToItsBoundsElsewhere) {
+    struct Case {
+        int w, h;
+        PixelBox view;
+    };
+    const Case cases[] = {
+        {1080, 1920, {0, 0, 1080, 1920}},  // 9:16
+        {1080, 2340, {0, 0, 1080, 2340}},  // 9:19.5
+        {1080, 2400, {0, 0, 1080, 2400}},  // 9:20
+        {1536, 2048, {0, 0, 1536, 2048}},  // 3:4
+        {1000, 3000, {0, 250, 1000, 2500}},  // taller than 2:5: bars above and below
+        {1280, 720, {370, 0, 540, 720}},    // landscape: a 3:4 picture between bars
+    };
+    for (const Case& c : cases) {
+        const PixelBox v = Display::fitView(c.w, c.h, 0.4f, 0.75f);
+        EXPECT_EQ(v, c.view) << c.w << "x" << c.h << " -> " << v.x << "," << v.y << " " << v.w << "x" << v.h;
+    }
+}
+
 TEST(DisplayFit, AWindowOpensWithinTheUsableScreen) {
     struct Case {
         int w, h, usableW, usableH;

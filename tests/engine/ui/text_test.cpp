@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/ui/content_size_fitter.h"
-#include "engine/ui/font_library.h"
+#include "engine/internal/font_library.h"
 #include "engine/ui/ui_fixture.h"
 
 namespace {

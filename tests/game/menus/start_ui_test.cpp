@@ -69,7 +69,6 @@ protected:
         plat::setLinkOpenerForTesting(script.string());
     }
     void TearDown() override {
-        plat::setLinkOpenerForTesting("");
         std::error_code ec;
         fs::remove_all(dir, ec);
         StartTest::TearDown();

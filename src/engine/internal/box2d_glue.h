@@ -1,4 +1,5 @@
-// Box2D glue for the physics sources only: no header outside src/engine/physics includes this.
+// Box2D glue for the physics sources (src/engine/physics/*.cpp) only: no header includes it, and
+// no layer above the engine can (src/engine/internal/ is the engine's own include root).
 #pragma once
 
 #include <box2d/box2d.h>
