@@ -27,6 +27,8 @@ quaffora_sprite(ui_toast 800 160)
 quaffora_sprite(ui_coin_plate 480 140)
 quaffora_sprite(ui_item_frame 300 360)
 quaffora_sprite(ui_item_locked_overlay 300 360)
+quaffora_sprite(ui_shop_frame 300 190)
+quaffora_sprite(ui_shop_locked_overlay 300 190)
 
 # Liquid, white so the drink's colours can tint it
 quaffora_sprite(liquid_body 512 512)

@@ -161,6 +161,21 @@ TraceJson boxesField(eng::Engine& e) {
     return out;
 }
 
+// Path → {"px", "lines", "run"} of every active text that draws glyphs: the em size its glyphs
+// were last drawn at, in window pixels, how many lines they run to, and the run's [w, h] in
+// window pixels (the widest line's ink, all lines' height).
+TraceJson glyphsField(eng::Engine& e) {
+    TraceJson out = TraceJson::object();
+    for (const eng::Text* t : e.findComponents<eng::Text>())
+        if (t->renderedPixelSize() > 0 && t->object().activeInHierarchy()) {
+            const eng::Vec2 run = t->renderedRunPixels();
+            out[t->object().path()] = TraceJson{{"px", t->renderedPixelSize()},
+                                                {"lines", t->renderedLines()},
+                                                {"run", TraceJson::array({run.x, run.y})}};
+        }
+    return out;
+}
+
 }  // namespace
 
 void addTraceFields(TraceWriter& trace, bool boxes) {
@@ -239,6 +254,9 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
         j["kind"] = std::string(popupTypeName(d->kind()));
         j["text"] = d->description ? d->description->text : std::string();
         j["confirm"] = d->DoText ? d->DoText->text : std::string();
+        // What the offer is about: the item's name and picture, null for an offer of coins.
+        const OfferItem& item = d->item();
+        j["item"] = item.empty() ? TraceJson(nullptr) : TraceJson{{"name", item.name}, {"picture", item.picture.name()}};
         return j;
     });
     trace.addField("panel", [](eng::Engine& e) {
@@ -291,6 +309,7 @@ void addTraceFields(TraceWriter& trace, bool boxes) {
     trace.addField("camera", cameraField);
     trace.addField("sound", soundField);
     if (boxes) trace.addField("boxes", boxesField);
+    if (boxes) trace.addField("glyphs", glyphsField);
     trace.addField("pictures", [](eng::Engine& e) { return TraceJson(e.sprites().decodedNames()); });
 }
 

@@ -46,10 +46,12 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     // Phones tilt and shake; a desktop player needs to be told which keys do that. On a dark plate
     // of its own, as the drink behind may be white foam, under the coins between the button
     // columns: high in the glass, where it hides nothing of a last sip.
-    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {-8.f, -222.f}, {620.f, 150.f}, {0.5f, 1.f}),
+    // Between the camera switch (right edge 210) and the shop tabs (left edge 880), wide enough
+    // for each line at the smallest text size.
+    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {5.f, -222.f}, {664.f, 150.f}, {0.5f, 1.f}),
                               "ui_toast", {1.f, 1.f, 1.f, 0.88f});
     keysPlate->border = {80.f, 80.f, 80.f, 80.f};
-    keysPlate->pixelsPerUnitMultiplier = 160.f / 150.f;  // the round ends take the plate's whole height
+    keysPlate->pixelsPerUnitMultiplier = 160.f / 100.f;  // corners of a third of the plate's height
     // Lines where one would be too small to read: the tilt, then the rest, the way back last.
     auto twoLines = [](std::string text) {
         if (const size_t gap = text.find("   "); gap != std::string::npos) text.replace(gap, 3, "\n");
@@ -60,18 +62,18 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     eng::Text* keys = fittedText(e, "DesktopHint", &keysPlate->object(), fill(),
                                  twoLines(Localization::inst->Entry("game_keys").EngBody), 32.f, {1.f, 1.f, 1.f, 0.92f},
                                  false, eng::HorizontalAlign::Center, false);
-    keys->rect()->sizeDelta = {-150.f, -12.f};  // clear of the round ends
+    keys->rect()->sizeDelta = {-100.f, -12.f};  // clear of the round corners
     keys->object().addComponent<LocalizeText>()->text_ru = twoLines(Localization::inst->Entry("game_keys").RuBody);
 }
 
 // While a shop panel is open the shake hint moves into the room left of it (the panels' left edge
-// is 650 units from the screen's left; the hint keeps 40 from the screen's edge and 20 from the panel).
+// is 520 units from the screen's left; the hint keeps 40 from the screen's edge and 20 from the panel).
 void keepHintClearOfShop(GameUI& hud, checker_popup* tabs) {
     if (!hud.shakeText || !tabs) return;
     auto* clear = hud.shakeText->object().addComponent<ClearOfShopPanels>();
     clear->tabs = tabs;
-    clear->openPosition = {(40.f + 630.f) * 0.5f - 540.f, 330.f};
-    clear->openSize = {590.f, 200.f};
+    clear->openPosition = {(40.f + 500.f) * 0.5f - 540.f, 330.f};
+    clear->openSize = {460.f, 200.f};
 }
 
 }  // namespace

@@ -26,33 +26,34 @@ eng::Vec2 artPoint(float x, float y) { return {(x - 150.f) * kItemScale, (180.f 
 const eng::Color kStripText = ui::hex("#4A2A00");
 const eng::Color kLight = ui::hex("#FFF3D6");
 
-// The badge on a lock overlay: what opens this drink, on the overlay's strip.
+// The badge on a lock overlay: what opens this drink, under the lock in the picture's window
+// (the overlay veils only the window, so the drink's name stays readable on the strip).
 void lockBadge(eng::Engine& e, eng::SceneObject* overlay, const SelectUI::Slot& slot) {
     using namespace ui;
     if (!slot.lockable) return;
-    const eng::Vec2 strip = artPoint(150.f, 303.f);
-    // The overlay is see-through; an opaque plate keeps the drink's name from showing under the badge.
-    image(e, "BadgePlate", overlay, at({0.5f, 0.5f}, strip, eng::Vec2{262.f, 52.f} * kItemScale), "ui_toast");
+    const eng::Vec2 mid = artPoint(150.f, 190.f);
+    image(e, "BadgePlate", overlay, at({0.5f, 0.5f}, mid, eng::Vec2{236.f, 56.f} * kItemScale), "ui_toast");
     if (slot.frame == 2) {
-        image(e, "PriceCoin", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-30.f, 0.f}, {40.f, 40.f}), "ui_icon_coin");
-        text(e, "Price", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {70.f, 40.f}),
-             GlobalStatsLib::formatCoins(Wallet::of(e).prices().drink), 30.f, kLight, true,
+        image(e, "PriceCoin", overlay, at({0.5f, 0.5f}, mid + eng::Vec2{-34.f, 0.f}, {40.f, 40.f}), "ui_icon_coin");
+        text(e, "Price", overlay, at({0.5f, 0.5f}, mid + eng::Vec2{24.f, 0.f}, {76.f, 44.f}),
+             GlobalStatsLib::formatCoins(Wallet::of(e).prices().drink), 34.f, kLight, true,
              eng::HorizontalAlign::Left);
     } else {
-        image(e, "VideoIcon", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{-52.f, 0.f}, {44.f, 44.f}), "ui_icon_video");
-        text(e, "Video", overlay, at({0.5f, 0.5f}, strip + eng::Vec2{26.f, 0.f}, {110.f, 40.f}), Localization::inst->GetLabel("select_video"),
-             26.f, kLight, true, eng::HorizontalAlign::Left);
+        image(e, "VideoIcon", overlay, at({0.5f, 0.5f}, mid + eng::Vec2{-72.f, 0.f}, {40.f, 40.f}), "ui_icon_video");
+        text(e, "Video", overlay, at({0.5f, 0.5f}, mid + eng::Vec2{20.f, 0.f}, {136.f, 44.f}), Localization::inst->GetLabel("select_video"),
+             33.f, kLight, true, eng::HorizontalAlign::Center);
     }
 }
 
-// The drink's name in the device language, from the string table ("drink_NN"); a drink the
-// table does not name keeps the catalogue's (English) name in every language.
-std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian) {
-    char key[16];
-    std::snprintf(key, sizeof key, "drink_%02d", itemIndex);
+// The drink's name in the device language, from the string table ("drink_NN"), and its shorter
+// form ("drink_NN_short", "" without one); a drink the table does not name keeps the
+// catalogue's (English) name in every language.
+std::string drinkLabel(int itemIndex, const std::string& englishName, bool russian, bool shortForm = false) {
+    char key[24];
+    std::snprintf(key, sizeof key, shortForm ? "drink_%02d_short" : "drink_%02d", itemIndex);
     const auto& dict = Localization::inst->LocalizationDict;
     const auto it = itemIndex >= 0 ? dict.find(key) : dict.end();
-    if (it == dict.end()) return englishName;
+    if (it == dict.end()) return shortForm ? std::string() : englishName;
     return russian ? it->second.RuBody : it->second.EngBody;
 }
 
@@ -69,14 +70,15 @@ eng::SceneObject* buildDrinkButton(eng::Engine& e, const DrinkEntry& d, const Se
 
     char icon[24];
     std::snprintf(icon, sizeof icon, "drinkicon_%02d", d.index);
-    // The icon's 248×248 square sits at (26, 20) of the frame's artwork.
-    item->image = image(e, "Picture", root, at({0.5f, 0.5f}, artPoint(150.f, 144.f), eng::Vec2{248.f, 248.f} * kItemScale),
+    // The icon fills the picture's window (x 20–280, y 20–226 of the frame's artwork).
+    item->image = image(e, "Picture", root, at({0.5f, 0.5f}, artPoint(150.f, 123.f), eng::Vec2{204.f, 204.f} * kItemScale),
                         icon);
-    // The strip holds about fourteen letters at full size; longer names get a smaller one.
-    const std::string label = drinkLabel(d.index, d.name, ru);
-    // The strip's inside: 236×46 of the artwork less its rounded ends.
-    fittedText(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 303.f), eng::Vec2{206.f, 40.f} * kItemScale), label,
-               23.f, kStripText, true, eng::HorizontalAlign::Center, true);
+    // The name strip (x 20–280, y 236–332) holds two lines of the smallest text size; a name that
+    // needs more shows its shorter form.
+    item->label = drinkLabel(d.index, d.name, ru);
+    fittedText(e, "Name", root, at({0.5f, 0.5f}, artPoint(150.f, 284.f), eng::Vec2{240.f, 96.f} * kItemScale),
+               item->label, 36.f, kStripText, true, eng::HorizontalAlign::Center, true,
+               drinkLabel(d.index, d.name, ru, true));
 
     eng::Image* overlay = image(e, "lockedImage", root, at({0.5f, 0.5f}, {0.f, 0.f}, kItemSize), "ui_item_locked_overlay");
     lockBadge(e, &overlay->object(), slot);

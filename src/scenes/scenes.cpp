@@ -2,6 +2,7 @@
 
 
 #include "engine/core/engine.h"
+#include "engine/ui/ui_system.h"
 #include "game/shop/offer_dialog.h"
 #include "game/game/game.h"
 #include "scenes/ads_setup.h"
@@ -11,6 +12,7 @@
 #include "scenes/select_scene.h"
 #include "scenes/sound_setup.h"
 #include "scenes/start_scene.h"
+#include "scenes/ui_build.h"
 #include "scenes/shop_scene.h"
 
 namespace scenes {
@@ -18,6 +20,7 @@ namespace scenes {
 void setChosenDrink(eng::Engine& engine, int itemIndex) { Game::itemIndex(engine) = itemIndex; }
 
 void createPersistentObjects(eng::Engine& engine) {
+    if (eng::UiSystem* ui = engine.ui()) ui->minTextSize = ui::kMinTextSize;
     // In the order the others need them: the sound controller before the offer dialog that clicks.
     createSoundController(engine);
     createShopPersistentObjects(engine);

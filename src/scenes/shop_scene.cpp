@@ -11,6 +11,7 @@
 #include "engine/ui/screen_edges.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_scope.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
@@ -61,7 +62,18 @@ void buildDialog(eng::Engine& e) {
 
     eng::Image* panel = image(e, "Dialog", &body->object(), at({0.5f, 0.5f}, {0.f, 60.f}, {900.f, 600.f}), "ui_dialog");
     panel->raycastTarget = true;
+    panel->border = {100.f, 100.f, 100.f, 100.f};  // it grows for an item's row, its frame does not
     easeIn(panel->object());
+    dialog->panel = panel->rect();
+    // What the offer is about, above its question: the item's picture and its name.
+    dialog->itemRowHeight = 190.f;
+    eng::UiRect* item = rect(e, "Item", &panel->object(), at({0.5f, 1.f}, {0.f, -60.f}, {780.f, 170.f}, {0.5f, 1.f}));
+    dialog->itemRow = &item->object();
+    dialog->itemPicture = image(e, "Picture", &item->object(), at({0.f, 0.5f}, {85.f, 0.f}, {170.f, 170.f}), "");
+    dialog->itemPicture->preserveAspect = true;
+    dialog->itemName = fittedText(e, "Name", &item->object(), at({0.f, 0.5f}, {200.f, 0.f}, {580.f, 160.f}, {0.f, 0.5f}),
+                                  "", 60.f, hex("#FFD75E"), true, eng::HorizontalAlign::Left, true);
+    item->object().setActive(false);
     dialog->description =
         text(e, "description", &panel->object(), at({0.5f, 1.f}, {0.f, -60.f}, {780.f, 300.f}, {0.5f, 1.f}), "", 54.f,
              hex("#FFF3D6"), true);
@@ -71,6 +83,8 @@ void buildDialog(eng::Engine& e) {
                           64.f, eng::Color::white(), true);
     dialog->close_ =
         iconButton(e, "close_", &panel->object(), at({1.f, 1.f}, {-18.f, -18.f}, {140.f, 140.f}), "ui_icon_close");
+    // An open offer holds the keyboard focus on its confirm button, and gives it back on closing.
+    body->object().addComponent<eng::FocusScope>()->defaultButton = dialog->do_;
     body->object().setActive(false);
 
     eng::UiRect* licence = rect(e, "popupLicensBody", root, fill());
@@ -90,6 +104,7 @@ void buildDialog(eng::Engine& e) {
     lp->closeButton =
         iconButton(e, "closeButton", &sheet->object(), at({1.f, 1.f}, {-20.f, -20.f}, {140.f, 140.f}), "ui_icon_close");
     dialog->popupLicensBody = &licence->object();
+    licence->object().addComponent<eng::FocusScope>()->defaultButton = lp->closeButton;
     licence->object().setActive(false);
 }
 

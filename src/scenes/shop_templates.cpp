@@ -84,63 +84,80 @@ eng::SceneObject* buildThing(eng::Engine& e, const std::string& name, const Thin
     return root;
 }
 
-// The price row that a locked button shows over its lock: a coin and the price.
-eng::Text* priceRow(eng::Engine& e, eng::SceneObject* lock) {
+// A shop tile is ui_shop_frame (300×190, drawn one to one): the item's picture in the window at
+// the top (x 14–286, y 12–128 of the artwork) and its name on the strip across the bottom
+// (y 134–176). A locked tile's overlay veils the window only, so the name stays readable.
+constexpr float kWindowMidY = 70.f;   // from the tile's top
+constexpr float kStripMidY = 155.f;
+const eng::Vec2 kNameBox{264.f, 40.f};
+
+eng::Text* nameBar(eng::Engine& e, eng::SceneObject* root, const std::string& label, const std::string& shortLabel) {
     using namespace ui;
-    image(e, "Coin", lock, at({0.5f, 0.f}, {-30.f, 28.f}, {42.f, 42.f}), "ui_icon_coin");
-    return text(e, "coastText", lock, at({0.5f, 0.f}, {22.f, 28.f}, {80.f, 50.f}), "0", 38.f, hex("#FFF3D6"), true,
-                eng::HorizontalAlign::Left);
+    eng::Text* t = fittedText(e, "Name", root, at({0.5f, 1.f}, {0.f, -kStripMidY}, kNameBox), label, 36.f,
+                              hex("#4A2A00"), true, eng::HorizontalAlign::Center, true, shortLabel);
+    return t;
+}
+
+// The lock's overlay: the lock on the window's left, a coin and the price on its right.
+eng::Image* lockOverlay(eng::Engine& e, eng::SceneObject* root, eng::Text** price) {
+    using namespace ui;
+    eng::Image* lock = image(e, "lockObject", root, fill(), "ui_shop_locked_overlay");
+    image(e, "Coin", &lock->object(), at({0.f, 1.f}, {182.f, -kWindowMidY}, {46.f, 46.f}), "ui_icon_coin");
+    *price = text(e, "coastText", &lock->object(), at({0.f, 1.f}, {210.f, -kWindowMidY}, {72.f, 50.f}, {0.f, 0.5f}), "0",
+                  40.f, hex("#FFF3D6"), true, eng::HorizontalAlign::Left);
+    return lock;
+}
+
+eng::Image* windowPicture(eng::Engine& e, eng::SceneObject* root, const std::string& sprite, float size) {
+    using namespace ui;
+    auto* icon = image(e, "Icon", root, at({0.5f, 1.f}, {0.f, -kWindowMidY}, {size, size}), sprite);
+    icon->preserveAspect = true;
+    return icon;
 }
 
 eng::SceneObject* buildFruitButton(eng::Engine& e, const AdditiveEntry& a) {
     using namespace ui;
     // The button's name is its lock entry's key: stable across runs and distinct per additive.
     eng::Button* b = button(e, a.id, nullptr, at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}),
-                            "ui_item_frame");
+                            "ui_shop_frame");
     eng::SceneObject* root = &b->object();
-    auto* icon = image(e, "Icon", root, at({0.5f, 0.5f}, {0.f, 14.f}, {136.f, 136.f}), a.icon);
-    icon->preserveAspect = true;
-
-    // The name on the frame's strip (x 32–268, y 280–326 of its 300×360 artwork), inside its rounded ends.
-    const eng::Vec2 k{kShopButtonWidth / 300.f, kShopButtonHeight / 360.f};
-    fittedText(e, "Name", root, at({0.5f, 0.f}, {0.f, (360.f - 303.f) * k.y}, {206.f * k.x, 40.f * k.y}),
-               Localization::inst->GetLabel("additive_" + a.id), 20.f, hex("#4A2A00"), true,
-               eng::HorizontalAlign::Center, true);
+    eng::Image* icon = windowPicture(e, root, a.icon, 104.f);
+    const std::string key = "additive_" + a.id;
+    nameBar(e, root, Localization::inst->GetLabel(key), Localization::inst->ShortLabel(key));
 
     auto* f = root->addComponent<InstFruitButton>();
+    f->picture = icon->sprite;
+    f->label = Localization::inst->GetLabel(key);
     f->isLock = a.isLock;
     f->stockScores = a.stockScores;
     f->isIce = a.isIce;
     f->coastType = a.coastType;
     for (size_t k = 0; k < a.InstObjects.size(); ++k) f->InstObjects.push_back(thingTemplatePath(a.id, k));
 
-    eng::Image* lock = image(e, "lockObject", root, fill(), "ui_item_locked_overlay");
-    f->lockObject = &lock->object();
-    f->coastText = priceRow(e, &lock->object());
+    f->lockObject = &lockOverlay(e, root, &f->coastText)->object();
     return root;
 }
 
 eng::SceneObject* buildGlassButton(eng::Engine& e, GlobalStatsLib::coastType category) {
     using namespace ui;
-    // The button's own image is the glass's icon (set by the glass panel); Init renames it.
-    eng::UiRect* r = rect(e, "glass", nullptr, at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}));
-    eng::SceneObject* root = &r->object();
-    auto* img = root->addComponent<eng::Image>();
-    img->preserveAspect = true;
-    root->addComponent<eng::Button>()->setTargetGraphic(img);
+    // The glass's icon and name are set by the glass panel and Init, which also renames the button.
+    eng::Button* b = button(e, "glass", nullptr, at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}),
+                            "ui_shop_frame");
+    eng::SceneObject* root = &b->object();
     auto* g = root->addComponent<glass_button>();
     g->coastType = category;
-    eng::Image* lock = image(e, "lockObject", root, fill(), "ui_item_locked_overlay");
-    g->lockObject = &lock->object();
-    g->coastText = priceRow(e, &lock->object());
+    g->icon = windowPicture(e, root, "", 112.f);
+    g->nameText = nameBar(e, root, "", "");
+    g->lockObject = &lockOverlay(e, root, &g->coastText)->object();
     return root;
 }
 
 eng::SceneObject* buildClearButton(eng::Engine& e) {
     using namespace ui;
     eng::Button* b = button(e, "clearButton", nullptr,
-                            at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}), "ui_item_frame");
-    image(e, "Icon", &b->object(), at({0.5f, 0.5f}, {0.f, 14.f}, {110.f, 110.f}), "ui_icon_close", hex("#6B3FA0"));
+                            at({0.f, 1.f}, {}, {kShopButtonWidth, kShopButtonHeight}, {0.f, 1.f}), "ui_shop_frame");
+    image(e, "Icon", &b->object(), at({0.5f, 1.f}, {0.f, -kWindowMidY}, {96.f, 96.f}), "ui_icon_close", hex("#6B3FA0"));
+    nameBar(e, &b->object(), Localization::inst->GetLabel("glass_none"), Localization::inst->ShortLabel("glass_none"));
     return &b->object();
 }
 

@@ -21,8 +21,9 @@ std::string fruitButtonTemplatePath(const std::string& additiveId);
 inline constexpr const char* kGlassButtonTemplate = "Prefabs/Glasses/GlassButton";
 inline constexpr const char* kClearButtonTemplate = "Prefabs/Glasses/ClearButton";
 
-/// A shop button's size, and the row a list gives it, in reference units.
-inline constexpr float kShopButtonWidth = 170.f;
+/// A shop button's size (ui_shop_frame's 300×190, one to one), and the row a list gives it, in
+/// reference units.
+inline constexpr float kShopButtonWidth = 300.f;
 inline constexpr float kShopButtonHeight = 190.f;
 inline constexpr float kShopRowStep = 200.f;
 

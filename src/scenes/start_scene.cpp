@@ -91,10 +91,11 @@ eng::Button* wideButton(eng::Engine& e, const std::string& name, eng::SceneObjec
     // The play and arrow glyphs are cream, which vanishes on the orange face; the others are coloured.
     if (icon == "ui_icon_play") glyph->color = kLabel;
     const float textLeft = 44.f * k + iconSize + 12.f * k;
-    const float textRight = 626.f * k - 26.f * k;
-    eng::Text* t = text(e, "Label", &b->object(),
-                        at({0.f, 0.5f}, {(textLeft + textRight) * 0.5f, faceMidY}, {textRight - textLeft, 150.f * k}),
-                        label, fontSize, kLabel, true);
+    const float textRight = 626.f * k - 14.f * k;
+    // One line, shrinking to fit; at the smallest size a long label takes a second line.
+    eng::Text* t = fittedText(e, "Label", &b->object(),
+                              at({0.f, 0.5f}, {(textLeft + textRight) * 0.5f, faceMidY}, {textRight - textLeft, 140.f * k}),
+                              label, fontSize, kLabel, true, eng::HorizontalAlign::Center, true);
     if (labelOut) *labelOut = t;
     return b;
 }
@@ -119,7 +120,6 @@ std::map<std::string, std::string> configStringMap(const std::string& key) {
 
 void buildStartScene(eng::Engine& e) {
     using namespace ui;
-    const bool ru = plat::systemLanguage() == "Russian";
 
     eng::Canvas* back = eng::Canvas::create(e, "Background", eng::CanvasLayer::Background);
     backdrop(e, &back->object(), backdropPicture("Start"));
@@ -157,15 +157,18 @@ void buildStartScene(eng::Engine& e) {
     auto* start = root->addComponent<StartUI>();
     start->playButton = wideButton(e, "playButton", root, 1030.f, {580.f, 181.f}, "ui_icon_play",
                                    Localization::inst->GetLabel("start_play"), 64.f, nullptr);
-    start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, {520.f, 162.f}, "ui_icon_more",
+    // The three lower buttons are wide enough for the longest word of their Russian labels (the
+    // second of the privacy policy's) on a line of its own at the smallest text size.
+    const eng::Vec2 lower{600.f, 187.f};
+    start->moreGamesButton = wideButton(e, "moreGamesButton", root, 1225.f, lower, "ui_icon_more",
                                         Localization::inst->GetLabel("start_more_games"), 44.f, nullptr);
     // The two labels that StartUI translates keep their English texts here.
     start->LicensButton =
-        wideButton(e, "LicensButton", root, 1400.f, {520.f, 162.f}, "ui_icon_licence",
+        wideButton(e, "LicensButton", root, 1400.f, lower, "ui_icon_licence",
                    Localization::inst->Entry("start_licence").EngBody, 44.f, nullptr);
-    start->policyButton = wideButton(e, "policyButton", root, 1575.f, {520.f, 162.f}, "ui_icon_privacy",
-                                     Localization::inst->Entry("start_privacy").EngBody, ru ? 27.f : 40.f, &start->PoliceText);
-    // StartUI puts the Russian words in; the longest of them needs the smaller size to stay whole.
+    start->policyButton = wideButton(e, "policyButton", root, 1575.f, lower, "ui_icon_privacy",
+                                     Localization::inst->Entry("start_privacy").EngBody, 44.f, &start->PoliceText);
+    // StartUI puts the Russian words in; the label fits them as they come.
     start->moreGamesUrl = configString("moreGamesUrl", StartUI::kMoreGamesLink);
     // A store link that this device cannot open says so on its button instead of doing nothing.
     plat::setStoreWebLinks(configStringMap("storeWebLinks"));

@@ -45,16 +45,18 @@ eng::Text* text(eng::Engine& e, const std::string& name, eng::SceneObject* paren
 
 eng::Text* fittedText(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                       const std::string& s, float fontSize, eng::Color color, bool bold, eng::HorizontalAlign align,
-                      bool singleLine) {
+                      bool singleLine, const std::string& shortText) {
     eng::Text* t = text(e, name, parent, p, s, fontSize, color, bold, align);
     t->wrap = !singleLine;
-    t->object().addComponent<FitText>();
+    t->object().addComponent<FitText>()->shortText = shortText;
     return t;
 }
 
 eng::Text* coinsLabel(eng::Engine& e, const std::string& name, eng::SceneObject* plate, eng::Color color) {
-    return fittedText(e, name, plate, at({0.f, 0.5f}, {132.f, 0.f}, {318.f, 110.f}, {0.f, 0.5f}), "0", 64.f, color,
-                      true, eng::HorizontalAlign::Left, true);
+    eng::Text* t = fittedText(e, name, plate, at({0.f, 0.5f}, {132.f, 0.f}, {318.f, 110.f}, {0.f, 0.5f}), "0", 64.f,
+                              color, true, eng::HorizontalAlign::Left, true);
+    t->object().getComponent<FitText>()->wrapWhenLong = false;  // a number never breaks
+    return t;
 }
 
 eng::Button* button(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,

@@ -22,6 +22,10 @@ class SceneObject;
 
 namespace scenes::ui {
 
+/// The smallest glyph size of any text, in reference units: 11 px on a 360×640 screen, and as
+/// much larger as the screen's UI scale is. A label that does not fit at it wraps or shortens.
+inline constexpr float kMinTextSize = 33.f;
+
 /// Where a rect sits in its parent, in reference units (1080×1920 portrait, y up).
 using Place = eng::UiPlace;
 
@@ -49,10 +53,12 @@ eng::Button* iconButton(eng::Engine& e, const std::string& name, eng::SceneObjec
                         const std::string& icon, const std::string& plate = "ui_button_round");
 
 /// A label that keeps to its rect: one line when `singleLine`, its glyphs shrinking (down to half
-/// the size) when the text would not fit.
+/// the size, never below kMinTextSize) when the text would not fit; at the floor a one-line label
+/// wraps where the rect is tall enough, else shows `shortText` (when given).
 eng::Text* fittedText(eng::Engine& e, const std::string& name, eng::SceneObject* parent, const Place& p,
                       const std::string& s, float fontSize, eng::Color color, bool bold = false,
-                      eng::HorizontalAlign align = eng::HorizontalAlign::Center, bool singleLine = false);
+                      eng::HorizontalAlign align = eng::HorizontalAlign::Center, bool singleLine = false,
+                      const std::string& shortText = {});
 /// The balance on a ui_coin_plate (480×140): one line in the room right of the coin's socket
 /// (x 132 to 450), however many digits.
 eng::Text* coinsLabel(eng::Engine& e, const std::string& name, eng::SceneObject* plate, eng::Color color);

@@ -219,12 +219,13 @@ TEST(LayoutShots, TheKeyHintReadsOverWhiteMilkClearOfTheButtonsAndTheLastSip) {
         EXPECT_GE(plate.x, s.box("Canvas/CamSwitch").right()) << "clear of the left buttons";
         EXPECT_LE(plate.right(), s.box("Canvas/Shop/f_button").x) << "clear of the right buttons";
         EXPECT_LT(plate.bottom(), s.picture->height() / 4) << "high in the glass, far above the last sip";
-        // Light ink on a dark ground, clear of the plate's round ends (the milk around it is white too).
+        // Light ink on a dark ground, clear of the plate's round corners, a third of its height
+        // (the milk around it is white too).
         int light = 0, dark = 0, all = 0;
         const Box ink = s.picture->inkBox(label, [](const Rgb& p) { return p.lum() > 0.75f; }, &light);
         s.picture->inkBox(label, [](const Rgb& p) { return p.lum() < 0.3f; }, &dark);
         s.picture->inkBox(label, [](const Rgb&) { return true; }, &all);
-        EXPECT_TRUE(inkInside(ink, plate.grown(-plate.h / 2, 0)));
+        EXPECT_TRUE(inkInside(ink, plate.grown(-plate.h / 3, 0)));
         EXPECT_GT(light, 50) << "the keys are written";
         EXPECT_GT(dark, all / 2) << "on a dark ground";
     }
@@ -238,20 +239,20 @@ TEST(LayoutShots, ADrinksNameStaysInsideItsStrip) {
         const Shot s = shoot(std::string("names-") + lang, json::array({{{"at", 0.2}, {"tap", "ButtonRight"}}}), 1.2,
                              {"--scene", "Select", "--lang", lang});
         ASSERT_SHOT(s);
-        // The strip of the drink's frame: x 32–268, y 280–326 of its 300×360 artwork; the ink
-        // keeps out of its rounded ends.
+        // The strip of the drink's frame: x 20–280, y 236–332 of its 300×360 artwork; the ink
+        // keeps a little way in from its ends.
         const Box frame = s.box("/Drink_11");
         ASSERT_GT(frame.w, 0);
-        const Box strip{frame.x + frame.w * 32 / 300, frame.y + frame.h * 280 / 360, frame.w * 236 / 300,
-                        frame.h * 46 / 360};
-        const Box ink = s.picture->inkBox(strip.grown(strip.h, strip.h / 3),
+        const Box strip{frame.x + frame.w * 20 / 300, frame.y + frame.h * 236 / 360, frame.w * 260 / 300,
+                        frame.h * 96 / 360};
+        const Box ink = s.picture->inkBox(strip.grown(strip.h / 2, strip.h / 6),
                                           [](const Rgb& p) { return p.lum() < 0.3f && p.r > p.b; });
-        EXPECT_TRUE(inkInside(ink, strip.grown(-strip.h / 3, 0)));
+        EXPECT_TRUE(inkInside(ink, strip.grown(-strip.h / 16, 0)));
         EXPECT_GT(ink.w, strip.w / 3);
     }
 }
 
-// Every unlocked additive's strip carries its name; locked ones show their price instead.
+// Every additive's strip carries its name, a locked one's too: its lock and price keep to the picture.
 TEST(LayoutShots, TheAdditivesNameBarsCarryTheirNames) {
     for (const char* lang : {"English", "Russian"}) {
         SCOPED_TRACE(lang);
@@ -262,7 +263,6 @@ TEST(LayoutShots, TheAdditivesNameBarsCarryTheirNames) {
         for (const std::string& path : s.paths("FruitPanel/Viewport/Content/")) {
             if (path.size() < 5 || path.compare(path.size() - 5, 5, "/Name") != 0) continue;
             const std::string button = path.substr(0, path.size() - 5);
-            if (s.box(button + "/lockObject").w > 0) continue;
             SCOPED_TRACE(button);
             const Box bar = s.box(path);
             int ink = 0;
@@ -271,7 +271,7 @@ TEST(LayoutShots, TheAdditivesNameBarsCarryTheirNames) {
             EXPECT_TRUE(inkInside(drawn, bar.grown(3, 2)));
             ++named;
         }
-        EXPECT_GE(named, 3) << "the unlocked additives of drink 0";
+        EXPECT_EQ(named, 5) << "the additives of drink 0, unlocked and locked";
     }
 }
 

@@ -80,7 +80,11 @@ TEST(ShopFlow, EarnBuyDropThrowAndDrinkOutAnAdditive) {
     const json offer = recordLabelled(run, "offer");
     EXPECT_EQ(
         offer["dialog"],
-        (json{{"open", true}, {"kind", "game_bay"}, {"text", "The additive cost 20 coins. Buy?"}, {"confirm", "Yes"}}));
+        (json{{"open", true},
+              {"kind", "game_bay"},
+              {"text", "The additive cost 20 coins. Buy?"},
+              {"confirm", "Yes"},
+              {"item", {{"name", "Lime"}, {"picture", "add_lime_a"}}}}));
     EXPECT_DOUBLE_EQ(offer["coins"].get<double>(), 21.0) << "an offer takes nothing by itself";
 
     const json bought = recordLabelled(run, "bought");

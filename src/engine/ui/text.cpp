@@ -14,6 +14,7 @@
 #include "engine/internal/font_library.h"
 #include "engine/ui/ui_painter.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 namespace {
@@ -44,6 +45,20 @@ float inkWidth(SDL_Surface* s) {
     return right < left ? 0.f : static_cast<float>(std::min(s->w, right - left + 3));
 }
 
+// The widest advance, in pixels, of the pieces of `text` between any of `separators`.
+float widestPiece(TTF_Font* font, const std::string& text, const char* separators) {
+    float widest = 0.f;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find_first_of(separators, start);
+        if (end == std::string::npos) end = text.size();
+        int w = 0, h = 0;
+        if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+            widest = std::max(widest, static_cast<float>(w));
+        start = end + 1;
+    }
+    return widest;
+}
+
 int ttfAlign(HorizontalAlign a) {
     switch (a) {
         case HorizontalAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
@@ -62,8 +77,13 @@ Text::~Text() = default;
 
 std::uint64_t Text::totalRenderCount() { return g_totalRenders; }
 
+float Text::drawnFontSize() const {
+    const UiSystem* ui = engine().ui();
+    return ui ? std::max(fontSize, ui->minTextSize) : fontSize;
+}
+
 void Text::ensureRendered(float canvasScale, float rectWidth) {
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(drawnFontSize() * canvasScale)));
     const int wrapPx = wrap && rectWidth > 0.f ? std::max(1, static_cast<int>(std::floor(rectWidth * canvasScale))) : 0;
     Display* display = engine().display();
     const bool canTexture = display && display->isOpen();
@@ -83,6 +103,8 @@ void Text::ensureRendered(float canvasScale, float rectWidth) {
     pixelSizeRendered_ = {};
     inkWidth_ = 0.f;
     advanceWidth_ = 0.f;
+    wordWidth_ = 0.f;
+    lines_ = 0;
     scaleRendered_ = canvasScale > 0.f ? canvasScale : 1.f;
     if (text.empty()) return;
 
@@ -98,15 +120,10 @@ void Text::ensureRendered(float canvasScale, float rectWidth) {
     }
     pixelSizeRendered_ = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     inkWidth_ = inkWidth(surface);
-    advanceWidth_ = 0.f;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        int w = 0, h = 0;
-        if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
-            advanceWidth_ = std::max(advanceWidth_, static_cast<float>(w));
-        start = end + 1;
-    }
+    lines_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(surface->h) /
+                                                      static_cast<float>(std::max(1, TTF_FontLineSkip(font))))));
+    advanceWidth_ = widestPiece(font, text, "\n");
+    wordWidth_ = widestPiece(font, text, " \n");
     if (canTexture) {
         texture_ = Texture::adopt(SDL_CreateTextureFromSurface(display->sdlRenderer(), surface), display);
         if (texture_) texture_->setSmooth(true);
@@ -127,6 +144,11 @@ Vec2 Text::preferredSize() {
 float Text::naturalWidth() {
     preferredSize();
     return advanceWidth_ > 0.f ? (advanceWidth_ + 1.f) / scaleRendered_ : 0.f;
+}
+
+float Text::widestWord() {
+    preferredSize();
+    return wordWidth_ / scaleRendered_;
 }
 
 void Text::draw(UiPainter& painter, const UiDrawItem& item) {

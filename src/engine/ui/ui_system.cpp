@@ -1,4 +1,5 @@
 #include "engine/ui/ui_system.h"
+#include "engine/ui/focus_scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -468,6 +469,25 @@ void UiSystem::focusNext(const Engine& engine, int step) {
     setFocus(*list[static_cast<size_t>(i)]);
 }
 
+void UiSystem::enterFocusScope(FocusScope& scope) {
+    scopes_.push_back({&scope, focus_});
+    if (Button* b = scope.defaultButton.get()) setFocus(*b);
+}
+
+void UiSystem::leaveFocusScope(FocusScope& scope) {
+    auto it = std::find_if(scopes_.begin(), scopes_.end(), [&](const OpenScope& s) { return s.scope.get() == &scope; });
+    if (it == scopes_.end()) return;
+    Button* before = it->before.get();
+    scopes_.erase(it);
+    // Dropped with the scope: entries of scopes already gone.
+    std::erase_if(scopes_, [](const OpenScope& s) { return !s.scope; });
+    Button* now = focus_.get();
+    bool inside = false;
+    for (const SceneObject* o = now ? &now->object() : nullptr; o && !inside; o = o->parent())
+        inside = o == &scope.object();
+    if (!now || inside) focus_ = before;
+}
+
 void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
     const std::vector<Button*> list = focusableButtons(engine);
     Vec2 from;
@@ -492,6 +512,23 @@ void UiSystem::focusToward(const Engine& engine, Vec2 dir) {
             best = b;
             bestScore = score;
         }
+    }
+    // Up or Down into a list from outside it enters at the list's near end, as it shows.
+    ScrollRect* into = best && dir.y != 0.f ? scrollHolding(*best) : nullptr;
+    RectF view;
+    if (into && scrollHolding(*focus_.get()) != into && scrollsIntoReach(engine, *best, view)) {
+        Button* end = nullptr;
+        float endKey = 0.f;
+        for (Button* b : list) {
+            Vec2 c;
+            if (scrollHolding(*b) != into || !screenCentre(*b, c) || c.y < view.y || c.y > view.yMax()) continue;
+            const float key = dir.y < 0.f ? c.y : -c.y;  // the top one for Down, the bottom one for Up
+            if (!end || key > endKey) {
+                end = b;
+                endKey = key;
+            }
+        }
+        if (end) best = end;
     }
     if (best) setFocus(*best);
 }

@@ -20,6 +20,7 @@ namespace eng {
 
 class Button;
 class Canvas;
+class FocusScope;
 class Graphic;
 class Input;
 class RenderSystem;
@@ -65,6 +66,9 @@ public:
     void onSceneUnloading(Engine& engine) override;
     void onSceneLoaded(Engine& engine, const std::string& name) override;
 
+    /// The smallest glyph size any text is drawn at, in UI units (so it scales with the canvas as
+    /// the texts do); 0: no floor. A text set smaller is drawn at this size.
+    float minTextSize = 0.f;
     /// Pixels a pointer must travel before it drags a scroll view (and its button no longer clicks).
     float dragThreshold = 10.f;
     /// How long after a click that closed its overlay a press at the same spot is used up.
@@ -144,10 +148,19 @@ public:
     /// rows stay together; moving the focus onto one scrolls it into view). The ones a dialog
     /// covers are left out.
     std::vector<Button*> focusableButtons(const Engine& engine);
+    /// Puts the focus (and the ring) on a button, as a key that reached it would.
+    void focusOn(Button& b) { setFocus(b); }
+    /// A dialog opens: the focus goes to its default button; what had it is remembered.
+    void enterFocusScope(FocusScope& scope);
+    /// A dialog closes: the focus goes back to what had it when the dialog opened, when the
+    /// focus is in the dialog or nowhere (and that button still exists).
+    void leaveFocusScope(FocusScope& scope);
     /// Tab (+1) / Shift+Tab (-1): the next or previous focusable button, wrapping round.
     void focusNext(const Engine& engine, int step);
     /// An arrow key: the nearest focusable button whose centre lies that way (dir: a unit screen
-    /// direction, y up); the first in reading order when nothing has the focus.
+    /// direction, y up); the first in reading order when nothing has the focus. Up or Down into a
+    /// scrolling list from outside it lands on the list's near end as it shows: its top row shown
+    /// for Down, its bottom one for Up.
     void focusToward(const Engine& engine, Vec2 dir);
     /// Return: a tap, through the engine's input, on the focused button's centre (next frame).
     /// False when nothing reachable has the focus.
@@ -227,6 +240,11 @@ private:
     RenderSystem* topHost_ = nullptr;
     Ref<Button> focus_;
     bool focusShown_ = false;
+    struct OpenScope {
+        Ref<FocusScope> scope;
+        Ref<Button> before;  // what had the focus when it opened
+    };
+    std::vector<OpenScope> scopes_;
     std::function<bool()> arrowKeysToGame_;
     float fadeLeft_ = 0.f;
     bool settlePending_ = false;

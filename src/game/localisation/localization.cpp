@@ -49,6 +49,12 @@ const Localization::StrFormat& Localization::Entry(std::string_view key) const {
     return it == LocalizationDict.end() ? kParseError : it->second;
 }
 
+std::string Localization::ShortLabel(std::string_view key) const {
+    const auto it = LocalizationDict.find(std::string(key) + "_short");
+    if (it == LocalizationDict.end()) return {};
+    return plat::systemLanguage() == "Russian" ? it->second.RuBody : it->second.EngBody;
+}
+
 const std::string& Localization::GetLabel(std::string_view key) const {
     const StrFormat& f = Entry(key);
     return plat::systemLanguage() == "Russian" ? f.RuBody : f.EngBody;

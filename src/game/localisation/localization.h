@@ -42,6 +42,9 @@ public:
     /// exactly "Russian", `EngBody` otherwise (Ukrainian included); logs nothing, so a view may ask
     /// every frame. "parse error" for an absent key.
     const std::string& GetLabel(std::string_view key) const;
+    /// The shorter form of a label, for where the label itself cannot fit at the smallest text
+    /// size: the entry "<key>_short" by GetLabel's rule; "" when the table has none.
+    std::string ShortLabel(std::string_view key) const;
 
     Localization(const Localization&) = delete;
     Localization& operator=(const Localization&) = delete;

@@ -2,6 +2,8 @@
 // that darkens both while a finger is on it.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -19,6 +21,8 @@ public:
     eng::SceneObject* lockedImage = nullptr;
     /// The drink's picture (set in the template).
     eng::Image* image = nullptr;
+    /// The drink's name in the device language (set in the template), as an offer names it.
+    std::string label;
 
     /// The colour of the picture and the overlay while pressed: grey towards white by 0.2.
     static eng::Color PressTint();

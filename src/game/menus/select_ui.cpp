@@ -7,8 +7,10 @@
 #include "engine/input/input.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/audio/sound_controller.h"
 #include "game/game/game.h"
 #include "game/menus/select_item_button.h"
@@ -65,6 +67,7 @@ void SelectUI::onStart() {
             slideTo(-kFrameOffset, 0.f);
             if (ButtonLeft) ButtonLeft->object().setActive(true);
             ButtonRight->object().setActive(false);
+            keepFocusOnArrows(ButtonRight, ButtonLeft);
         });
     if (ButtonLeft)
         ButtonLeft->onClick.addListener([this] {
@@ -72,6 +75,7 @@ void SelectUI::onStart() {
             slideTo(0.f, kFrameOffset);
             ButtonLeft->object().setActive(false);
             if (ButtonRight) ButtonRight->object().setActive(true);
+            keepFocusOnArrows(ButtonLeft, ButtonRight);
         });
     if (Back)
         Back->onClick.addListener([this] {
@@ -132,12 +136,21 @@ void SelectUI::startAction(int itemIndex) {
     engine().loadScene("Game");
 }
 
+OfferItem SelectUI::offerItem(int itemIndex) const {
+    const SelectItemButton* b =
+        itemIndex >= 0 && static_cast<size_t>(itemIndex) < itemButtons.size() ? itemButtons[static_cast<size_t>(itemIndex)].get() : nullptr;
+    if (!b) return {};
+    return {b->image ? b->image->sprite : eng::Sprite{}, b->label};
+}
+
 void SelectUI::videoUnlockAction(int itemIndex) {
-    shop_offer::open(engine(), {popupType::ShowAdDesc, 0, [&engine = engine(), itemIndex] {
-                             if (ShowVideoAd* ads = ShowVideoAd::inst(engine).get())
-                                 ads->ShowAdUnlock(itemIndex, [&engine](int earned) { UnlockItem(engine, earned); });
-                             return true;
-                         }});
+    shop_offer::open(engine(), {popupType::ShowAdDesc, 0,
+                                [&engine = engine(), itemIndex] {
+                                    if (ShowVideoAd* ads = ShowVideoAd::inst(engine).get())
+                                        ads->ShowAdUnlock(itemIndex, [&engine](int earned) { UnlockItem(engine, earned); });
+                                    return true;
+                                },
+                                offerItem(itemIndex)});
     click(engine());
 }
 
@@ -149,10 +162,17 @@ void SelectUI::purchaseAction(int itemIndex) {
                                         if (!engine.findComponent<SelectUI>()) return false;
                                         UnlockItem(engine, itemIndex);
                                         return true;
-                                    }});
+                                    },
+                                    offerItem(itemIndex)});
     else
         shop_offer::open(engine(), shop_offer::videoForCoins(engine(), popupType::main_need));
     click(engine());
+}
+
+void SelectUI::keepFocusOnArrows(eng::Button* pressed, eng::Button* shown) {
+    // A page turned from the keyboard keeps the focus on the arrows: the one now showing.
+    eng::UiSystem* ui = engine().ui();
+    if (ui && shown && pressed && ui->focusedButton() == pressed) ui->focusOn(*shown);
 }
 
 void SelectUI::slideTo(float frame1X, float frame2X) {

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/tween.h"
+#include "game/shop/offer_dialog.h"
 
 namespace eng {
 class Button;
@@ -57,6 +58,10 @@ protected:
     void onFrame() override;
 
 private:
+    // After a page turn: the focus, if it was on the arrow pressed, goes to the one shown instead.
+    void keepFocusOnArrows(eng::Button* pressed, eng::Button* shown);
+    // What an offer for a drink shows of it: its picture and name.
+    OfferItem offerItem(int itemIndex) const;
     void buildItemLayer();
     void unlock(int itemIndex);
     void startAction(int itemIndex);

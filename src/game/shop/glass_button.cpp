@@ -1,13 +1,17 @@
 #include "game/shop/glass_button.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_player.h"
+#include "game/localisation/fit_text.h"
+#include "game/localisation/localization.h"
 #include "game/shop/lock_entry.h"
 #include "game/shop/locked_offer.h"
 #include "game/shop/pop_glass_handler.h"
@@ -18,6 +22,12 @@ using GlobalStatsLib::coastType;
 bool glass_button::startsLocked(int numeric) { return std::find(locks.begin(), locks.end(), numeric) != locks.end(); }
 
 std::string glass_button::lockKeyFor(int numeric) { return "glass_" + std::to_string(numeric) + "_itsglassCall"; }
+
+std::string glass_button::labelKey(int numeric) {
+    char key[24];
+    std::snprintf(key, sizeof key, "glass_%02d", numeric);
+    return key;
+}
 
 std::string glass_button::lockKey() const { return lockKeyFor(numeric_); }
 
@@ -32,6 +42,10 @@ void glass_button::Init(int numeric) {
     object().setName("glass_" + std::to_string(numeric));
     Unlock();
     if (coastText) coastText->text = GlobalStatsLib::formatCoins(price());
+    if (nameText) {
+        nameText->text = Localization::inst->GetLabel(labelKey(numeric));
+        if (auto* fit = nameText->object().getComponent<FitText>()) fit->shortText = Localization::inst->ShortLabel(labelKey(numeric));
+    }
     // Init again (a second call) must not make one press act twice.
     if (!bound_)
         if (auto* b = object().getComponent<eng::Button>()) {
@@ -62,7 +76,8 @@ void glass_button::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::glass_s_c, popupType::glass_s},
                                                {coastType::glass_m_c, popupType::glass_m},
                                                {coastType::glass_h_c, popupType::glass_h}}};
-    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this));
+    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this),
+                            {icon ? icon->sprite : eng::Sprite{}, Localization::inst->GetLabel(labelKey(numeric_))});
 }
 
 double glass_button::price() const { return Wallet::of(engine()).prices().GetPrceForType(coastType); }

@@ -11,6 +11,7 @@
 #include "game/wallet/wallet.h"
 
 namespace eng {
+class Image;
 class SceneObject;
 class Text;
 }  // namespace eng
@@ -28,11 +29,16 @@ public:
     GlobalStatsLib::coastType coastType = GlobalStatsLib::coastType::glass_m_c;
     /// Shows the price.
     eng::Text* coastText = nullptr;
+    /// Shows the glass's icon (none: the button's own image does).
+    eng::Image* icon = nullptr;
+    /// Shows the glass's name, "glass_NN" of the string table, locked or not.
+    eng::Text* nameText = nullptr;
 
     /// The glass's price.
     double price() const;
 
-    /// Sets the button up for glass `numeric`: lock, category, name "glass_<n>", price, press.
+    /// Sets the button up for glass `numeric`: lock, category, name "glass_<n>", price, its name
+    /// bar, press.
     void Init(int numeric);
     /// Stores the lock state ("True"/"False") and shows it.
     void SetUpLockStatus(bool value);
@@ -48,6 +54,8 @@ public:
 
     /// Whether a glass number starts locked.
     static bool startsLocked(int numeric);
+    /// The string table's key of glass n's name: "glass_NN".
+    static std::string labelKey(int numeric);
     /// "glass_<n>_itsglassCall" for glass n.
     static std::string lockKeyFor(int numeric);
     /// Whether glass n is locked now: its stored entry, or its starting state while it has none.

@@ -47,7 +47,7 @@ void InstFruitButton::press() {
     static constexpr shop_offer::Tiers kTiers{{{coastType::fruit, popupType::game_bay},
                                                {coastType::fruitMedium, popupType::game_bay_m},
                                                {coastType::fruitHard, popupType::game_bay_h}}};
-    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this));
+    shop_offer::offerLocked(engine(), price(), coastType, kTiers, shop_offer::unlocking(*this), {picture, label});
 }
 
 double InstFruitButton::price() const { return Wallet::of(engine()).prices().GetPrceForType(coastType); }

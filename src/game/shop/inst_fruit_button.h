@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/sprite.h"
 #include "game/wallet/wallet.h"
 
 namespace eng {
@@ -27,6 +28,9 @@ public:
     GlobalStatsLib::coastType coastType = GlobalStatsLib::coastType::fruit;
     /// Shows the price.
     eng::Text* coastText = nullptr;
+    /// The additive's picture and its name, as the offer dialog shows them.
+    eng::Sprite picture;
+    std::string label;
     /// Object template paths of the things a press may drop, one picked at random per drop.
     std::vector<std::string> InstObjects;
 

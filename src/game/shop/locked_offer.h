@@ -27,9 +27,10 @@ void open(eng::Engine& engine, Offer offer);
 /// A locked item's press. With coins enough for `price`, the dialog asks the question of the
 /// item's tier, and confirming takes the price once `unlock` has unlocked the item
 /// (`coastType::none` asks nothing); a tier of another kind of item throws std::out_of_range.
-/// Without enough coins the dialog offers coins for a video.
+/// Without enough coins the dialog offers coins for a video. `item` is what the offer shows of
+/// the item above its question.
 void offerLocked(eng::Engine& engine, double price, GlobalStatsLib::coastType type, const Tiers& tiers,
-                 std::function<bool()> unlock);
+                 std::function<bool()> unlock, OfferItem item);
 
 /// What confirming a locked shop item's offer does: stores it as unlocked, unless it is gone.
 template <class Item>

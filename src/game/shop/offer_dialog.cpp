@@ -5,7 +5,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/audio/sound_controller.h"
 #include "game/localisation/localization.h"
 #include "game/wallet/wallet.h"
@@ -42,7 +44,26 @@ void popupInitText::Init(Offer offer) {
     offer_ = std::move(offer);
     if (description)
         description->text = Wallet::of(engine()).prices().fill(Localization::inst->GetString(popupTypeName(offer_.question)));
+    showItem();
     if (bodyObject) bodyObject->setActive(true);
+}
+
+void popupInitText::showItem() {
+    const bool shown = !offer_.item.empty();
+    if (itemRow) itemRow->setActive(shown);
+    if (itemPicture) {
+        itemPicture->sprite = offer_.item.picture;
+        itemPicture->object().setActive(offer_.item.picture.valid());
+    }
+    if (itemName) itemName->text = offer_.item.name;
+    eng::UiRect* question = description ? description->rect() : nullptr;
+    if (!panel || !question) return;
+    if (panelHeight_ < 0.f) {
+        panelHeight_ = panel->height();
+        descriptionTop_ = question->anchoredPosition.y;
+    }
+    panel->setHeight(panelHeight_ + (shown ? itemRowHeight : 0.f));
+    question->anchoredPosition.y = descriptionTop_ - (shown ? itemRowHeight : 0.f);
 }
 
 void popupInitText::thisClose() {

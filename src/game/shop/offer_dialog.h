@@ -3,16 +3,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/render/sprite.h"
 
 namespace eng {
 class Button;
+class Image;
 class SceneObject;
 class Text;
+class UiRect;
 }  // namespace eng
 
 /// The kind of an offer; each member's name is also the key of its question text.
@@ -33,6 +37,13 @@ enum class popupType : int32_t {
 /// The member's name ("selector_buy", "main_add"...); "" for a value outside the enumeration.
 std::string_view popupTypeName(popupType type_);
 
+/// What an offer is about, shown above its question: the item's picture and its name.
+struct OfferItem {
+    eng::Sprite picture;
+    std::string name;
+    bool empty() const { return !picture.valid() && name.empty(); }
+};
+
 /// One offer, as whoever makes it opens the dialog with it.
 struct Offer {
     /// The question asked (its name keys the text).
@@ -42,6 +53,8 @@ struct Offer {
     /// Carries the offer out. False when what it was about is gone: then nothing is taken and
     /// the dialog stays open. None: confirming only closes the dialog.
     std::function<bool()> onConfirm;
+    /// The item bought or unlocked (none for coins).
+    OfferItem item;
 };
 
 /// Shows the localised question of an offer and, on confirm, carries out whatever its maker gave
@@ -58,6 +71,13 @@ public:
     eng::Button* do_ = nullptr;                   ///< the confirm button
     eng::Button* close_ = nullptr;                ///< the close button
     eng::SceneObject* popupLicensBody = nullptr;  ///< the licence panel of the start screen
+    /// The row above the question that names the item (shown only for an offer with one): its
+    /// picture and name; the panel grows by `itemRowHeight` to make room, the question moves down.
+    eng::SceneObject* itemRow = nullptr;
+    eng::Image* itemPicture = nullptr;
+    eng::Text* itemName = nullptr;
+    eng::UiRect* panel = nullptr;
+    float itemRowHeight = 0.f;
 
     /// Opens the dialog (or re-targets an open one) with an offer.
     void Init(Offer offer);
@@ -74,6 +94,8 @@ public:
     popupType kind() const { return offer_.question; }
     /// The price of the offer shown last.
     double price() const { return offer_.price; }
+    /// The item of the offer shown last.
+    const OfferItem& item() const { return offer_.item; }
 
     /// The confirm button's press action (public so that the confirm can be exercised directly).
     void confirm();
@@ -83,5 +105,11 @@ protected:
     void onStart() override;
 
 private:
-    Offer offer_{popupType::selector_buy, 0, {}};
+    // Shows the item row (or not) and lays the panel out for it.
+    void showItem();
+
+    Offer offer_{popupType::selector_buy, 0, {}, {}};
+    float panelHeight_ = -1.f;        // the panel's height without the item row
+    float descriptionTop_ = 0.f;      // and the question's place
+
 };

@@ -63,8 +63,9 @@ void PopGlassHandler::onStart() {
         eng::SceneObject* copy = engine().instantiateUnder(cat->PrefabGlasses, &rect->object());
         if (!copy) continue;
         copy->setLocalScale({1.f, 1.f});
-        if (auto* img = copy->getComponent<eng::Image>()) img->sprite = cat->gl_ico[g];
-        if (auto* gb = copy->getComponent<glass_button>()) {
+        auto* gb = copy->getComponent<glass_button>();
+        if (eng::Image* img = gb && gb->icon ? gb->icon : copy->getComponent<eng::Image>()) img->sprite = cat->gl_ico[g];
+        if (gb) {
             gb->glass_sp = cat->gl_sp[g];
             gb->Init(k);
         }

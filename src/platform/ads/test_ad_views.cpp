@@ -239,10 +239,13 @@ void TestAdViews::setBanner(int heightPx) {
     if (eng::UiRect* r = strip_.get()) r->sizeDelta.y = h;
     if (eng::UiRect* r = bannerIcon_.get()) r->sizeDelta.x = h * 0.84f;
     if (eng::Text* t = bannerWords_.get()) {
-        // One line: the words shrink until they fit beside the picture and the tag.
+        // One line: the words shrink until they fit beside the picture and the tag; at the UI's
+        // smallest text size they take a second line instead.
         t->fontSize = std::clamp(h * 0.26f, 16.f, 48.f);
+        t->wrap = false;
         const float room = bannerWidth_ - kBannerTextMargin;
         if (const float w = t->naturalWidth(); w > room && w > 0.f) t->fontSize = std::max(12.f, t->fontSize * room / w);
+        t->wrap = t->naturalWidth() > room;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ease_in.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus_scope.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -108,6 +109,9 @@ void ConsentDialogPermissions::showDialog(eng::Engine& e) {
         answerButton(e, "Deny", &panel->object(), {-205.f, 60.f}, "ui_button_red", textFor("camera_deny", "Deny"));
     allow->onClick.addListener([this] { answer(true); });
     deny->onClick.addListener([this] { answer(false); });
+    // The keyboard answers the question: the focus is on Allow while it is asked, and back
+    // where it was once it is answered.
+    root->addComponent<eng::FocusScope>()->defaultButton = allow;
 }
 
 void ConsentDialogPermissions::answer(bool granted) {

@@ -28,10 +28,10 @@ TEST_F(OfferDialogTest, TheFirstDialogStaysInChargeAcrossSceneLoads) {
 
 TEST_F(OfferDialogTest, QuestionByKindAndConfirmLabelByLanguage) {
     step();
-    dialog().Init({popupType::glass_m, 0, {}});
+    dialog().Init({popupType::glass_m, 0, {}, {}});
     EXPECT_TRUE(dialog().isOpen());
     EXPECT_EQ(dialog().description->text, "The glass cost 25 coins. Buy?");
-    dialog().Init({popupType::main_need, 0, {}});  // re-targets the open dialog
+    dialog().Init({popupType::main_need, 0, {}, {}});  // re-targets the open dialog
     EXPECT_TRUE(dialog().isOpen());
     EXPECT_EQ(dialog().description->text, "You don't have enough coins. Viewing ads for 50 coins?");
     EXPECT_EQ(dialog().DoText->text, "Yes");
@@ -64,7 +64,7 @@ TEST_F(OfferDialogTest, AnOfferClosesWithItsSceneAndItsButtonGoneTakesNothing) {
         if (b->isLock) g = b;
     ASSERT_NE(g, nullptr);
     setCoins(40);
-    dialog().Init({popupType::glass_m, g->price(), shop_offer::unlocking(*g)});
+    dialog().Init({popupType::glass_m, g->price(), shop_offer::unlocking(*g), {}});
     engine.recorder().drainSounds();
     engine.loadSceneNow("Start");  // the game scene, with its glass buttons, is left
     EXPECT_FALSE(dialog().isOpen()) << "the offer belonged to the screen that went";
@@ -82,7 +82,7 @@ TEST_F(OfferDialogTest, ConfirmingAnAdditivePurchaseTakesItsPriceAndUnlocksIt) {
         if (b->object().name() == "lime") lime = b;
     ASSERT_NE(lime, nullptr);
     setCoins(35);
-    dialog().Init({popupType::game_bay, lime->price(), shop_offer::unlocking(*lime)});
+    dialog().Init({popupType::game_bay, lime->price(), shop_offer::unlocking(*lime), {}});
     engine.recorder().drainSounds();
     dialog().confirm();
     EXPECT_DOUBLE_EQ(coins(), 15);
@@ -104,7 +104,7 @@ TEST_F(OfferDialogTest, TheLicencePanelOpensBesideTheDialog) {
     dialog().OpenPopUpLIcens();
     EXPECT_TRUE(dialog().popupLicensBody->activeSelf());
     EXPECT_FALSE(dialog().isOpen());
-    dialog().Init({popupType::main_add, 0, {}});
+    dialog().Init({popupType::main_add, 0, {}, {}});
     dialog().thisClose();
     EXPECT_TRUE(dialog().popupLicensBody->activeSelf()) << "the dialog never closes the licence panel";
 }
