@@ -26,6 +26,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/ads/ad_controller.h"
 #include "game/drink/drink.h"
+#include "game/drink/surface_wave.h"
 #include "game/drink/glass_choice.h"
 #include "game/drink/thing.h"
 #include "game/game/game_ui.h"
@@ -78,6 +79,8 @@ public:
         drink_->isFilling = false;
         drink_->bandwidth = 0.f;  // the last case's pour ends with it
         drink_->relativeSpace = fill;
+        // Held there, not turned or filled there: no wave from the jump since the last case.
+        if (SurfaceWave* w = drink_->wave()) w->reset();
         game_.frame(0.021f);  // a frame a little longer than a fixed step places the surface
     }
 private:

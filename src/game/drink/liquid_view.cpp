@@ -270,9 +270,26 @@ void LiquidView::followWave() {
     xs[0] = std::min(-kHalfWidth, l);
     xs[kWaveXs - 1] = std::max(kHalfWidth, r);
     for (int j = 0; j <= SurfaceWave::kColumns; ++j) xs[j + 1] = waving ? wave_->column(j) : 0.f;
+    // The foam's pieces ride the wave, each turned with its slope where it sits (the waterline's
+    // own piece is only lifted).
+    for (Band& b : bands_) {
+        const float dx = 0.05f;
+        b.h = waving ? wave_->height(b.x) : 0.f;
+        b.slope = waving && b.renderer != surfaceRenderer_
+                      ? (wave_->height(b.x + dx) - wave_->height(b.x - dx)) / (2.f * dx)
+                      : 0.f;
+    }
     float hs[kWaveXs];
     for (int i = 0; i < kWaveXs; ++i) {
         hs[i] = waving ? wave_->height(xs[i]) : 0.f;
+        if (!waveBand_ && !bands_.empty()) {
+            // Under a head of foam the liquid reaches no higher than the foam's piece over it: a
+            // piece is straight, the wave under it is not, and liquid above the foam would show.
+            const Band* near = &bands_.front();
+            for (const Band& b : bands_)
+                if (std::fabs(b.x - xs[i]) < std::fabs(near->x - xs[i])) near = &b;
+            hs[i] = std::min(hs[i], near->h + near->slope * (xs[i] - near->x));
+        }
         trough = std::min(trough, hs[i]);
     }
     body_->object().setLocalPosition({0.f, trough, 0.f});
@@ -293,19 +310,14 @@ void LiquidView::followWave() {
         }
     }
     if (waveBand_) return;
-    // The foam's pieces ride the wave, turned with its slope; the waterline's own piece is lifted
-    // by its pivot.
     for (Band& b : bands_) {
-        const float h = waving ? wave_->height(b.x) : 0.f;
         if (b.renderer == surfaceRenderer_) {
             const float tileH = b.renderer->size.y;
-            b.renderer->sprite.setPivot({centrePivot_.x, centrePivot_.y - (tileH > 0.f ? h / tileH : 0.f)});
+            b.renderer->sprite.setPivot({centrePivot_.x, centrePivot_.y - (tileH > 0.f ? b.h / tileH : 0.f)});
             continue;
         }
-        const float dx = 0.05f;
-        const float slope = waving ? (wave_->height(b.x + dx) - wave_->height(b.x - dx)) / (2.f * dx) : 0.f;
-        b.renderer->object().setLocalPosition({b.x, h, 0.f});
-        b.renderer->object().setLocalRotation(waving ? std::atan(slope) * 57.29578f : 0.f);
+        b.renderer->object().setLocalPosition({b.x, b.h, 0.f});
+        b.renderer->object().setLocalRotation(waving ? std::atan(b.slope) * 57.29578f : 0.f);
     }
 }
 

@@ -56,7 +56,9 @@ private:
     };
     struct Band {
         eng::SpriteRenderer* renderer;
-        float x;  // its place along the level surface
+        float x;           // its place along the level surface
+        float h = 0.f;     // the wave's height there at this frame
+        float slope = 0.f;  // and its slope (0 for the waterline's own piece, which is not turned)
     };
     void respawn(Bubble& b, bool anywhere);
     void setShown(bool on);
