@@ -47,11 +47,12 @@ void buildHud(eng::Engine& e, GameUI& hud, eng::SceneObject* canvas) {
     // of its own, as the drink behind may be white foam, under the coins between the button
     // columns: high in the glass, where it hides nothing of a last sip.
     // Between the camera switch (right edge 210) and the shop tabs (left edge 880), wide enough
-    // for each line at the smallest text size.
-    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {5.f, -222.f}, {664.f, 150.f}, {0.5f, 1.f}),
+    // for each line at the smallest text size; tall enough for a fourth line, as a long line of
+    // a language may wrap once at the smallest size.
+    eng::Image* keysPlate = image(e, "DesktopHintPlate", canvas, at({0.5f, 1.f}, {5.f, -222.f}, {664.f, 186.f}, {0.5f, 1.f}),
                               "ui_toast", {1.f, 1.f, 1.f, 0.88f});
     keysPlate->border = {80.f, 80.f, 80.f, 80.f};
-    keysPlate->pixelsPerUnitMultiplier = 160.f / 100.f;  // corners of a third of the plate's height
+    keysPlate->pixelsPerUnitMultiplier = 160.f / 100.f;  // corners of 50 units
     // Lines where one would be too small to read: the tilt, then the rest, the way back last.
     auto twoLines = [](std::string text) {
         if (const size_t gap = text.find("   "); gap != std::string::npos) text.replace(gap, 3, "\n");

@@ -203,6 +203,8 @@ TEST(LayoutShots, TheKeyHintReadsOverWhiteMilkClearOfTheButtonsAndTheLastSip) {
         {"banner", {"--ads", "fill=1,latency=0"}},
         {"no-banner", {"--ads", "fill=0"}},
         {"russian-small", {"--ads", "fill=1,latency=0", "--lang", "Russian", "--size", "360x640"}},
+        // The first Russian line wraps once at the smallest text size at this size.
+        {"russian", {"--ads", "fill=1,latency=0", "--lang", "Russian"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
