@@ -1,7 +1,7 @@
 // Runs the unchanged release game and the bare floor programs beside it, interleaved, and prints
 // every figure beside its floor as a ratio, with its goal and whether it is met (bench/README.md).
 //
-//   bench_runner --build DIR --source DIR [--quick] [--runs N] [--sizes WxH,...] [--smoke] [--strict]
+//   bench_runner --build DIR --source DIR [--quick] [--runs N] [--sizes WxH,...] [--scene NAME]... [--smoke] [--strict]
 //
 // It exits 0 once everything could be measured, whatever the figures say; with --strict, 3 when a
 // figure misses its goal.
@@ -137,6 +137,7 @@ struct Scene {
     std::string name;
     std::vector<std::string> args;  // the game's options that bring it there
     int warmup;                     // frames before the figures start
+    int maxFrames = 0;              // at most this many measured frames (0: as many as the size's)
 };
 
 // The window sizes every drawing figure is taken at: a small phone, the art's own size, and two
@@ -414,7 +415,7 @@ int main(int argc, char** argv) {
     Paths paths;
     bool quick = false, smoke = false, strict = false;
     int runs = 3;
-    std::vector<std::string> sizeList;
+    std::vector<std::string> sizeList, sceneList;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--build" && i + 1 < argc) paths.build = argv[++i];
@@ -423,13 +424,14 @@ int main(int argc, char** argv) {
         else if (a == "--quick") quick = true;
         else if (a == "--smoke") quick = smoke = true;
         else if (a == "--strict") strict = true;
+        else if (a == "--scene" && i + 1 < argc) sceneList.push_back(argv[++i]);
         else if (a == "--sizes" && i + 1 < argc) {
             std::istringstream list(argv[++i]);
             for (std::string one; std::getline(list, one, ',');)
                 if (pixelsOf(one) > 0) sizeList.push_back(one);
         }
         else {
-            std::fprintf(stderr, "usage: bench_runner --build DIR --source DIR [--quick] [--runs N] [--sizes WxH,...] [--smoke] [--strict]\n");
+            std::fprintf(stderr, "usage: bench_runner --build DIR --source DIR [--quick] [--runs N] [--sizes WxH,...] [--scene NAME]... [--smoke] [--strict]\n");
             return 2;
         }
     }
@@ -456,6 +458,8 @@ int main(int argc, char** argv) {
     const std::string eleven = paths.source + "/bench/scenarios/game_eleven_additives.json";
     const std::string elevenTilted = paths.source + "/bench/scenarios/game_eleven_additives_tilted.json";
     const std::string noGlass = paths.source + "/bench/scenarios/game_no_glass.json";
+    const std::string pouring = paths.source + "/bench/scenarios/game_pouring_70.json";
+    const std::string jolts = paths.source + "/bench/scenarios/game_jolts.json";
     const std::vector<Scene> allScenes = {
         // Past the first two seconds, in which the banner and the interstitial load.
         {"Start", {"--scene", "Start"}, quick ? 20 : 120},
@@ -468,12 +472,29 @@ int main(int argc, char** argv) {
         {"Game, 11 additives", {"--scene", "Game", "--drink", "0", "--scenario", eleven}, quick ? 330 : 540},
         // The same, the device held at 60° from 5.5 s (settled again by 9 s).
         {"Game, 11 additives, 60°", {"--scene", "Game", "--drink", "0", "--scenario", elevenTilted}, quick ? 380 : 540},
+        // The lager tipped to 70° at 3 s: the stream runs over the rim from about 3.05 s and its
+        // wave settles, until the pour ends at about 5.9 s; the figures are taken in between.
+        {"Game, pouring at 70°", {"--scene", "Game", "--drink", "0", "--scenario", pouring}, 200, 150},
+        // The lager turned between upright and 25° every 0.6 s from 3 s: the wave keeps moving, and
+        // nothing pours.
+        {"Game, jolts", {"--scene", "Game", "--drink", "0", "--scenario", jolts}, 240},
     };
     std::vector<std::string> sizes = sizeList.empty() ? kSizes : sizeList;
 
     // Each scene's frame once at each size, captured for the drawing floor (a run of its own:
     // capturing keeps every texture's pixels, which would show in the other figures).
     std::vector<Scene> scenes = allScenes;
+    if (!sceneList.empty()) {
+        scenes.clear();
+        for (const std::string& name : sceneList) {
+            auto it = std::find_if(allScenes.begin(), allScenes.end(), [&](const Scene& s) { return s.name == name; });
+            if (it == allScenes.end()) {
+                std::fprintf(stderr, "bench_runner: no scene named \"%s\"\n", name.c_str());
+                return 2;
+            }
+            scenes.push_back(*it);
+        }
+    }
     if (smoke) scenes = {{"Start", {"--scene", "Start"}, 5}}, sizes = {kArtSize};
     auto key = [](const Scene& s, const std::string& size) { return s.name + " @ " + size; };
     auto fileName = [](std::string k) {
@@ -528,8 +549,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         for (const std::string& size : sizes) {
             if (r >= runsAt(size)) continue;
-            const int frames = framesAt(size);
             for (const Scene& s : scenes) {
+                const int frames = s.maxFrames > 0 ? std::min(framesAt(size), s.maxFrames) : framesAt(size);
                 const std::string k = key(s, size);
                 PerScene& ps = per[k];
                 const std::string dataDir = paths.scratch + "/data-" + fileName(k);
