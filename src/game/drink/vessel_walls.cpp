@@ -118,9 +118,8 @@ bool VesselWalls::ceilingProfile(std::vector<eng::Vec2>& out) {
     const float camY = cam.object().localPosition().y;
     const float halfWidth = cam.orthographicSize * cam.aspect() + drink_math::kVesselMargin;
     const float rimY = camY + cam.orthographicSize + drink_math::kVesselMargin;
-    // Samples up to two steps beside a button count too, so the ceiling rises only a whole step
-    // clear of its edge: a thing pressed up into the slope beside a button keeps below its corner.
-    const float reach = ceilingMargin + 2.f * 2.f * halfWidth * ppu / kCeilingSamples;
+    // A sample a step beside a button counts too, so the ceiling rises only clear of its edge.
+    const float reach = ceilingMargin + 2.f * halfWidth * ppu / kCeilingSamples;
     for (int i = 0; i <= kCeilingSamples; ++i) {
         const float x = -halfWidth + 2.f * halfWidth * static_cast<float>(i) / kCeilingSamples;
         const float px = cx + x * ppu;
