@@ -122,12 +122,13 @@ struct Box {
     }
 };
 
-Box colliderBox(const eng::SceneObject& o, const eng::Camera& cam) {
-    Box b;
+// The outline of a thing's collider on screen, in order around it (a circle as 16 points).
+std::vector<eng::Vec2> colliderOutline(const eng::SceneObject& o, const eng::Camera& cam) {
+    std::vector<eng::Vec2> out;
     auto add = [&](eng::Vec2 local) {
         const eng::Vec2 w = o.transformPoint(local);
         const eng::Vec2 p = cam.worldToScreenPoint({w.x, w.y, 0.f});
-        b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x), b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
+        out.push_back({p.x, p.y});
     };
     for (size_t k = 0; k < o.componentCount(); ++k) {
         const eng::Component* comp = o.componentAt(k);
@@ -142,7 +143,51 @@ Box colliderBox(const eng::SceneObject& o, const eng::Camera& cam) {
             for (eng::Vec2 q : {eng::Vec2{-0.5f, -0.5f}, eng::Vec2{0.5f, -0.5f}, eng::Vec2{0.5f, 0.5f}, eng::Vec2{-0.5f, 0.5f}})
                 add(c->offset + eng::rotateDeg({q.x * c->size.x, q.y * c->size.y}, c->angle));
     }
+    return out;
+}
+
+Box colliderBox(const eng::SceneObject& o, const eng::Camera& cam) {
+    Box b;
+    for (const eng::Vec2& p : colliderOutline(o, cam))
+        b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x), b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
     return b;
+}
+
+float polygonArea(const std::vector<eng::Vec2>& p) {
+    float a = 0.f;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const eng::Vec2 &u = p[i], &v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return std::fabs(a) * 0.5f;
+}
+
+// How much of a convex outline lies inside a box: the outline clipped by each of the box's sides.
+float overlapArea(std::vector<eng::Vec2> poly, const Box& b) {
+    auto clip = [&poly](auto inside, auto cross) {
+        std::vector<eng::Vec2> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const eng::Vec2 u = poly[i], v = poly[(i + 1) % poly.size()];
+            if (inside(v)) {
+                if (!inside(u)) out.push_back(cross(u, v));
+                out.push_back(v);
+            } else if (inside(u)) {
+                out.push_back(cross(u, v));
+            }
+        }
+        poly = out;
+    };
+    auto atX = [](float x) {
+        return [x](eng::Vec2 u, eng::Vec2 v) { return eng::Vec2{x, u.y + (v.y - u.y) * (x - u.x) / (v.x - u.x)}; };
+    };
+    auto atY = [](float y) {
+        return [y](eng::Vec2 u, eng::Vec2 v) { return eng::Vec2{u.x + (v.x - u.x) * (y - u.y) / (v.y - u.y), y}; };
+    };
+    clip([&](eng::Vec2 q) { return q.x >= b.x0; }, atX(b.x0));
+    clip([&](eng::Vec2 q) { return q.x <= b.x1; }, atX(b.x1));
+    clip([&](eng::Vec2 q) { return q.y >= b.y0; }, atY(b.y0));
+    clip([&](eng::Vec2 q) { return q.y <= b.y1; }, atY(b.y1));
+    return poly.size() < 3 ? 0.f : polygonArea(poly);
 }
 
 TEST(LastSip, EveryGlassShowsTheLiquidAndItsSurfaceAtEveryFillAndTurnAboveTheBanner) {
@@ -308,10 +353,12 @@ TEST(LastSip, FloatingThingsStayClearOfTheButtons) {
     ASSERT_GE(buttons.size(), 6u);
     const std::vector<Thing*> things = game.engine().findComponents<Thing>();
     ASSERT_EQ(things.size(), 11u);
+    // The thing's own outline, not its bounding box: a cube turned 45 degrees has a box twice its area.
     for (Thing* t : things) {
+        const std::vector<eng::Vec2> outline = colliderOutline(t->object(), *drink->cam);
         const Box thing = colliderBox(t->object(), *drink->cam);
         for (const auto& [path, b] : buttons)
-            EXPECT_LE(b.overlap(thing), 0.05f * thing.area())
+            EXPECT_LE(overlapArea(outline, b), 0.05f * polygonArea(outline))
                 << t->object().name() << " at screen y " << thing.y0 << ".." << thing.y1 << " behind " << path
                 << " at y " << b.y0 << ".." << b.y1;
     }
