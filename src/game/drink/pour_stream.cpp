@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "game/drink/drink.h"
 #include "game/drink/liquid_view.h"
+#include "game/drink/surface_wave.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void PourStream::emit(float dt) {
 }
 
 void PourStream::splash(float worldX, float speed) {
-    if (!drink_ || speed < kSplashSpeed || !drink_surface::shown(*drink_) || !here_.update(*drink_)) return;
+    if (!drink_ || speed < SurfaceWave::kSplashSpeed || !drink_surface::shown(*drink_) || !here_.update(*drink_)) return;
     const float y = here_.heightAt(worldX);
     const int n = std::clamp(static_cast<int>(speed * 2.5f), 5, 16);
     const float up = std::min(speed, 6.f) * 0.75f;

@@ -15,8 +15,6 @@ public:
     /// World units a second squared, straight down in the world: the device's gravity, which on the
     /// screen points along the tilt (the drink's camera turns with the device).
     static constexpr float kGravity = 9.81f;
-    /// Slower than this (world units a second) a thing goes in without a splash.
-    static constexpr float kSplashSpeed = 1.5f;
 
     /// A thing went into the drink at world x, going down at `speed` world units a second.
     void splash(float worldX, float speed);

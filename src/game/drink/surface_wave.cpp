@@ -16,8 +16,6 @@ constexpr float kTremor = 0.5f;
 constexpr float kShakeKick = 1.0f;
 // By a hit at 1 world unit a second.
 constexpr float kHitKick = 0.3f;
-// Slower than this (world units a second) a thing bobs through the surface without a splash.
-constexpr float kSplashSpeed = 1.5f;
 
 float omega(int mode) { return 2.f * kPi * kBaseHz * std::sqrt(static_cast<float>(mode + 1)); }
 

@@ -28,6 +28,9 @@ public:
     /// World units: a wave whose modes together could swing less than this is gone (a world unit
     /// is about 256 pixels on a 1440 x 2560 screen).
     static constexpr float kGone = 1e-3f;
+    /// World units a second: slower than this a thing bobs through the surface without a splash
+    /// (no wave, no splash of drops, no fizz where it goes in).
+    static constexpr float kSplashSpeed = 1.5f;
 
     /// One fixed step: the surface at world height `levelY` in the vessel `ring` (world corners in
     /// ring order), the vessel turning at `turnVelocity` degrees a second. The wave lies along the

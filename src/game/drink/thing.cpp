@@ -64,7 +64,7 @@ void Thing::HitSurface() {
         const float speed = (lastY_ - at.y) / dt;
         wave->hit(at.x - level.x, speed);
         // Going in fast (dropped or thrown, not bobbing): a splash, and fizz where it lands.
-        if (speed >= PourStream::kSplashSpeed) {
+        if (speed >= SurfaceWave::kSplashSpeed) {
             if (auto* s = d->waterline->getComponent<PourStream>()) s->splash(at.x, speed);
             if (auto* b = d->waterline->getComponent<Bubbles>()) b->fizzAt(at.x);
         }
